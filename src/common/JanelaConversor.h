@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// What the conversion routines use of the window frmConversor. The Qt window
+// implements it; the tests implement it with a recording fake. The routines
+// never include QtWidgets.
+class JanelaConversor {
+public:
+    enum class Icone { Nenhum, Informacao, Exclamacao, Erro, Pergunta };
+    enum class Botoes { Ok, SimNao };
+
+    // Title of a message box that is given none of its own.
+    static QString TituloPrograma() { return QStringLiteral("Pontrel"); }
+
+    virtual ~JanelaConversor() = default;
+
+    // "Passo 2": the connection fields (DadosLigacaoSQL) and the other fields.
+    virtual QString Servidor() const = 0;
+    virtual QString BaseDados() const = 0;
+    virtual QString Login() const = 0;
+    virtual QString Password() const = 0;
+    virtual QString CodigoProdutoSubstituto() const = 0; // txtProdutoNaoEncontrado
+    virtual QString Caminho() const = 0;                 // txtCaminho
+
+    // flsFicheiros: the files it lists, and selecting one of them.
+    virtual QStringList Ficheiros() const = 0;
+    virtual void SeleccionaFicheiro(int indice) = 0;
+
+    // "Passo 3": chkDeleteTabDetino (1 when ticked) and the table list.
+    virtual int Eliminar() const = 0;
+    virtual int NumeroLinhasTabelas() const = 0;
+    virtual QString TextoLinhaTabelas(int linha) const = 0;   // column "Tabelas"
+    virtual QString DestinoLinhaTabelas(int linha) const = 0; // column "Destino"
+    virtual bool LinhaTabelasMarcada(int linha) const = 0;
+    virtual void SeleccionaLinhaTabelas(int linha) = 0;       // selected and scrolled into view
+
+    // Progress bar prgBarra.
+    virtual void DefineMaximoBarra(int maximo) = 0;
+    virtual int MaximoBarra() const = 0;
+    virtual void DefineValorBarra(int valor) = 0;
+    virtual int ValorBarra() const = 0;
+    virtual void RepintaBarra() = 0;
+    void AvancaBarra() { DefineValorBarra(ValorBarra() + 1); RepintaBarra(); }
+
+    // lblStatus and txtRelatorio of "Passo 3".
+    virtual void DefineEstado(const QString &texto) = 0;
+    virtual QString Estado() const = 0;
+    virtual void DefineRelatorio(const QString &texto) = 0;
+    virtual QString Relatorio() const = 0;
+    virtual void RepintaRelatorio() = 0;
+
+    // Message boxes. Pending grouped writes are committed first, so that what
+    // the message speaks of is on disk while the user reads it.
+    void Mensagem(const QString &texto, Icone icone = Icone::Nenhum,
+                  const QString &titulo = TituloPrograma());
+    // Yes/No question; true for Yes.
+    bool Pergunta(const QString &texto, Icone icone = Icone::Nenhum,
+                  const QString &titulo = TituloPrograma());
+    // The input box; the default text when the user cancels is empty.
+    QString PedeTexto(const QString &pergunta, const QString &titulo = TituloPrograma(),
+                      const QString &defeito = QString());
+
+    virtual void CursorEspera(bool activo) = 0; // the hourglass pointer
+    virtual void ProcessaEventos() = 0;          // yield to the message loop
+
+protected:
+    virtual void MostraMensagem(const QString &texto, Icone icone, const QString &titulo) = 0;
+    virtual bool MostraPergunta(const QString &texto, Icone icone, const QString &titulo) = 0;
+    virtual QString MostraPedeTexto(const QString &pergunta, const QString &titulo,
+                                    const QString &defeito) = 0;
+};

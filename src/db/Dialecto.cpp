@@ -1,0 +1,112 @@
+#include "db/Dialecto.h"
+
+#include "db/ErroBD.h"
+
+#include <QLocale>
+
+namespace {
+
+void VerificaNome(const QString &nome)
+{
+    if (nome.trimmed().isEmpty())
+        throw ErroBD(ErrosBD::NomeInvalido, QStringLiteral("Nome de objecto vazio."));
+    for (QChar c : nome) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            throw ErroBD(ErrosBD::NomeInvalido,
+                         QStringLiteral("Nome de objecto com caracteres de controlo: ") + nome);
+    }
+}
+
+} // namespace
+
+QString Dialecto::Literal(const QString &texto)
+{
+    QString r = texto;
+    r.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + r + QLatin1Char('\'');
+}
+
+QString Dialecto::Numero(double valor)
+{
+    return QLocale::c().toString(valor, 'f', 4);
+}
+
+QString DialectoSqlServer::Concatena(const QStringList &partes) const
+{
+    return partes.join(QStringLiteral(" + "));
+}
+
+QString DialectoSqlServer::Top(int n) const
+{
+    return QStringLiteral("Top %1 ").arg(n);
+}
+
+QString DialectoSqlServer::IsNull(const QString &a, const QString &b) const
+{
+    return QStringLiteral("IsNull(%1,%2)").arg(a, b);
+}
+
+QString DialectoSqlServer::Right(const QString &s, int n) const
+{
+    return QStringLiteral("Right(%1,%2)").arg(s).arg(n);
+}
+
+QString DialectoSqlServer::Identificador(const QString &nome) const
+{
+    VerificaNome(nome);
+    QString r = nome;
+    r.replace(QLatin1Char(']'), QStringLiteral("]]"));
+    return QLatin1Char('[') + r + QLatin1Char(']');
+}
+
+QString DialectoSqlServer::TipoIdentidade() const
+{
+    return QStringLiteral("numeric(18,0) IDENTITY(1,1) NOT NULL");
+}
+
+QString DialectoSqlServer::TipoTexto(const QString &, int tamanho) const
+{
+    return QStringLiteral("varchar(%1)").arg(tamanho);
+}
+
+QString DialectoSqlite::Concatena(const QStringList &partes) const
+{
+    return partes.join(QStringLiteral(" || "));
+}
+
+QString DialectoSqlite::Limite(int n) const
+{
+    return QStringLiteral(" Limit %1").arg(n);
+}
+
+QString DialectoSqlite::IsNull(const QString &a, const QString &b) const
+{
+    return QStringLiteral("ifnull(%1,%2)").arg(a, b);
+}
+
+QString DialectoSqlite::Right(const QString &s, int n) const
+{
+    return QStringLiteral("substr(%1,-%2)").arg(s).arg(n);
+}
+
+QString DialectoSqlite::Identificador(const QString &nome) const
+{
+    VerificaNome(nome);
+    QString r = nome;
+    r.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + r + QLatin1Char('"');
+}
+
+QString DialectoSqlite::TipoIdentidade() const
+{
+    return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+}
+
+QString DialectoSqlite::TipoTexto(const QString &coluna, int tamanho) const
+{
+    // SQL Server refuses a value longer than its column (trailing blanks aside);
+    // the check makes SQLite refuse it at the same place.
+    return QStringLiteral("TEXT COLLATE %1 CHECK (length(rtrim(%2)) <= %3)")
+        .arg(QLatin1String(Colacao), Identificador(coluna))
+        .arg(tamanho);
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What differs between the two engines' SQL. Statements are written in the
+// subset both run; only these pieces are asked of the dialect.
+class Dialecto {
+public:
+    virtual ~Dialecto() = default;
+
+    virtual bool EhSqlite() const = 0;
+
+    // a + b (SQL Server) or a || b (SQLite)
+    virtual QString Concatena(const QStringList &partes) const = 0;
+    QString Concatena(const QString &a, const QString &b) const { return Concatena(QStringList{a, b}); }
+
+    // "Top n " after Select on SQL Server; " Limit n" at the end on SQLite.
+    virtual QString Top(int n) const = 0;
+    virtual QString Limite(int n) const = 0;
+    // the With (NoLock) table hint, with a leading blank, or nothing
+    virtual QString NoLock() const = 0;
+
+    virtual QString IsNull(const QString &a, const QString &b) const = 0;
+    virtual QString Right(const QString &s, int n) const = 0;
+
+    // A checked delimited identifier: [x] with ] doubled, or "x" with " doubled.
+    virtual QString Identificador(const QString &nome) const = 0;
+
+    // Column types of the DDL. Text types carry the collation and, on SQLite,
+    // the length check that SQL Server enforces by itself.
+    virtual QString TipoIdentidade() const = 0;          // whole column: type + primary key
+    virtual QString TipoTexto(const QString &coluna, int tamanho) const = 0;
+    virtual QString TipoMoney() const = 0;
+    virtual QString TipoInteiro() const = 0;
+    virtual QString TipoPequeno() const = 0;
+    virtual QString TipoReal() const = 0;
+    virtual QString TipoDataHora() const = 0;
+    virtual QString TipoBit() const = 0;
+
+    // A text literal with each apostrophe doubled.
+    static QString Literal(const QString &texto);
+    // A number written with "." whatever the locale.
+    static QString Numero(double valor);
+};
+
+class DialectoSqlServer : public Dialecto {
+public:
+    bool EhSqlite() const override { return false; }
+    QString Concatena(const QStringList &partes) const override;
+    QString Top(int n) const override;
+    QString Limite(int) const override { return {}; }
+    QString NoLock() const override { return QStringLiteral(" With (NoLock)"); }
+    QString IsNull(const QString &a, const QString &b) const override;
+    QString Right(const QString &s, int n) const override;
+    QString Identificador(const QString &nome) const override;
+    QString TipoIdentidade() const override;
+    QString TipoTexto(const QString &coluna, int tamanho) const override;
+    QString TipoMoney() const override { return QStringLiteral("money"); }
+    QString TipoInteiro() const override { return QStringLiteral("int"); }
+    QString TipoPequeno() const override { return QStringLiteral("smallint"); }
+    QString TipoReal() const override { return QStringLiteral("float"); }
+    QString TipoDataHora() const override { return QStringLiteral("datetime"); }
+    QString TipoBit() const override { return QStringLiteral("bit"); }
+};
+
+class DialectoSqlite : public Dialecto {
+public:
+    // The collation every text column declares on the embedded engine.
+    static constexpr const char *Colacao = "TEXTOPT";
+
+    bool EhSqlite() const override { return true; }
+    QString Concatena(const QStringList &partes) const override;
+    QString Top(int) const override { return {}; }
+    QString Limite(int n) const override;
+    QString NoLock() const override { return {}; }
+    QString IsNull(const QString &a, const QString &b) const override;
+    QString Right(const QString &s, int n) const override;
+    QString Identificador(const QString &nome) const override;
+    QString TipoIdentidade() const override;
+    QString TipoTexto(const QString &coluna, int tamanho) const override;
+    QString TipoMoney() const override { return QStringLiteral("REAL"); }
+    QString TipoInteiro() const override { return QStringLiteral("INTEGER"); }
+    QString TipoPequeno() const override { return QStringLiteral("INTEGER"); }
+    QString TipoReal() const override { return QStringLiteral("REAL"); }
+    QString TipoDataHora() const override { return QStringLiteral("TEXT"); }
+    QString TipoBit() const override { return QStringLiteral("INTEGER"); }
+};

@@ -1,0 +1,183 @@
+#include "db/FuncoesSqlite.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <sqlite3.h>
+
+#include <cmath>
+
+namespace {
+
+int SemBrancosFinais(const char *s, int n)
+{
+    while (n > 0 && s[n - 1] == ' ')
+        --n;
+    return n;
+}
+
+int Colacao(void *, int na, const void *a, int nb, const void *b)
+{
+    return ComparaTextoBD(static_cast<const char *>(a), na, static_cast<const char *>(b), nb);
+}
+
+QString TextoArg(sqlite3_value *v)
+{
+    const unsigned char *t = sqlite3_value_text(v);
+    return t ? QString::fromUtf8(reinterpret_cast<const char *>(t), sqlite3_value_bytes(v)) : QString();
+}
+
+void DevolveTexto(sqlite3_context *ctx, const QString &s)
+{
+    QByteArray u = s.toUtf8();
+    sqlite3_result_text(ctx, u.constData(), u.size(), SQLITE_TRANSIENT);
+}
+
+void GetDate(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    // SQLite's own datetime('now') is UTC; GetDate() is the server's local time.
+    DevolveTexto(ctx, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
+}
+
+void Maiusculas(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    DevolveTexto(ctx, TextoArg(argv[0]).toUpper());
+}
+
+void Minusculas(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    DevolveTexto(ctx, TextoArg(argv[0]).toLower());
+}
+
+// Len() ignores trailing blanks, as on SQL Server.
+void Len(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    QString s = TextoArg(argv[0]);
+    int n = s.size();
+    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
+        --n;
+    sqlite3_result_int(ctx, n);
+}
+
+void CharIndex(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    int inicio = argc > 2 ? std::max(1, sqlite3_value_int(argv[2])) : 1;
+    int pos = TextoArg(argv[1]).indexOf(TextoArg(argv[0]), inicio - 1, Qt::CaseInsensitive);
+    sqlite3_result_int(ctx, pos + 1);
+}
+
+void Replicate(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    int n = sqlite3_value_int(argv[1]);
+    if (n < 0) { sqlite3_result_null(ctx); return; }
+    DevolveTexto(ctx, TextoArg(argv[0]).repeated(n));
+}
+
+void Space(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    int n = sqlite3_value_int(argv[0]);
+    DevolveTexto(ctx, n > 0 ? QString(n, QLatin1Char(' ')) : QString());
+}
+
+QDate DataArg(sqlite3_value *v)
+{
+    QString s = TextoArg(v).left(10);
+    QDate d = QDate::fromString(s, QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid())
+        d = QDate::fromString(s, QStringLiteral("dd/MM/yyyy"));
+    return d;
+}
+
+void ParteData(sqlite3_context *ctx, sqlite3_value *v, int parte)
+{
+    if (sqlite3_value_type(v) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    QDate d = DataArg(v);
+    if (!d.isValid()) {
+        sqlite3_result_error(ctx, "Conversion failed when converting date and/or time from character string.", -1);
+        return;
+    }
+    sqlite3_result_int(ctx, parte == 0 ? d.year() : parte == 1 ? d.month() : d.day());
+}
+
+void Year(sqlite3_context *ctx, int, sqlite3_value **argv) { ParteData(ctx, argv[0], 0); }
+void Month(sqlite3_context *ctx, int, sqlite3_value **argv) { ParteData(ctx, argv[0], 1); }
+void Day(sqlite3_context *ctx, int, sqlite3_value **argv) { ParteData(ctx, argv[0], 2); }
+
+void IsNumeric(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    int t = sqlite3_value_type(argv[0]);
+    if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) { sqlite3_result_int(ctx, 1); return; }
+    if (t == SQLITE_NULL) { sqlite3_result_int(ctx, 0); return; }
+    bool ok = false;
+    TextoArg(argv[0]).trimmed().toDouble(&ok);
+    sqlite3_result_int(ctx, ok ? 1 : 0);
+}
+
+void Regista(sqlite3 *h, const char *nome, int n, void (*f)(sqlite3_context *, int, sqlite3_value **),
+             bool determinista = true)
+{
+    int flags = SQLITE_UTF8 | (determinista ? SQLITE_DETERMINISTIC : 0);
+    sqlite3_create_function(h, nome, n, flags, nullptr, f, nullptr, nullptr);
+}
+
+} // namespace
+
+int ComparaTextoBD(const char *a, int na, const char *b, int nb)
+{
+    na = SemBrancosFinais(a, na);
+    nb = SemBrancosFinais(b, nb);
+    // ASCII fast path: most codes and names compare here.
+    int i = 0;
+    int n = std::min(na, nb);
+    for (; i < n; ++i) {
+        unsigned char ca = static_cast<unsigned char>(a[i]);
+        unsigned char cb = static_cast<unsigned char>(b[i]);
+        if (ca >= 0x80 || cb >= 0x80)
+            break;
+        // fold to lower case, as the slow path's case folding does, so the order is one
+        if (ca >= 'A' && ca <= 'Z') ca += 32;
+        if (cb >= 'A' && cb <= 'Z') cb += 32;
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    if (i == n && i == na && i == nb)
+        return 0;
+    if (i == n && (i == na || i == nb)) {
+        bool todosAscii = true;
+        const char *resto = i == na ? b : a;
+        int nr = i == na ? nb : na;
+        for (int k = i; k < nr; ++k)
+            if (static_cast<unsigned char>(resto[k]) >= 0x80) { todosAscii = false; break; }
+        if (todosAscii)
+            return na < nb ? -1 : 1;
+    }
+    QString sa = QString::fromUtf8(a + i, na - i);
+    QString sb = QString::fromUtf8(b + i, nb - i);
+    int r = QString::compare(sa, sb, Qt::CaseInsensitive);
+    return r < 0 ? -1 : r > 0 ? 1 : 0;
+}
+
+void RegistaFuncoesSqlite(sqlite3 *h)
+{
+    sqlite3_create_collation(h, "TEXTOPT", SQLITE_UTF8, nullptr, Colacao);
+    Regista(h, "GetDate", 0, GetDate, false);
+    Regista(h, "upper", 1, Maiusculas);
+    Regista(h, "lower", 1, Minusculas);
+    Regista(h, "Len", 1, Len);
+    Regista(h, "CharIndex", 2, CharIndex);
+    Regista(h, "CharIndex", 3, CharIndex);
+    Regista(h, "Replicate", 2, Replicate);
+    Regista(h, "Space", 1, Space);
+    Regista(h, "Year", 1, Year);
+    Regista(h, "Month", 1, Month);
+    Regista(h, "Day", 1, Day);
+    Regista(h, "IsNumeric", 1, IsNumeric);
+}

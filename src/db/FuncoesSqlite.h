@@ -1,0 +1,13 @@
+#pragma once
+
+struct sqlite3;
+
+// Registers on one SQLite connection the collation that text columns declare
+// (case-insensitive for every letter, accent-sensitive, trailing blanks
+// ignored, as SQL Server's usual collation compares) and the T-SQL functions
+// the statements use under their own names.
+void RegistaFuncoesSqlite(sqlite3 *handle);
+
+// The comparison of the collation, for tests and for code that must compare
+// the way the database does.
+int ComparaTextoBD(const char *a, int na, const char *b, int nb);

@@ -1,0 +1,494 @@
+#include "db/Ligacao.h"
+
+#include "db/ErroBD.h"
+#include "db/FuncoesSqlite.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlIndex>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <sqlite3.h>
+
+#include <atomic>
+
+namespace {
+
+std::atomic<int> contadorLigacoes{0};
+QSet<Ligacao *> &LigacoesVivas()
+{
+    static QSet<Ligacao *> vivas;
+    return vivas;
+}
+
+constexpr int EscritasPorGrupo = 1000;
+constexpr qint64 MilissegundosPorGrupo = 50;
+
+const QString PrefixoEmbebido = QStringLiteral("sqlite:");
+
+// Connection-string value quoted by the ODBC rules, so that no field can add a key.
+QString ValorOdbc(const QString &valor)
+{
+    QString v = valor;
+    v.replace(QLatin1Char('}'), QStringLiteral("}}"));
+    return QLatin1Char('{') + v + QLatin1Char('}');
+}
+
+QString DriverSqlServer()
+{
+    // Prefer Microsoft's drivers, then FreeTDS.
+    const QStringList preferidos = {QStringLiteral("ODBC Driver 18 for SQL Server"),
+                                    QStringLiteral("ODBC Driver 17 for SQL Server"),
+                                    QStringLiteral("FreeTDS")};
+    QStringList instalados;
+    for (const QString &ficheiro : {QStringLiteral("/etc/odbcinst.ini"), QStringLiteral("/usr/local/etc/odbcinst.ini")}) {
+        QFile f(ficheiro);
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+            continue;
+        static const QRegularExpression seccao(QStringLiteral("^\\s*\\[(.+)\\]\\s*$"));
+        while (!f.atEnd()) {
+            auto m = seccao.match(QString::fromUtf8(f.readLine()));
+            if (m.hasMatch())
+                instalados << m.captured(1).trimmed();
+        }
+    }
+    for (const QString &p : preferidos)
+        if (instalados.contains(p, Qt::CaseInsensitive))
+            return p;
+    return preferidos.first();
+}
+
+long NumeroErro(const QSqlError &e)
+{
+    bool ok = false;
+    QString codigo = e.nativeErrorCode().trimmed();
+    long n = codigo.toLong(&ok);
+    if (ok)
+        return n;
+    static const QRegularExpression digitos(QStringLiteral("-?\\d+"));
+    auto m = digitos.match(codigo);
+    if (m.hasMatch())
+        return m.captured(0).toLong();
+    return ErrosBD::Generico;
+}
+
+} // namespace
+
+Ligacao::Ligacao()
+{
+    LigacoesVivas().insert(this);
+}
+
+Ligacao::~Ligacao()
+{
+    Fecha();
+    LigacoesVivas().remove(this);
+}
+
+void Ligacao::VerificaNomeBaseDados(const QString &nome)
+{
+    const QString t = nome.trimmed();
+    bool mau = t.isEmpty() || t.contains(QLatin1Char('/')) || t.contains(QLatin1Char('\\'))
+               || t.contains(QStringLiteral(".."));
+    for (QChar c : nome)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            mau = true;
+    if (mau)
+        throw ErroBD(ErrosBD::NomeInvalido,
+                     QStringLiteral("Nome de base de dados inválido: \"%1\". O nome não pode estar vazio "
+                                    "nem conter separadores de pastas, \"..\" ou caracteres de controlo.")
+                         .arg(nome));
+}
+
+QSqlDatabase Ligacao::CriaLigacaoQt(bool principal)
+{
+    const QString nome = QStringLiteral("conversor_%1").arg(++contadorLigacoes);
+    QSqlDatabase db;
+    if (embebida_) {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
+        db.setDatabaseName(emMemoria_ ? QStringLiteral(":memory:") : ficheiro_);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(std::max(1, tempoLigacao_) * 1000));
+        if (!db.open()) {
+            QSqlError e = db.lastError();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(nome);
+            throw ErroBD(NumeroErro(e), e.text());
+        }
+        PreparaSqlite(db);
+    } else {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), nome);
+        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1")
+                                 .arg(std::max(0, tempoLigacao_)));
+        // The password joins the string for the open call only.
+        QString cadeia = cadeiaOdbc_;
+        if (!password_.isEmpty())
+            cadeia += QStringLiteral("PWD=") + ValorOdbc(password_) + QLatin1Char(';');
+        db.setDatabaseName(cadeia);
+        bool ok = db.open();
+        db.setDatabaseName(cadeiaOdbc_);
+        cadeia.fill(QLatin1Char(' '));
+        if (!ok) {
+            QSqlError e = db.lastError();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(nome);
+            throw ErroBD(NumeroErro(e), e.text());
+        }
+    }
+    if (principal)
+        nome_ = nome;
+    return db;
+}
+
+void Ligacao::PreparaSqlite(QSqlDatabase &db)
+{
+    QVariant h = db.driver()->handle();
+    if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) {
+        sqlite3 *handle = *static_cast<sqlite3 *const *>(h.data());
+        if (handle)
+            RegistaFuncoesSqlite(handle);
+    }
+    if (!emMemoria_) {
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    }
+}
+
+void Ligacao::Abre(const QString &servidor, const QString &baseDados, const QString &login,
+                   const QString &password, int tempoComando, int tempoLigacao)
+{
+    Q_UNUSED(tempoComando);
+    Fecha();
+    servidor_ = servidor;
+    baseDados_ = baseDados;
+    login_ = login;
+    password_ = password;
+    tempoLigacao_ = tempoLigacao;
+    const QString srv = servidor.trimmed();
+    if (srv.startsWith(PrefixoEmbebido, Qt::CaseInsensitive)) {
+        embebida_ = true;
+        dialecto_ = std::make_unique<DialectoSqlite>();
+        const QString pasta = srv.mid(PrefixoEmbebido.size()).trimmed();
+        if (pasta.isEmpty() || !QFileInfo(pasta).isDir())
+            throw ErroBD(ErrosBD::BaseInexistente,
+                         QStringLiteral("A pasta do servidor embebido não existe: \"%1\".").arg(pasta));
+        if (baseDados.trimmed().compare(QStringLiteral("MASTER"), Qt::CaseInsensitive) == 0) {
+            emMemoria_ = true;
+            ficheiro_ = QDir(pasta).absolutePath();
+        } else {
+            VerificaNomeBaseDados(baseDados);
+            emMemoria_ = false;
+            ficheiro_ = QDir(pasta).absoluteFilePath(baseDados.trimmed() + QStringLiteral(".db"));
+            if (!QFileInfo::exists(ficheiro_))
+                throw ErroBD(ErrosBD::BaseInexistente,
+                             QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed.")
+                                 .arg(baseDados));
+        }
+    } else {
+        embebida_ = false;
+        emMemoria_ = false;
+        dialecto_ = std::make_unique<DialectoSqlServer>();
+        cadeiaOdbc_ = QStringLiteral("DRIVER=") + ValorOdbc(DriverSqlServer()) + QLatin1Char(';')
+                      + QStringLiteral("SERVER=") + ValorOdbc(servidor) + QLatin1Char(';')
+                      + QStringLiteral("DATABASE=") + ValorOdbc(baseDados) + QLatin1Char(';')
+                      + QStringLiteral("UID=") + ValorOdbc(login) + QLatin1Char(';')
+                      + QStringLiteral("Encrypt=Optional;");
+    }
+    CriaLigacaoQt(true);
+    aberta_ = true;
+}
+
+void Ligacao::AbreOdbc(const QString &cadeia, const QString &password, int tempoLigacao,
+                       std::unique_ptr<Dialecto> dialecto)
+{
+    Fecha();
+    embebida_ = false;
+    emMemoria_ = false;
+    cadeiaOdbc_ = cadeia.endsWith(QLatin1Char(';')) ? cadeia : cadeia + QLatin1Char(';');
+    password_ = password;
+    tempoLigacao_ = tempoLigacao;
+    dialecto_ = std::move(dialecto);
+    CriaLigacaoQt(true);
+    aberta_ = true;
+}
+
+bool Ligacao::EstaAberta() const
+{
+    return aberta_;
+}
+
+void Ligacao::Fecha()
+{
+    if (!aberta_ && nome_.isEmpty())
+        return;
+    if (aberta_) {
+        try {
+            ConfirmaGrupoSemVerificar();
+            if (transaccao_)
+                BaseEscrita().rollback();
+        } catch (...) {
+        }
+    }
+    transaccao_ = false;
+    grupoAberto_ = false;
+    aberta_ = false;
+    for (const QString &n : todosLeitores_) {
+        { QSqlDatabase::database(n, false).close(); }
+        QSqlDatabase::removeDatabase(n);
+    }
+    todosLeitores_.clear();
+    leitoresLivres_.clear();
+    if (!nome_.isEmpty()) {
+        { QSqlDatabase::database(nome_, false).close(); }
+        QSqlDatabase::removeDatabase(nome_);
+        nome_.clear();
+    }
+    chaves_.clear();
+    password_.fill(QLatin1Char(' '));
+    password_.clear();
+}
+
+const Dialecto &Ligacao::dialecto() const
+{
+    static const DialectoSqlServer porDefeito;
+    return dialecto_ ? *dialecto_ : static_cast<const Dialecto &>(porDefeito);
+}
+
+QSqlDatabase Ligacao::BaseEscrita() const
+{
+    if (!aberta_)
+        throw ErroBD(ErrosBD::LigacaoFechada,
+                     QStringLiteral("Operation is not allowed when the object is closed."));
+    return QSqlDatabase::database(nome_, false);
+}
+
+bool Ligacao::LeituraSeparada() const
+{
+    // Inside a transaction a second connection would not see (or would wait
+    // on) the command's own writes: read on the same connection then.
+    return aberta_ && !emMemoria_ && !transaccao_;
+}
+
+QSqlDatabase Ligacao::ObtemLeitor()
+{
+    BaseEscrita();
+    ConfirmaGrupo();
+    if (!leitoresLivres_.empty()) {
+        QString n = leitoresLivres_.back();
+        leitoresLivres_.pop_back();
+        return QSqlDatabase::database(n, false);
+    }
+    const QString principal = nome_;
+    QSqlDatabase db = CriaLigacaoQt(false);
+    nome_ = principal;
+    todosLeitores_.push_back(db.connectionName());
+    return db;
+}
+
+void Ligacao::DevolveLeitor(const QSqlDatabase &leitor)
+{
+    const QString n = leitor.connectionName();
+    if (std::find(todosLeitores_.begin(), todosLeitores_.end(), n) != todosLeitores_.end())
+        leitoresLivres_.push_back(n);
+}
+
+void Ligacao::LancaErro(const QSqlError &erro, const QString &sql) const
+{
+    Q_UNUSED(sql);
+    QString texto = erro.databaseText().trimmed();
+    if (texto.isEmpty())
+        texto = erro.text().trimmed();
+    throw ErroBD(NumeroErro(erro), texto);
+}
+
+void Ligacao::NotaEscrita()
+{
+    if (!grupoAberto_)
+        return;
+    ++escritasNoGrupo_;
+    if (escritasNoGrupo_ >= EscritasPorGrupo
+        || QDateTime::currentMSecsSinceEpoch() - inicioGrupo_ >= MilissegundosPorGrupo)
+        ConfirmaGrupo();
+}
+
+int Ligacao::Executa(const QString &sql, const QVariantList &parametros)
+{
+    QSqlDatabase db = BaseEscrita();
+    // Group writes into short transactions on the embedded engine: one commit
+    // per row would make a long conversion many times slower.
+    if (embebida_ && !emMemoria_ && !transaccao_ && !grupoAberto_) {
+        static const QRegularExpression escrita(QStringLiteral("^\\s*(insert|update|delete)\\b"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        if (escrita.match(sql).hasMatch() && db.transaction()) {
+            grupoAberto_ = true;
+            escritasNoGrupo_ = 0;
+            inicioGrupo_ = QDateTime::currentMSecsSinceEpoch();
+        }
+    } else if (grupoAberto_) {
+        static const QRegularExpression escrita(QStringLiteral("^\\s*(insert|update|delete)\\b"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        if (!escrita.match(sql).hasMatch())
+            ConfirmaGrupo();
+    }
+    QSqlQuery q(db);
+    bool ok;
+    if (parametros.isEmpty()) {
+        ok = q.exec(sql);
+    } else {
+        ok = q.prepare(sql);
+        if (ok) {
+            for (const QVariant &p : parametros)
+                q.addBindValue(p);
+            ok = q.exec();
+        }
+    }
+    if (!ok)
+        LancaErro(q.lastError(), sql);
+    int n = q.numRowsAffected();
+    NotaEscrita();
+    return n;
+}
+
+void Ligacao::ConfirmaGrupoSemVerificar()
+{
+    if (!grupoAberto_)
+        return;
+    grupoAberto_ = false;
+    escritasNoGrupo_ = 0;
+    QSqlDatabase db = QSqlDatabase::database(nome_, false);
+    if (!db.commit())
+        LancaErro(db.lastError(), QString());
+}
+
+void Ligacao::ConfirmaGrupo()
+{
+    if (aberta_)
+        ConfirmaGrupoSemVerificar();
+}
+
+void Ligacao::ConfirmaTodosGrupos()
+{
+    for (Ligacao *l : LigacoesVivas()) {
+        try {
+            l->ConfirmaGrupo();
+        } catch (const ErroBD &) {
+        }
+    }
+}
+
+void Ligacao::IniciaTransaccao()
+{
+    QSqlDatabase db = BaseEscrita();
+    ConfirmaGrupo();
+    if (!db.transaction())
+        LancaErro(db.lastError(), QString());
+    transaccao_ = true;
+}
+
+void Ligacao::ConfirmaTransaccao()
+{
+    QSqlDatabase db = BaseEscrita();
+    if (!db.commit())
+        LancaErro(db.lastError(), QString());
+    transaccao_ = false;
+}
+
+void Ligacao::AnulaTransaccao()
+{
+    QSqlDatabase db = BaseEscrita();
+    transaccao_ = false;
+    if (!db.rollback())
+        LancaErro(db.lastError(), QString());
+}
+
+bool Ligacao::ExisteBaseDados(const QString &nome)
+{
+    if (embebida_) {
+        VerificaNomeBaseDados(nome);
+        return QFileInfo::exists(QDir(ficheiro_).absoluteFilePath(nome.trimmed() + QStringLiteral(".db")));
+    }
+    QSqlQuery q(BaseEscrita());
+    q.prepare(QStringLiteral("Select Count(*) from sys.databases where name = ?"));
+    q.addBindValue(nome);
+    if (!q.exec())
+        LancaErro(q.lastError(), QString());
+    return q.next() && q.value(0).toInt() > 0;
+}
+
+void Ligacao::CriaBaseDados(const QString &nome)
+{
+    if (embebida_) {
+        VerificaNomeBaseDados(nome);
+        const QString f = QDir(ficheiro_).absoluteFilePath(nome.trimmed() + QStringLiteral(".db"));
+        if (QFileInfo::exists(f))
+            throw ErroBD(1801, QStringLiteral("Database '%1' already exists. Choose a different database name.").arg(nome));
+        sqlite3 *h = nullptr;
+        int rc = sqlite3_open_v2(f.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(h, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        QString erro = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString();
+        sqlite3_close(h);
+        if (rc != SQLITE_OK)
+            throw ErroBD(rc, QStringLiteral("Não foi possível criar a base de dados \"%1\": %2").arg(nome, erro));
+        return;
+    }
+    Executa(QStringLiteral("Create Database ") + dialecto().Identificador(nome));
+}
+
+void Ligacao::EliminaBaseDados(const QString &nome)
+{
+    if (embebida_) {
+        VerificaNomeBaseDados(nome);
+        const QString f = QDir(ficheiro_).absoluteFilePath(nome.trimmed() + QStringLiteral(".db"));
+        if (!QFileInfo::exists(f))
+            throw ErroBD(3701, QStringLiteral("Cannot drop the database '%1', because it does not exist or you do not have permission.").arg(nome));
+        if (!QFile::remove(f))
+            throw ErroBD(3702, QStringLiteral("Cannot drop database \"%1\" because it is currently in use.").arg(nome));
+        QFile::remove(f + QStringLiteral("-wal"));
+        QFile::remove(f + QStringLiteral("-shm"));
+        return;
+    }
+    Executa(QStringLiteral("Drop Database ") + dialecto().Identificador(nome));
+}
+
+QStringList Ligacao::ChavePrimaria(const QString &tabela)
+{
+    const QString k = tabela.toUpper();
+    auto it = chaves_.constFind(k);
+    if (it != chaves_.constEnd())
+        return *it;
+    QStringList cols;
+    QSqlDatabase db = BaseEscrita();
+    if (embebida_) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("select name, pk from pragma_table_info(?) where pk > 0 order by pk"));
+        q.addBindValue(tabela);
+        if (q.exec())
+            while (q.next())
+                cols << q.value(0).toString();
+    } else {
+        QSqlIndex idx = db.primaryIndex(tabela);
+        for (int i = 0; i < idx.count(); ++i)
+            cols << idx.fieldName(i);
+    }
+    chaves_.insert(k, cols);
+    return cols;
+}
+
+QVariant Ligacao::UltimaIdentidade()
+{
+    QSqlQuery q(BaseEscrita());
+    const QString sql = embebida_ ? QStringLiteral("select last_insert_rowid()")
+                                  : QStringLiteral("select @@IDENTITY");
+    if (!q.exec(sql))
+        LancaErro(q.lastError(), sql);
+    return q.next() ? q.value(0) : QVariant();
+}

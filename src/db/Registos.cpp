@@ -1,0 +1,406 @@
+#include "db/Registos.h"
+
+#include "db/ErroBD.h"
+#include "db/Ligacao.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+
+#include <cmath>
+
+namespace {
+
+bool EhNomeTabela(const QString &fonte)
+{
+    static const QRegularExpression nome(QStringLiteral("^\\s*[\\w\\[\\]\\.\"]+\\s*$"));
+    return nome.match(fonte).hasMatch();
+}
+
+QString TabelaDaConsulta(const QString &sql)
+{
+    static const QRegularExpression de(QStringLiteral("\\bfrom\\s+([\\[\"]?[\\w\\.]+[\\]\"]?)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    auto m = de.match(sql);
+    if (!m.hasMatch())
+        return {};
+    QString t = m.captured(1);
+    t.remove(QLatin1Char('[')).remove(QLatin1Char(']')).remove(QLatin1Char('"'));
+    if (t.startsWith(QStringLiteral("dbo."), Qt::CaseInsensitive))
+        t = t.mid(4);
+    return t;
+}
+
+ErroBD ErroSemRegisto()
+{
+    return ErroBD(ErrosBD::SemRegistoActual,
+                  QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
+                                 "Requested operation requires a current record."));
+}
+
+} // namespace
+
+Registos::~Registos()
+{
+    Fecha();
+}
+
+void Registos::Fecha()
+{
+    if (consulta_) {
+        consulta_->finish();
+        consulta_.reset();
+    }
+    if (temLeitor_ && ligacao_)
+        ligacao_->DevolveLeitor(leitor_);
+    leitor_ = QSqlDatabase();
+    temLeitor_ = false;
+    aberto_ = false;
+    fim_ = inicio_ = true;
+    campos_.clear();
+    linhaActual_.clear();
+    linhas_.clear();
+    novaLinha_.reset();
+    alterados_.clear();
+    materializado_ = false;
+    posicao_ = 0;
+}
+
+void Registos::CarregaCampos(const QSqlRecord &rec)
+{
+    campos_.clear();
+    for (int i = 0; i < rec.count(); ++i) {
+        QSqlField f = rec.field(i);
+        campos_.push_back(InfoCampo{f.name(), f.metaType(), f.length()});
+    }
+}
+
+QVariant Registos::Normaliza(const QVariant &v) const
+{
+    // Money is a REAL on the embedded engine: read it back at 4 decimals.
+    if (!v.isNull() && v.typeId() == QMetaType::Double)
+        return QVariant(std::round(v.toDouble() * 10000.0) / 10000.0);
+    return v;
+}
+
+void Registos::Abre(Ligacao &ligacao, const QString &fonte, Modo modo, const QVariantList &parametros)
+{
+    Fecha();
+    ligacao_ = &ligacao;
+    modo_ = modo;
+    const bool soNome = EhNomeTabela(fonte);
+    const QString sql = soNome ? QStringLiteral("select * from ") + fonte.trimmed() : fonte;
+    if (modo == Modo::Actualizacao) {
+        tabela_ = soNome ? fonte.trimmed() : TabelaDaConsulta(fonte);
+        tabela_.remove(QLatin1Char('[')).remove(QLatin1Char(']')).remove(QLatin1Char('"'));
+    }
+
+    const bool separada = modo == Modo::Leitura && ligacao.LeituraSeparada();
+    QSqlDatabase db;
+    if (separada) {
+        leitor_ = ligacao.ObtemLeitor();
+        temLeitor_ = true;
+        db = leitor_;
+    } else {
+        db = ligacao.BaseEscrita();
+    }
+
+    consulta_ = std::make_unique<QSqlQuery>(db);
+    consulta_->setForwardOnly(true);
+    bool ok;
+    if (parametros.isEmpty()) {
+        ok = consulta_->exec(sql);
+    } else {
+        ok = consulta_->prepare(sql);
+        if (ok) {
+            for (const QVariant &p : parametros)
+                consulta_->addBindValue(p);
+            ok = consulta_->exec();
+        }
+    }
+    if (!ok) {
+        QSqlError e = consulta_->lastError();
+        Fecha();
+        ligacao.LancaErro(e, sql);
+    }
+    CarregaCampos(consulta_->record());
+    aberto_ = true;
+
+    if (separada) {
+        // Streams from its own snapshot.
+        LeLinha();
+        inicio_ = fim_;
+        return;
+    }
+    // On the writing connection the rows are read at once, so that what the
+    // command writes next cannot reach them.
+    while (consulta_->next()) {
+        std::vector<QVariant> linha(campos_.size());
+        for (std::size_t i = 0; i < campos_.size(); ++i)
+            linha[i] = Normaliza(consulta_->value(static_cast<int>(i)));
+        linhas_.push_back(std::move(linha));
+    }
+    consulta_.reset();
+    materializado_ = true;
+    posicao_ = 0;
+    fim_ = linhas_.empty();
+    inicio_ = fim_;
+    if (modo == Modo::Actualizacao)
+        chave_ = ligacao.ChavePrimaria(tabela_);
+}
+
+void Registos::LeLinha()
+{
+    if (consulta_ && consulta_->next()) {
+        linhaActual_.resize(campos_.size());
+        for (std::size_t i = 0; i < campos_.size(); ++i)
+            linhaActual_[i] = Normaliza(consulta_->value(static_cast<int>(i)));
+        fim_ = false;
+    } else {
+        linhaActual_.clear();
+        fim_ = true;
+        if (consulta_)
+            consulta_->finish();
+    }
+}
+
+bool Registos::Fim() const
+{
+    return !aberto_ || fim_;
+}
+
+bool Registos::Inicio() const
+{
+    return !aberto_ || inicio_;
+}
+
+void Registos::MovePrimeiro()
+{
+    if (!aberto_)
+        throw ErroBD(ErrosBD::RegistosFechados, QStringLiteral("Operation is not allowed when the object is closed."));
+    if (materializado_) {
+        posicao_ = 0;
+        fim_ = linhas_.empty();
+        inicio_ = fim_;
+        return;
+    }
+    // A forward-only set can only be at its first row when nothing was read past it.
+    if (!inicio_ && !fim_)
+        throw ErroBD(ErrosBD::Generico, QStringLiteral("Rowset does not support fetching backward."));
+}
+
+void Registos::MoveSeguinte()
+{
+    if (!aberto_ || fim_)
+        throw ErroSemRegisto();
+    novaLinha_.reset();
+    inicio_ = false;
+    if (materializado_) {
+        ++posicao_;
+        fim_ = posicao_ >= linhas_.size();
+        return;
+    }
+    LeLinha();
+}
+
+InfoCampo Registos::Campo(int indice) const
+{
+    if (indice < 0 || indice >= NumeroCampos())
+        throw ErroBD(ErrosBD::CampoInexistente,
+                     QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
+    return campos_[static_cast<std::size_t>(indice)];
+}
+
+int Registos::IndiceCampo(const QString &nome) const
+{
+    for (std::size_t i = 0; i < campos_.size(); ++i)
+        if (campos_[i].nome.compare(nome, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void Registos::VerificaActual() const
+{
+    if (!aberto_)
+        throw ErroBD(ErrosBD::RegistosFechados, QStringLiteral("Operation is not allowed when the object is closed."));
+    if (!novaLinha_ && fim_)
+        throw ErroSemRegisto();
+}
+
+QVariant Registos::ValorActual(int i) const
+{
+    if (novaLinha_)
+        return (*novaLinha_)[static_cast<std::size_t>(i)];
+    if (materializado_)
+        return linhas_[posicao_][static_cast<std::size_t>(i)];
+    return linhaActual_[static_cast<std::size_t>(i)];
+}
+
+QVariant Registos::Valor(const QString &nome) const
+{
+    int i = IndiceCampo(nome);
+    if (i < 0)
+        throw ErroBD(ErrosBD::CampoInexistente,
+                     QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal. (%1)").arg(nome));
+    VerificaActual();
+    return ValorActual(i);
+}
+
+QVariant Registos::Valor(int indice) const
+{
+    Campo(indice);
+    VerificaActual();
+    return ValorActual(indice);
+}
+
+void Registos::AdicionaNovo()
+{
+    if (!aberto_ || modo_ != Modo::Actualizacao)
+        throw ErroBD(ErrosBD::Generico, QStringLiteral("Current Recordset does not support updating."));
+    novaLinha_ = std::vector<QVariant>(campos_.size());
+    alterados_.assign(campos_.size(), false);
+}
+
+void Registos::DefineValor(const QString &nome, const QVariant &valor)
+{
+    if (!aberto_ || modo_ != Modo::Actualizacao)
+        throw ErroBD(ErrosBD::Generico, QStringLiteral("Current Recordset does not support updating."));
+    int i = IndiceCampo(nome);
+    if (i < 0)
+        throw ErroBD(ErrosBD::CampoInexistente,
+                     QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal. (%1)").arg(nome));
+    if (!novaLinha_) {
+        VerificaActual();
+        if (alterados_.size() != campos_.size())
+            alterados_.assign(campos_.size(), false);
+        // Keep the row as read until Actualiza: edits go to a copy.
+        novaLinha_ = linhas_[posicao_];
+        novaLinha_->push_back(QVariant(true)); // marks an edit, not a new row
+    }
+    (*novaLinha_)[static_cast<std::size_t>(i)] = valor;
+    alterados_[static_cast<std::size_t>(i)] = true;
+}
+
+void Registos::Actualiza()
+{
+    if (!novaLinha_)
+        return;
+    const bool edicao = novaLinha_->size() > campos_.size();
+    std::vector<QVariant> linha = *novaLinha_;
+    if (edicao)
+        linha.pop_back();
+    const Dialecto &d = ligacao_->dialecto();
+    QStringList cols;
+    QVariantList vals;
+    for (std::size_t i = 0; i < campos_.size(); ++i) {
+        if (!alterados_[i])
+            continue;
+        cols << d.Identificador(campos_[i].nome);
+        vals << linha[i];
+    }
+    if (!edicao) {
+        QString sql;
+        if (cols.isEmpty()) {
+            sql = QStringLiteral("insert into %1 default values").arg(d.Identificador(tabela_));
+        } else {
+            QStringList marcas;
+            for (int k = 0; k < cols.size(); ++k)
+                marcas << QStringLiteral("?");
+            sql = QStringLiteral("insert into %1 (%2) values (%3)")
+                      .arg(d.Identificador(tabela_), cols.join(QLatin1Char(',')), marcas.join(QLatin1Char(',')));
+        }
+        ligacao_->Executa(sql, vals);
+        // Read the row back, so that an identity or a default is seen.
+        QStringList onde;
+        QVariantList chaveVals;
+        bool chaveCompleta = !chave_.isEmpty();
+        for (const QString &c : chave_) {
+            int i = IndiceCampo(c);
+            if (i < 0) { chaveCompleta = false; break; }
+            QVariant v = linha[static_cast<std::size_t>(i)];
+            if (!alterados_[static_cast<std::size_t>(i)]) {
+                if (chave_.size() != 1) { chaveCompleta = false; break; }
+                v = ligacao_->UltimaIdentidade();
+            }
+            onde << d.Identificador(c) + QStringLiteral(" = ?");
+            chaveVals << v;
+        }
+        if (chaveCompleta) {
+            QSqlQuery q(ligacao_->BaseEscrita());
+            q.prepare(QStringLiteral("select * from %1 where %2").arg(d.Identificador(tabela_), onde.join(QStringLiteral(" and "))));
+            for (const QVariant &v : chaveVals)
+                q.addBindValue(v);
+            if (q.exec() && q.next()) {
+                QSqlRecord rec = q.record();
+                for (std::size_t i = 0; i < campos_.size(); ++i) {
+                    int j = rec.indexOf(campos_[i].nome);
+                    if (j >= 0)
+                        linha[i] = Normaliza(q.value(j));
+                }
+            }
+        }
+        // The new row becomes the current one, at the end of the set.
+        linhas_.push_back(linha);
+        posicao_ = linhas_.size() - 1;
+        fim_ = false;
+        materializado_ = true;
+    } else {
+        if (!cols.isEmpty()) {
+            QStringList conj;
+            for (const QString &c : cols)
+                conj << c + QStringLiteral(" = ?");
+            QStringList onde;
+            const std::vector<QVariant> &original = linhas_[posicao_];
+            QStringList colsChave = chave_;
+            if (colsChave.isEmpty())
+                for (const InfoCampo &c : campos_)
+                    colsChave << c.nome;
+            for (const QString &c : colsChave) {
+                int i = IndiceCampo(c);
+                if (i < 0)
+                    throw ErroBD(ErrosBD::Generico, QStringLiteral("Insufficient key column information for updating or refreshing."));
+                if (original[static_cast<std::size_t>(i)].isNull()) {
+                    onde << d.Identificador(c) + QStringLiteral(" is null");
+                } else {
+                    onde << d.Identificador(c) + QStringLiteral(" = ?");
+                    vals << original[static_cast<std::size_t>(i)];
+                }
+            }
+            ligacao_->Executa(QStringLiteral("update %1 set %2 where %3")
+                                  .arg(d.Identificador(tabela_), conj.join(QLatin1Char(',')), onde.join(QStringLiteral(" and "))),
+                              vals);
+        }
+        linhas_[posicao_] = linha;
+    }
+    novaLinha_.reset();
+    alterados_.assign(campos_.size(), false);
+}
+
+void Registos::Elimina()
+{
+    if (!aberto_ || modo_ != Modo::Actualizacao)
+        throw ErroBD(ErrosBD::Generico, QStringLiteral("Current Recordset does not support updating."));
+    VerificaActual();
+    novaLinha_.reset();
+    const Dialecto &d = ligacao_->dialecto();
+    const std::vector<QVariant> &original = linhas_[posicao_];
+    QStringList colsChave = chave_;
+    if (colsChave.isEmpty())
+        for (const InfoCampo &c : campos_)
+            colsChave << c.nome;
+    QStringList onde;
+    QVariantList vals;
+    for (const QString &c : colsChave) {
+        int i = IndiceCampo(c);
+        if (i < 0)
+            throw ErroBD(ErrosBD::Generico, QStringLiteral("Insufficient key column information for updating or refreshing."));
+        if (original[static_cast<std::size_t>(i)].isNull()) {
+            onde << d.Identificador(c) + QStringLiteral(" is null");
+        } else {
+            onde << d.Identificador(c) + QStringLiteral(" = ?");
+            vals << original[static_cast<std::size_t>(i)];
+        }
+    }
+    ligacao_->Executa(QStringLiteral("delete from %1 where %2").arg(d.Identificador(tabela_), onde.join(QStringLiteral(" and "))), vals);
+}

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "common/JanelaConversor.h"
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <vector>
+
+// A window for the tests: keeps every message, status text and report line,
+// and answers questions and input boxes from a script.
+class JanelaFalsa : public JanelaConversor {
+public:
+    struct MensagemVista {
+        QString texto;
+        Icone icone;
+        QString titulo;
+        bool pergunta = false;
+    };
+
+    struct LinhaTabela {
+        QString texto, destino;
+        bool marcada = false;
+    };
+
+    // Fields
+    QString servidor, baseDados, login = QStringLiteral("sa"), password;
+    QString produtoSubstituto = QStringLiteral("S/Codigo"), caminho;
+    QStringList ficheiros;
+    int ficheiroSeleccionado = -1;
+    int eliminar = 0;
+    std::vector<LinhaTabela> tabelas;
+    std::vector<int> linhasSeleccionadas;
+
+    // Outputs
+    int maximo = 100, valor = 0, repinturas = 0;
+    QString estado, relatorio;
+    QStringList estados; // every status text, in order
+    std::vector<MensagemVista> mensagens;
+    int cursorEspera = 0; // >0 while the hourglass shows
+    int eventosProcessados = 0;
+
+    // Scripted answers: questions answer Yes unless told otherwise.
+    std::deque<bool> respostas;
+    std::deque<QString> textosPedidos;
+    // Runs on every yield to the message loop (to act "while a command runs").
+    std::function<void()> aoProcessarEventos;
+
+    QString Servidor() const override { return servidor; }
+    QString BaseDados() const override { return baseDados; }
+    QString Login() const override { return login; }
+    QString Password() const override { return password; }
+    QString CodigoProdutoSubstituto() const override { return produtoSubstituto; }
+    QString Caminho() const override { return caminho; }
+    QStringList Ficheiros() const override { return ficheiros; }
+    void SeleccionaFicheiro(int indice) override { ficheiroSeleccionado = indice; }
+
+    int Eliminar() const override { return eliminar; }
+    int NumeroLinhasTabelas() const override { return static_cast<int>(tabelas.size()); }
+    QString TextoLinhaTabelas(int l) const override { return tabelas.at(static_cast<std::size_t>(l)).texto; }
+    QString DestinoLinhaTabelas(int l) const override { return tabelas.at(static_cast<std::size_t>(l)).destino; }
+    bool LinhaTabelasMarcada(int l) const override { return tabelas.at(static_cast<std::size_t>(l)).marcada; }
+    void SeleccionaLinhaTabelas(int l) override { linhasSeleccionadas.push_back(l); }
+
+    void DefineMaximoBarra(int m) override { maximo = m; }
+    int MaximoBarra() const override { return maximo; }
+    void DefineValorBarra(int v) override { valor = v; }
+    int ValorBarra() const override { return valor; }
+    void RepintaBarra() override { ++repinturas; }
+
+    void DefineEstado(const QString &t) override { estado = t; estados << t; }
+    QString Estado() const override { return estado; }
+    void DefineRelatorio(const QString &t) override { relatorio = t; }
+    QString Relatorio() const override { return relatorio; }
+    void RepintaRelatorio() override {}
+
+    void CursorEspera(bool activo) override { cursorEspera += activo ? 1 : -1; if (cursorEspera < 0) cursorEspera = 0; }
+    void ProcessaEventos() override
+    {
+        ++eventosProcessados;
+        if (aoProcessarEventos)
+            aoProcessarEventos();
+    }
+
+    // Helpers for assertions
+    QStringList TextosMensagens() const
+    {
+        QStringList r;
+        for (const auto &m : mensagens)
+            r << m.texto;
+        return r;
+    }
+    QStringList LinhasRelatorio() const
+    {
+        QStringList r = relatorio.split(QStringLiteral("\r\n"));
+        if (!r.isEmpty() && r.last().isEmpty())
+            r.removeLast();
+        return r;
+    }
+
+protected:
+    void MostraMensagem(const QString &texto, Icone icone, const QString &titulo) override
+    {
+        mensagens.push_back({texto, icone, titulo, false});
+    }
+    bool MostraPergunta(const QString &texto, Icone icone, const QString &titulo) override
+    {
+        mensagens.push_back({texto, icone, titulo, true});
+        if (respostas.empty())
+            return true;
+        bool r = respostas.front();
+        respostas.pop_front();
+        return r;
+    }
+    QString MostraPedeTexto(const QString &pergunta, const QString &titulo, const QString &) override
+    {
+        mensagens.push_back({pergunta, Icone::Nenhum, titulo, true});
+        if (textosPedidos.empty())
+            return QString();
+        QString r = textosPedidos.front();
+        textosPedidos.pop_front();
+        return r;
+    }
+};
