@@ -5,6 +5,7 @@
 #include "db/Ligacao.h"
 #include "db/Registos.h"
 
+#include <QDateTime>
 #include <QUuid>
 
 namespace {
@@ -142,4 +143,12 @@ bool ExecutaSQL(Ligacao &ligacao, const QString &sql)
 QString ObtemGUID()
 {
     return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+}
+
+QVariant DataHoraActual(const Ligacao &ligacao)
+{
+    const QDateTime agora = QDateTime::currentDateTime();
+    if (ligacao.EhEmbebida())
+        return agora.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return agora;
 }

@@ -42,3 +42,7 @@ bool ExecutaSQL(Ligacao &ligacao, const QString &sql);
 
 // A new GUID as text of 38 characters, braces included, upper case.
 QString ObtemGUID();
+
+// The current date and time as the connection's engine stores it in a
+// datetime column (the audit column DataSys).
+QVariant DataHoraActual(const Ligacao &ligacao);

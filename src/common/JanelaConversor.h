@@ -63,6 +63,22 @@ public:
     QString PedeTexto(const QString &pergunta, const QString &titulo = TituloPrograma(),
                       const QString &defeito = QString());
 
+    // "Passo 4": the list lvwTiposMov (columns from 0: code, description, module,
+    // VAT, clients, suppliers, stock, banks, cash, counts), lblTipoMovimento and
+    // the seven option selectors, read and set by their key.
+    enum class Seleccionador { Modulo, AfectaIva, AfectaCli, AfectaFor, AfectaStk, AfectaBan, AfectaCaixa };
+    virtual void LimpaTiposMov() = 0;
+    virtual int AdicionaLinhaTiposMov(const QStringList &colunas) = 0; // the new row's index
+    virtual int NumeroLinhasTiposMov() const = 0;
+    virtual QString TextoTiposMov(int linha, int coluna) const = 0;
+    virtual void DefineTextoTiposMov(int linha, int coluna, const QString &texto) = 0;
+    virtual int LinhaSeleccionadaTiposMov() const = 0; // -1 when none
+    virtual void FocaTiposMov() = 0;
+    virtual void DefineTipoMovimento(const QString &texto) = 0; // lblTipoMovimento
+    virtual QString TipoMovimento() const = 0;
+    virtual QString Chave(Seleccionador s) const = 0;
+    virtual void DefineChave(Seleccionador s, const QString &chave) = 0;
+
     virtual void CursorEspera(bool activo) = 0; // the hourglass pointer
     virtual void ProcessaEventos() = 0;          // yield to the message loop
 

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <deque>
 #include <functional>
+#include <map>
 #include <vector>
 
 // A window for the tests: keeps every message, status text and report line,
@@ -74,6 +75,29 @@ public:
     void DefineRelatorio(const QString &t) override { relatorio = t; }
     QString Relatorio() const override { return relatorio; }
     void RepintaRelatorio() override {}
+
+    // "Passo 4"
+    std::vector<QStringList> tiposMov;
+    int linhaTiposMov = -1;
+    QString tipoMovimento = QStringLiteral("...............");
+    std::map<Seleccionador, QString> chaves;
+    void LimpaTiposMov() override { tiposMov.clear(); linhaTiposMov = -1; }
+    int AdicionaLinhaTiposMov(const QStringList &c) override { tiposMov.push_back(c); return static_cast<int>(tiposMov.size()) - 1; }
+    int NumeroLinhasTiposMov() const override { return static_cast<int>(tiposMov.size()); }
+    QString TextoTiposMov(int l, int c) const override { return tiposMov.at(static_cast<std::size_t>(l)).value(c); }
+    void DefineTextoTiposMov(int l, int c, const QString &t) override
+    {
+        QStringList &linha = tiposMov.at(static_cast<std::size_t>(l));
+        while (linha.size() <= c)
+            linha << QString();
+        linha[c] = t;
+    }
+    int LinhaSeleccionadaTiposMov() const override { return linhaTiposMov; }
+    void FocaTiposMov() override {}
+    void DefineTipoMovimento(const QString &t) override { tipoMovimento = t; }
+    QString TipoMovimento() const override { return tipoMovimento; }
+    QString Chave(Seleccionador s) const override { auto it = chaves.find(s); return it == chaves.end() ? QString() : it->second; }
+    void DefineChave(Seleccionador s, const QString &c) override { chaves[s] = c; }
 
     void CursorEspera(bool activo) override { cursorEspera += activo ? 1 : -1; if (cursorEspera < 0) cursorEspera = 0; }
     void ProcessaEventos() override

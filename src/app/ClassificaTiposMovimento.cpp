@@ -1,0 +1,13 @@
+#include "app/Comandos.h"
+
+void CarregaTiposMovimento()
+{
+}
+
+void MostraTipoMovimento(int)
+{
+}
+
+void ActualizaTipoMovimento()
+{
+}

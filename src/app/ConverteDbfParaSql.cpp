@@ -1,0 +1,5 @@
+#include "app/Comandos.h"
+
+void ConverteDbfParaSql()
+{
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstdint>
+
+// Settings shared by the whole run, loaded from ParamGeral by every conversion
+// run. A width is raised by PreencheTexto when a longer code comes along, and
+// stays raised until the next run loads it again.
+inline int16_t TamCodCliente = 0;
+inline int16_t TamCodFornece = 0;
+inline int16_t TamCodProduto = 0;
+inline int32_t CasasDecimais = 0;

@@ -1,0 +1,18 @@
+#include "common/Relatorio.h"
+
+#include "common/Janela.h"
+
+void EscreveRelatorio(const QString &texto)
+{
+    JanelaConversor &j = frmConversor();
+    j.DefineRelatorio(texto + QStringLiteral("\r\n") + j.Relatorio());
+    j.ProcessaEventos();
+}
+
+void MostraEstado(const QString &texto)
+{
+    JanelaConversor &j = frmConversor();
+    j.DefineEstado(QString());
+    j.DefineEstado(QStringLiteral("\r\n") + texto);
+    j.ProcessaEventos();
+}

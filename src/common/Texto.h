@@ -1,0 +1,27 @@
+#pragma once
+
+#include "common/Montante.h"
+
+#include <QString>
+#include <cstdint>
+
+class Ligacao;
+
+// Fills a code on the left to a width. A longer text stays whole and raises the
+// caller's width to its length; an empty fill becomes "0" in the caller's variable.
+QString PreencheTexto(const QString &texto, int16_t &tamanho, QString &preenche, bool esquerda = true);
+
+// Rounds half away from zero, exactly on the 4-decimal value (mode 1 is the only mode).
+Montante Arredonda(Montante valor, int32_t decimais, int modo = 1);
+
+// Replaces every occurrence of one character; a text of blanks only gives "".
+QString SubstituiCaracter(const QString &texto, const QString &caracter, const QString &substituto);
+
+// Splits an address field into postal code and locality (the text is trimmed in
+// the caller's variable) and can record the pair in TabPostal, ignoring errors.
+QString SeparaCodigoPostal(Ligacao &ligacao, QString &texto, bool devolveCodigo, bool devolveLocalidade,
+                           bool registaTabPostal);
+
+// The amount of three cascading percentage discounts; the price is rounded in place.
+Montante CalculaDescontos(Montante &preco, Montante desconto1, Montante desconto2, Montante desconto3,
+                          int32_t decimais);

@@ -1,0 +1,3 @@
+#include "master/Seccoes.h"
+
+void ConverteClientes(ContextoMestre &) {}

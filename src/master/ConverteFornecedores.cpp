@@ -1,0 +1,4 @@
+#include "master/Seccoes.h"
+
+void ConverteFornecedores(ContextoMestre &) {}
+void ConverteOutrosCredores(ContextoMestre &) {}

@@ -1,0 +1,105 @@
+#include "master/SeccaoMestre.h"
+
+#include "common/AcessoDados.h"
+#include "common/Janela.h"
+#include "common/Relatorio.h"
+#include "common/Texto.h"
+#include "db/Ligacao.h"
+#include "db/Registos.h"
+
+QString TextoOrigem(Registos &origem, const QString &coluna)
+{
+    const QVariant v = origem.Valor(coluna);
+    return v.isNull() ? QString() : v.toString();
+}
+
+QString CodigoOrigem(Registos &origem, const QString &coluna)
+{
+    return SubstituiCaracter(TextoOrigem(origem, coluna).trimmed(), QStringLiteral("'"), QStringLiteral("´"));
+}
+
+namespace {
+
+// Resets the pointer and closes what the call opened, on every way out.
+struct SaidaMestre {
+    JanelaConversor &janela;
+    Registos &origem;
+    Ligacao &staging;
+    Ligacao &destino;
+    ~SaidaMestre()
+    {
+        origem.Fecha();
+        janela.CursorEspera(false);
+        staging.Fecha();
+        destino.Fecha();
+    }
+};
+
+} // namespace
+
+void ExecutaFrameMestre(QString &Tabela, int16_t &Eliminar, const std::function<void(ContextoMestre &)> &despacho)
+{
+    JanelaConversor &janela = frmConversor();
+    Tabela = Tabela.trimmed().toUpper();
+
+    Ligacao staging;
+    Ligacao destino;
+    Registos origem;
+    AbreLigacaoSQL(staging, janela.Servidor(), QStringLiteral("ZD_") + janela.BaseDados(), janela.Login(),
+                   janela.Password(), QStringLiteral("SQL"), 120, 60, false);
+    AbreLigacaoSQL(destino, janela.Servidor(), janela.BaseDados(), janela.Login(), janela.Password(),
+                   QStringLiteral("SQL"), 120, 60, false);
+    janela.CursorEspera(true);
+    SaidaMestre saida{janela, origem, staging, destino};
+    janela.DefineValorBarra(0);
+
+    ContextoMestre ctx{Tabela, Eliminar, staging, destino, origem};
+    despacho(ctx);
+}
+
+void ExecutaSeccaoMestre(ContextoMestre &ctx, const SeccaoMestre &s)
+{
+    JanelaConversor &janela = frmConversor();
+    const QString destino = s.tabelaDestino.isEmpty() ? ctx.Tabela : s.tabelaDestino;
+
+    if (s.eliminaPrimeiro && ctx.Eliminar == 1) {
+        MostraEstado(QStringLiteral("Eliminando Registos na Tabela ") + ctx.Tabela + QStringLiteral("..."));
+        ctx.destino.Executa(QStringLiteral("Delete from ") + destino);
+    }
+
+    janela.DefineMaximoBarra(ContaRegistos(ctx.staging, s.tabelaOrigem, QString()) + 1);
+
+    ctx.origem.Abre(ctx.staging, s.consultaOrigem,
+                    s.origemActualizavel ? Registos::Modo::Actualizacao : Registos::Modo::Leitura);
+
+    while (!ctx.origem.Fim()) {
+        janela.AvancaBarra();
+        janela.ProcessaEventos();
+
+        QString codigo = CodigoOrigem(ctx.origem);
+        if (s.derivaCodigo)
+            codigo = s.derivaCodigo(ctx.origem, codigo);
+
+        MostraEstado(s.textoEstado ? s.textoEstado(ctx.origem, codigo)
+                                   : ctx.Tabela + QStringLiteral(" -> ") + codigo);
+
+        if (!(s.saltaCodigoVazio && codigo.trimmed().isEmpty())) {
+            Registos existente;
+            existente.Abre(ctx.destino, QStringLiteral("Select * from ") + destino + QStringLiteral(" where Codigo = ?"),
+                           Registos::Modo::Actualizacao, {QVariant(codigo)});
+            if (existente.Fim()) {
+                existente.AdicionaNovo();
+                existente.DefineValor(QStringLiteral("Codigo"), codigo);
+                if (s.preencheColunas)
+                    s.preencheColunas(ctx.origem, existente, codigo);
+                existente.DefineValor(QStringLiteral("Utilizador"), QStringLiteral("00"));
+                existente.DefineValor(QStringLiteral("DataSys"), DataHoraActual(ctx.destino));
+                existente.Actualiza();
+            } else if (s.codigoExistente) {
+                s.codigoExistente(ctx.origem, codigo);
+            }
+            existente.Fecha();
+        }
+        ctx.origem.MoveSeguinte();
+    }
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+class Ligacao;
+class Registos;
+
+// What one call of a master-table converter works with: the key (upper case),
+// the delete option, its two connections and the record set of the section's
+// main query, which the frame closes at its exit.
+struct ContextoMestre {
+    QString &Tabela;
+    int16_t Eliminar;
+    Ligacao &staging;
+    Ligacao &destino;
+    Registos &origem;
+};
+
+// The common pattern of a master section: delete first, count, source query,
+// row loop with progress, code, status line, empty code skipped, existence test
+// by Codigo, insert only when missing with the audit columns. A section states
+// only its own specifics through these fields.
+struct SeccaoMestre {
+    QString tabelaOrigem;      // counted for the progress bar
+    QString consultaOrigem;    // the source query, on the staging connection
+    bool origemActualizavel = false; // the section writes into its staging rows
+    QString tabelaDestino;     // target table of the existence test and insert; the key when empty
+    bool eliminaPrimeiro = true;
+    bool saltaCodigoVazio = true;
+
+    // The section's own derivation of the code, applied to the trimmed source
+    // code with its apostrophes replaced. Unset: the code as it is.
+    std::function<QString(Registos &origem, const QString &codigo)> derivaCodigo;
+    // The status text; unset: Tabela + " -> " + code.
+    std::function<QString(Registos &origem, const QString &codigo)> textoEstado;
+    // The columns after Codigo and before the audit columns, on the new row.
+    std::function<void(Registos &origem, Registos &novo, const QString &codigo)> preencheColunas;
+    // Called when the code is already in the target (the report line, where a section has one).
+    std::function<void(Registos &origem, const QString &codigo)> codigoExistente;
+};
+
+// The frame of a master-table converter: the key trimmed and upper-cased in
+// the caller's variable, the staging and target connections opened (failures
+// reported and not tested), the hourglass, the progress bar at 0, then the
+// dispatch; at the exit, on every way out, the main query closed, the pointer
+// reset and both connections closed.
+void ExecutaFrameMestre(QString &Tabela, int16_t &Eliminar, const std::function<void(ContextoMestre &)> &despacho);
+
+void ExecutaSeccaoMestre(ContextoMestre &ctx, const SeccaoMestre &seccao);
+
+// The common code of step 4b: the source Codi trimmed, apostrophes become "´".
+QString CodigoOrigem(Registos &origem, const QString &coluna = QStringLiteral("Codi"));
+// A text column of a source row ("" for Null), apostrophes kept.
+QString TextoOrigem(Registos &origem, const QString &coluna);
