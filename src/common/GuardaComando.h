@@ -1,0 +1,10 @@
+#pragma once
+
+#include <functional>
+
+// Commands run on the window's thread and yield to the message loop while
+// they work, so a button can be clicked while another command runs. A command
+// started meanwhile does nothing, so that two commands never interleave on
+// the same data. Returns false when the command was refused.
+bool ExecutaComando(const std::function<void()> &comando);
+bool ComandoEmCurso();
