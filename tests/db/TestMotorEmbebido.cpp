@@ -5,6 +5,7 @@
 #include "db/Registos.h"
 #include "support/ServidorTeste.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -17,6 +18,10 @@ protected:
         CriaStaging();
         CriaTabelaStaging(QStringLiteral("ZDCL01\n  NumRegisto identity\n  CONVERTIDO varchar(1)\n  Codi varchar(10)\n  Nome varchar(40)\n  Saldo money\n"));
     }
+    void InsereCliente(const QString &codi, const QString &nome)
+    {
+        Insere(staging, QStringLiteral("ZDCL01"), {QStringLiteral("Codi"), QStringLiteral("Nome")}, {codi, nome});
+    }
 };
 
 struct CasoColacao {
@@ -27,9 +32,9 @@ struct CasoColacao {
 // The rules of SQL Server's usual collation that the statements rely on.
 TEST_F(MotorEmbebido, ComparaTextoComoOServidor)
 {
-    Insere(staging, QStringLiteral("ZDCL01"), {QStringLiteral("Codi"), QStringLiteral("Nome")}, {QStringLiteral("abc  "), QStringLiteral("Conceição")});
-    Insere(staging, QStringLiteral("ZDCL01"), {QStringLiteral("Codi"), QStringLiteral("Nome")}, {QStringLiteral("ABC"), QStringLiteral("CONCEIÇÃO")});
-    Insere(staging, QStringLiteral("ZDCL01"), {QStringLiteral("Codi"), QStringLiteral("Nome")}, {QStringLiteral("   "), QStringLiteral("Conceicao")});
+    InsereCliente(QStringLiteral("abc  "), QStringLiteral("Conceição"));
+    InsereCliente(QStringLiteral("ABC"), QStringLiteral("CONCEIÇÃO"));
+    InsereCliente(QStringLiteral("   "), QStringLiteral("Conceicao"));
     const CasoColacao casos[] = {
         {"select count(*) from ZDCL01 where Codi = 'ABC'", 2},              // case and trailing blanks ignored
         {"select count(*) from ZDCL01 where Nome = 'CONCEIÇÃO'", 2},        // case folded beyond ASCII
@@ -37,18 +42,29 @@ TEST_F(MotorEmbebido, ComparaTextoComoOServidor)
         {"select count(distinct Codi) from ZDCL01", 2},                     // Distinct merges case variants
         {"select count(*) from ZDCL01 where Codi<>''", 2},                  // a blank-only code is empty
         {"select count(*) from ZDCL01 where upper(Nome) = 'CONCEIÇÃO'", 2}, // Upper beyond ASCII
+        {"select count(*) from ZDCL01 where Nome > 'Conceição'", 0},        // one order: equal values never sort apart
     };
     for (const auto &c : casos)
         EXPECT_EQ(Valor(staging, QString::fromUtf8(c.sql)).toInt(), c.esperado) << c.sql;
 }
 
-TEST_F(MotorEmbebido, ConcatenacaoPassaPeloDialecto)
+TEST_F(MotorEmbebido, DialectoDaOQueOSqliteNaoTem)
 {
     const Dialecto &d = staging.dialecto();
+    // On SQLite 'C' + '05' is the number 5, silently.
     EXPECT_EQ(Valor(staging, QStringLiteral("select ") + d.Concatena(QStringLiteral("'C'"), QStringLiteral("'05'"))).toString(),
               QStringLiteral("C05"));
     EXPECT_EQ(Valor(staging, QStringLiteral("select ") + d.Right(QStringLiteral("'12345'"), 2)).toString(), QStringLiteral("45"));
     EXPECT_EQ(Valor(staging, QStringLiteral("select ") + d.IsNull(QStringLiteral("NULL"), QStringLiteral("7"))).toInt(), 7);
+    EXPECT_EQ(Valor(staging, QStringLiteral("select Len('ab  ')")).toInt(), 2);
+    EXPECT_EQ(Valor(staging, QStringLiteral("select Year('2014-03-05')")).toInt(), 2014);
+    // GetDate() is local time, in the form a datetime column holds
+    const QString agora = Valor(staging, QStringLiteral("select GetDate()")).toString();
+    EXPECT_EQ(agora.left(13), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH")));
+    // a delimited name cannot break out of its quotes
+    EXPECT_EQ(d.Identificador(QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));
+    EXPECT_EQ(DialectoSqlServer().Identificador(QStringLiteral("a]b")), QStringLiteral("[a]]b]"));
+    EXPECT_THROW(d.Identificador(QStringLiteral("a\nb")), ErroBD);
 }
 
 TEST_F(MotorEmbebido, TextoLongoDemaisERecusado)
@@ -58,8 +74,96 @@ TEST_F(MotorEmbebido, TextoLongoDemaisERecusado)
     EXPECT_NO_THROW(Insere(staging, QStringLiteral("ZDCL01"), {QStringLiteral("CONVERTIDO")}, {QStringLiteral("N  ")}));
 }
 
-TEST_F(MotorEmbebido, LeituraNaoVeAsPropriasEscritas)
+TEST_F(MotorEmbebido, LeituraEUmInstantaneo)
 {
+    InsereCliente(QStringLiteral("1"), QStringLiteral("Um"));
+    InsereCliente(QStringLiteral("2"), QStringLiteral("Dois"));
+    Registos r;
+    r.Abre(staging, QStringLiteral("select * from ZDCL01 order by NumRegisto"));
+    QStringList vistos;
+    while (!r.Fim()) {
+        vistos << r.Valor(QStringLiteral("codi")).toString();
+        // what the loop writes never reaches the rows it reads
+        staging.Executa(QStringLiteral("insert into ZDCL01 (Codi, Nome) values (?, ?)"),
+                        {QStringLiteral("N") + r.Valor(QStringLiteral("Codi")).toString(), QStringLiteral("Novo")});
+        staging.Executa(QStringLiteral("update ZDCL01 set Nome = 'Mudado'"));
+        // while a look-up inside the loop sees them
+        EXPECT_EQ(Valor(staging, QStringLiteral("select count(*) from ZDCL01 where Nome = 'Novo'")).toInt(), 0);
+        EXPECT_GE(Valor(staging, QStringLiteral("select count(*) from ZDCL01 where Nome = 'Mudado'")).toInt(), 2);
+        r.MoveSeguinte();
+    }
+    EXPECT_EQ(vistos, (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(Conta(staging, QStringLiteral("ZDCL01")), 4);
+}
+
+TEST_F(MotorEmbebido, NuloDistintoDeZeroEVazio)
+{
+    Insere(staging, QStringLiteral("ZDCL01"), {QStringLiteral("Codi"), QStringLiteral("Nome"), QStringLiteral("Saldo")},
+           {QStringLiteral(""), QVariant(), 0});
+    Registos r;
+    r.Abre(staging, QStringLiteral("ZDCL01"));
+    ASSERT_FALSE(r.Fim());
+    EXPECT_FALSE(r.Valor(QStringLiteral("Codi")).isNull());
+    EXPECT_EQ(r.Valor(QStringLiteral("Codi")).toString(), QString());
+    EXPECT_TRUE(r.Valor(QStringLiteral("Nome")).isNull());
+    EXPECT_TRUE(r.Valor(QStringLiteral("CONVERTIDO")).isNull());
+    EXPECT_FALSE(r.Valor(QStringLiteral("Saldo")).isNull());
+    EXPECT_THROW(r.Valor(QStringLiteral("NaoExiste")), ErroBD);
+}
+
+TEST_F(MotorEmbebido, RegistosParaActualizacaoEscrevemPelaChave)
+{
+    InsereCliente(QStringLiteral("1"), QStringLiteral("Um"));
+    InsereCliente(QStringLiteral("1"), QStringLiteral("Outro um"));
+    Registos r;
+    r.Abre(staging, QStringLiteral("Select * from ZdCl01 where Nome = ?"), Registos::Modo::Actualizacao, {QStringLiteral("Um")});
+    ASSERT_FALSE(r.Fim());
+    r.DefineValor(QStringLiteral("CONVERTIDO"), QStringLiteral("S"));
+    r.Actualiza();
+    EXPECT_EQ(Conta(staging, QStringLiteral("ZDCL01"), QStringLiteral("CONVERTIDO = 'S'")), 1);
+
+    r.AdicionaNovo();
+    r.DefineValor(QStringLiteral("Codi"), QStringLiteral("O'Neil"));
+    r.Actualiza();
+    // the identity given by the database is seen on the new row
+    EXPECT_EQ(r.Valor(QStringLiteral("NumRegisto")).toInt(), 3);
+    r.Elimina();
+    EXPECT_EQ(Conta(staging, QStringLiteral("ZDCL01")), 2);
+}
+
+TEST_F(MotorEmbebido, BasesDeDados)
+{
+    Ligacao l;
+    // a missing database fails to open, as on the server
+    EXPECT_THROW(l.Abre(Servidor(), QStringLiteral("NaoExiste"), QStringLiteral("sa"), QString(), 30, 15), ErroBD);
+    EXPECT_FALSE(l.EstaAberta());
+    // names that could reach outside the folder are refused
+    for (const char *nome : {"../fora", "a/b", "a\\b", "..", "", "a\tb"})
+        EXPECT_THROW(l.Abre(Servidor(), QString::fromUtf8(nome), QStringLiteral("sa"), QString(), 30, 15), ErroBD) << nome;
+    Ligacao master;
+    master.Abre(Servidor(), QStringLiteral("master"), QStringLiteral("sa"), QString(), 30, 15);
+    EXPECT_THROW(master.CriaBaseDados(QStringLiteral("../fora")), ErroBD);
+    EXPECT_FALSE(QFile::exists(QDir(pasta.path()).absoluteFilePath(QStringLiteral("../fora.db"))));
+    master.CriaBaseDados(QStringLiteral("Nova"));
+    EXPECT_TRUE(master.ExisteBaseDados(QStringLiteral("Nova")));
+    EXPECT_NO_THROW(l.Abre(Servidor(), QStringLiteral("Nova"), QStringLiteral("sa"), QString(), 30, 15));
+    l.Fecha();
+    master.EliminaBaseDados(QStringLiteral("Nova"));
+    EXPECT_FALSE(master.ExisteBaseDados(QStringLiteral("Nova")));
+    // a folder that does not exist
+    EXPECT_THROW(l.Abre(QStringLiteral("sqlite:/nao/existe"), QStringLiteral("MASTER"), QStringLiteral("sa"), QString(), 30, 15), ErroBD);
+}
+
+TEST_F(MotorEmbebido, EscritasAgrupadasFicamAoFechar)
+{
+    for (int i = 0; i < 10; ++i)
+        staging.Executa(QStringLiteral("insert into ZDCL01 (Codi) values (?)"), {QString::number(i)});
+    // a failing row leaves every row before it written
+    EXPECT_THROW(staging.Executa(QStringLiteral("insert into ZDCL01 (CONVERTIDO) values ('NN')")), ErroBD);
+    staging.Fecha();
+    Ligacao outra;
+    outra.Abre(Servidor(), NomeStaging(), QStringLiteral("sa"), QString(), 30, 15);
+    EXPECT_EQ(Conta(outra, QStringLiteral("ZDCL01")), 10);
 }
 
 } // namespace

@@ -1,0 +1,94 @@
+#include "db/Dialecto.h"
+#include "db/ErroBD.h"
+#include "db/Ligacao.h"
+#include "db/Registos.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// The ODBC path, driven through SQLite's ODBC driver: no SQL Server is
+// reachable here, but the connection, the reads and the errors take the same road.
+namespace {
+
+class MotorOdbc : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(pasta.isValid());
+        ficheiro = pasta.filePath(QStringLiteral("odbc.db"));
+        ligacao.AbreOdbc(QStringLiteral("DRIVER={SQLite3};Database=") + ficheiro, QString(), 10,
+                         std::make_unique<DialectoSqlServer>());
+    }
+
+    QTemporaryDir pasta;
+    QString ficheiro;
+    Ligacao ligacao;
+};
+
+TEST_F(MotorOdbc, AbreExecutaELe)
+{
+    ASSERT_TRUE(ligacao.EstaAberta());
+    ligacao.Executa(QStringLiteral("create table Clientes (NumRegisto integer primary key, Codigo varchar(10), Nome varchar(40))"));
+    ligacao.Executa(QStringLiteral("insert into Clientes (Codigo, Nome) values (?, ?)"), {QStringLiteral("C'1"), QStringLiteral("João")});
+    ligacao.Executa(QStringLiteral("insert into Clientes (Codigo, Nome) values (?, ?)"), {QStringLiteral("C2"), QVariant()});
+
+    Registos r;
+    r.Abre(ligacao, QStringLiteral("select * from Clientes order by Codigo"));
+    ASSERT_FALSE(r.Fim());
+    EXPECT_EQ(r.Valor(QStringLiteral("codigo")).toString(), QStringLiteral("C'1"));
+    EXPECT_EQ(r.Valor(QStringLiteral("Nome")).toString(), QStringLiteral("João"));
+    r.MoveSeguinte();
+    EXPECT_TRUE(r.Valor(QStringLiteral("Nome")).isNull());
+    r.MoveSeguinte();
+    EXPECT_TRUE(r.Fim());
+
+    // records opened for update write through the key
+    Registos u;
+    u.Abre(ligacao, QStringLiteral("select * from Clientes where Codigo = ?"), Registos::Modo::Actualizacao, {QStringLiteral("C2")});
+    ASSERT_FALSE(u.Fim());
+    u.DefineValor(QStringLiteral("Nome"), QStringLiteral("Dois"));
+    u.Actualiza();
+    Registos v;
+    v.Abre(ligacao, QStringLiteral("select Nome from Clientes where Codigo = 'C2'"));
+    EXPECT_EQ(v.Valor(0).toString(), QStringLiteral("Dois"));
+}
+
+TEST_F(MotorOdbc, ErroTrazNumeroEDescricao)
+{
+    try {
+        ligacao.Executa(QStringLiteral("select * from TabelaQueNaoExiste"));
+        FAIL() << "no error";
+    } catch (const ErroBD &e) {
+        EXPECT_NE(e.Numero(), 0);
+        EXPECT_TRUE(e.Descricao().contains(QStringLiteral("TabelaQueNaoExiste"))) << e.Descricao().toStdString();
+    }
+}
+
+TEST_F(MotorOdbc, DriverInexistenteFalhaAoAbrir)
+{
+    Ligacao l;
+    EXPECT_THROW(l.AbreOdbc(QStringLiteral("DRIVER={Nao Existe};Database=x"), QStringLiteral("segredo"), 5,
+                            std::make_unique<DialectoSqlServer>()),
+                 ErroBD);
+    EXPECT_FALSE(l.EstaAberta());
+}
+
+// A SQL Server the tests cannot reach: the error comes from the driver
+// manager, and it does not carry the password.
+TEST(MotorSqlServer, ServidorInalcancavelFalhaSemMostrarAPassword)
+{
+    Ligacao l;
+    try {
+        l.Abre(QStringLiteral("servidor-que-nao-existe;UID=outro"), QStringLiteral("Orvan01"), QStringLiteral("sa"),
+               QStringLiteral("segredo}x"), 5, 1);
+        FAIL() << "opened";
+    } catch (const ErroBD &e) {
+        EXPECT_FALSE(e.Descricao().contains(QStringLiteral("segredo")));
+    }
+    EXPECT_FALSE(l.EstaAberta());
+}
+
+} // namespace
