@@ -57,15 +57,43 @@ void ExecutaFrameMestre(QString &Tabela, int16_t &Eliminar, const std::function<
     despacho(ctx);
 }
 
+void EliminaRegistosDestino(ContextoMestre &ctx, const QString &tabela)
+{
+    if (ctx.Eliminar != 1)
+        return;
+    MostraEstado(QStringLiteral("Eliminando Registos na Tabela ") + ctx.Tabela + QStringLiteral("..."));
+    ctx.destino.Executa(QStringLiteral("Delete from ") + tabela);
+}
+
+bool InsereSeInexistente(ContextoMestre &ctx, const QString &tabela, const QString &codigo,
+                         const std::function<void(Registos &novo)> &preencheColunas)
+{
+    Registos existente;
+    existente.Abre(ctx.destino, QStringLiteral("Select * from ") + tabela + QStringLiteral(" where Codigo = ?"),
+                   Registos::Modo::Actualizacao, {QVariant(codigo)});
+    const bool falta = existente.Fim();
+    if (falta) {
+        existente.AdicionaNovo();
+        existente.DefineValor(QStringLiteral("Codigo"), codigo);
+        if (preencheColunas)
+            preencheColunas(existente);
+        existente.DefineValor(QStringLiteral("Utilizador"), QStringLiteral("00"));
+        existente.DefineValor(QStringLiteral("DataSys"), DataHoraActual(ctx.destino));
+        existente.Actualiza();
+    }
+    existente.Fecha();
+    return falta;
+}
+
 void ExecutaSeccaoMestre(ContextoMestre &ctx, const SeccaoMestre &s)
 {
     JanelaConversor &janela = frmConversor();
     const QString destino = s.tabelaDestino.isEmpty() ? ctx.Tabela : s.tabelaDestino;
 
-    if (s.eliminaPrimeiro && ctx.Eliminar == 1) {
-        MostraEstado(QStringLiteral("Eliminando Registos na Tabela ") + ctx.Tabela + QStringLiteral("..."));
-        ctx.destino.Executa(QStringLiteral("Delete from ") + destino);
-    }
+    if (s.eliminaPrimeiro)
+        EliminaRegistosDestino(ctx, destino);
+    if (s.antesDaContagem)
+        s.antesDaContagem(ctx);
 
     janela.DefineMaximoBarra(ContaRegistos(ctx.staging, s.tabelaOrigem, QString()) + 1);
 
@@ -84,21 +112,12 @@ void ExecutaSeccaoMestre(ContextoMestre &ctx, const SeccaoMestre &s)
                                    : ctx.Tabela + QStringLiteral(" -> ") + codigo);
 
         if (!(s.saltaCodigoVazio && codigo.trimmed().isEmpty())) {
-            Registos existente;
-            existente.Abre(ctx.destino, QStringLiteral("Select * from ") + destino + QStringLiteral(" where Codigo = ?"),
-                           Registos::Modo::Actualizacao, {QVariant(codigo)});
-            if (existente.Fim()) {
-                existente.AdicionaNovo();
-                existente.DefineValor(QStringLiteral("Codigo"), codigo);
+            const bool inserido = InsereSeInexistente(ctx, destino, codigo, [&](Registos &novo) {
                 if (s.preencheColunas)
-                    s.preencheColunas(ctx.origem, existente, codigo);
-                existente.DefineValor(QStringLiteral("Utilizador"), QStringLiteral("00"));
-                existente.DefineValor(QStringLiteral("DataSys"), DataHoraActual(ctx.destino));
-                existente.Actualiza();
-            } else if (s.codigoExistente) {
+                    s.preencheColunas(ctx.origem, novo, codigo);
+            });
+            if (!inserido && s.codigoExistente)
                 s.codigoExistente(ctx.origem, codigo);
-            }
-            existente.Fecha();
         }
         ctx.origem.MoveSeguinte();
     }

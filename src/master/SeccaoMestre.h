@@ -30,6 +30,9 @@ struct SeccaoMestre {
     bool eliminaPrimeiro = true;
     bool saltaCodigoVazio = true;
 
+    // Runs after the delete and before the count (settings a section reads again).
+    std::function<void(ContextoMestre &ctx)> antesDaContagem;
+
     // The section's own derivation of the code, applied to the trimmed source
     // code with its apostrophes replaced. Unset: the code as it is.
     std::function<QString(Registos &origem, const QString &codigo)> derivaCodigo;
@@ -49,6 +52,14 @@ struct SeccaoMestre {
 void ExecutaFrameMestre(QString &Tabela, int16_t &Eliminar, const std::function<void(ContextoMestre &)> &despacho);
 
 void ExecutaSeccaoMestre(ContextoMestre &ctx, const SeccaoMestre &seccao);
+
+// Steps of the pattern for a section that cannot follow it whole.
+// Delete first: when Eliminar is 1, the status line and every row of the table removed.
+void EliminaRegistosDestino(ContextoMestre &ctx, const QString &tabela);
+// Existence test by Codigo and insert only when missing (Codigo, the section's
+// columns, the audit columns); true when the row was added.
+bool InsereSeInexistente(ContextoMestre &ctx, const QString &tabela, const QString &codigo,
+                         const std::function<void(Registos &novo)> &preencheColunas);
 
 // The common code of step 4b: the source Codi trimmed, apostrophes become "´".
 QString CodigoOrigem(Registos &origem, const QString &coluna = QStringLiteral("Codi"));
