@@ -1,5 +1,145 @@
+#include "app/ExecutaConversao.h"
+
 #include "app/Comandos.h"
+#include "balances/ConverteSaldosIniciais.h"
+#include "common/AcessoDados.h"
+#include "common/Definicoes.h"
+#include "common/Janela.h"
+#include "db/ErroBD.h"
+#include "db/Ligacao.h"
+#include "master/ConverteBancosCaixasPagaComo.h"
+#include "master/ConverteTabela.h"
+#include "movements/ConverteTabelaMovimentos.h"
+
+#include <QLocale>
+#include <cmath>
+#include <exception>
+
+ConversoresExecucao ConversoresReais()
+{
+    return {ConverteTabelaMovimentos, ConverteSaldosIniciais, ConverteTabela, ConverteBancosCaixasPagaComo};
+}
+
+ConversoresExecucao &ConversoresDaExecucao()
+{
+    static ConversoresExecucao conversores = ConversoresReais();
+    return conversores;
+}
+
+namespace {
+
+// Only the value 1 switches zero-filling on; a Null or any other value does not.
+bool EhUm(const QVariant &valor)
+{
+    if (valor.isNull())
+        return false;
+    bool ok = false;
+    const double d = QLocale::c().toDouble(valor.toString().trimmed(), &ok);
+    return ok && d == 1.0;
+}
+
+// A database value as a 32-bit integer, rounded half to even; what cannot be
+// one is a data error that ends the run like any other.
+int32_t Inteiro32(const QVariant &valor)
+{
+    if (valor.isNull())
+        throw ErroBD(94, QStringLiteral("Invalid use of Null"));
+    bool ok = false;
+    const double d = QLocale::c().toDouble(valor.toString().trimmed(), &ok);
+    if (!ok)
+        throw ErroBD(13, QStringLiteral("Type mismatch"));
+    const double r = std::nearbyint(d);
+    if (r < -2147483648.0 || r > 2147483647.0)
+        throw ErroBD(6, QStringLiteral("Overflow"));
+    return static_cast<int32_t>(r);
+}
+
+void CarregaDefinicoes(Ligacao &ligacao)
+{
+    TamCodFornece = 0;
+    if (EhUm(LeValorSQL(ligacao, QStringLiteral("Select ZerarFornece from ParamGeral"), QStringLiteral("ZerarFornece"), true)))
+        TamCodFornece = 10;
+    TamCodCliente = 0;
+    if (EhUm(LeValorSQL(ligacao, QStringLiteral("Select ZerarClientes from ParamGeral"), QStringLiteral("ZerarClientes"), true)))
+        TamCodCliente = 10;
+    TamCodProduto = 0;
+    if (EhUm(LeValorSQL(ligacao, QStringLiteral("Select ZerarProduto from ParamGeral"), QStringLiteral("ZerarProduto"), true)))
+        TamCodProduto = 15;
+    CasasDecimais = Inteiro32(LeValorSQL(ligacao, QStringLiteral("Select CasaDec from ParamGeral"), QStringLiteral("CasaDec"), true));
+    if (CasasDecimais == 0)
+        CasasDecimais = 2;
+}
+
+void ConverteLinha(JanelaConversor &janela, int linha)
+{
+    const ConversoresExecucao &conversores = ConversoresDaExecucao();
+    const QString texto = janela.TextoLinhaTabelas(linha);
+    // Each converter upper-cases (and may trim) its own copy; the list keeps its key.
+    QString Tabela = janela.DestinoLinhaTabelas(linha);
+    int16_t Eliminar = static_cast<int16_t>(janela.Eliminar());
+
+    if (texto.left(10).toUpper() == QLatin1String("MOVIMENTOS")) {
+        conversores.movimentos(Tabela, Eliminar);
+    } else if (texto.left(6).toUpper() == QLatin1String("SALDOS")) {
+        conversores.saldos(Tabela, Eliminar);
+    } else {
+        conversores.tabela(Tabela, Eliminar);
+        // The user may have ticked or unticked the option meanwhile.
+        Eliminar = static_cast<int16_t>(janela.Eliminar());
+        conversores.bancosCaixas(Tabela, Eliminar);
+    }
+}
+
+void MostraErro(JanelaConversor &janela, long numero, const QString &descricao)
+{
+    janela.Mensagem(QString::number(numero) + QLatin1Char('\n') + descricao, JanelaConversor::Icone::Erro);
+}
+
+} // namespace
 
 void ExecutaConversao()
 {
+    JanelaConversor &janela = frmConversor();
+    if (janela.NumeroLinhasTabelas() == 0)
+        return;
+    if (janela.Servidor().trimmed().isEmpty()) {
+        janela.Mensagem(QStringLiteral("Não definiu os Dados de SQL"), JanelaConversor::Icone::Erro);
+        return;
+    }
+
+    // An error that no converter handles ends the whole run; what was
+    // written before it stays written.
+    try {
+        {
+            Ligacao ligacao;
+            if (!AbreLigacaoSQL(ligacao, janela.Servidor(), janela.BaseDados(), janela.Login(), janela.Password(),
+                                QStringLiteral("SQL"), 10, 10, false))
+                return;
+            CarregaDefinicoes(ligacao);
+            ligacao.Fecha();
+        }
+
+        if (!janela.Pergunta(QStringLiteral("Confirma a Importação ?")))
+            return;
+
+        janela.DefineRelatorio(QString());
+        janela.RepintaRelatorio();
+        janela.ProcessaEventos();
+
+        const int linhas = janela.NumeroLinhasTabelas();
+        for (int linha = 0; linha < linhas; ++linha) {
+            janela.SeleccionaLinhaTabelas(linha);
+            janela.ProcessaEventos();
+            // Read only now: the user may tick rows further down while the run goes.
+            if (!janela.LinhaTabelasMarcada(linha))
+                continue;
+            ConverteLinha(janela, linha);
+        }
+
+        janela.Mensagem(QStringLiteral("Fim da Conversão das Tabelas Seleccionadas."), JanelaConversor::Icone::Informacao);
+    } catch (const ErroBD &e) {
+        MostraErro(janela, e.Numero(), e.Descricao());
+    } catch (const std::exception &e) {
+        MostraErro(janela, ErrosBD::Generico, QString::fromUtf8(e.what()));
+    }
 }
