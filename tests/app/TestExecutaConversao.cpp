@@ -4,7 +4,6 @@
 #include "common/GuardaComando.h"
 #include "common/Relatorio.h"
 #include "db/ErroBD.h"
-#include "db/Esquema.h"
 #include "support/ServidorTeste.h"
 
 #include <stdexcept>
@@ -72,12 +71,6 @@ protected:
         for (const auto &l : janela.tabelas)
             r << l.destino;
         return r;
-    }
-
-    void CriaProdutos()
-    {
-        if (Valor(destino, QStringLiteral("select count(*) from sqlite_master where type='table' and name='Produtos'")).toInt() == 0)
-            CriaTabela(destino, LeDefinicaoTabela(QStringLiteral("Produtos\n  Codigo varchar(15) key\n")));
     }
 
     ConversoresExecucao originais;
@@ -439,7 +432,6 @@ TEST_F(ExecucaoConversao, ErroDeUmConversorRealTerminaACorrida)
 TEST_F(ExecucaoConversao, ParagensDosConversoresReaisNaoTerminamACorrida)
 {
     CriaStaging();
-    CriaProdutos();
     destino.Executa(QStringLiteral("update ParamGeral set AnoCalculo = ' '"));
     destino.ConfirmaGrupo();
     janela.produtoSubstituto = QStringLiteral("SEMPROD");

@@ -1,6 +1,5 @@
 #include "common/Janela.h"
 #include "db/ErroBD.h"
-#include "db/Esquema.h"
 #include "movements/ConverteTabelaMovimentos.h"
 #include "support/ServidorTeste.h"
 
@@ -27,8 +26,6 @@ protected:
     {
         ServidorTeste::SetUp();
         CriaStaging();
-        if (Conta(destino, QStringLiteral("sqlite_master"), QStringLiteral("type = 'table' and name = 'Produtos'")) == 0)
-            CriaTabela(destino, LeDefinicaoTabela(QStringLiteral("Produtos\n  Codigo varchar(15) key\n")));
         Insere(destino, QStringLiteral("Produtos"), {QStringLiteral("Codigo")}, {QStringLiteral("S/Codigo")});
         janelaCursor.servidor = Servidor();
         janelaCursor.baseDados = NomeDestino();
