@@ -1,13 +1,51 @@
 #include "common/Montante.h"
 
-#include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr int64_t Minimo = std::numeric_limits<int64_t>::min();
+constexpr int64_t Maximo = std::numeric_limits<int64_t>::max();
+
+int64_t Satura(__int128 u)
+{
+    return u < Minimo ? Minimo : u > Maximo ? Maximo : static_cast<int64_t>(u);
+}
+
+// Ten-thousandths rounded to a multiple of 10^(4 - decimais), half away from zero.
+__int128 ArredondaUnidades(int64_t unidades, int decimais)
+{
+    static constexpr int64_t passos[] = {10000, 1000, 100, 10, 1};
+    const int64_t passo = passos[std::clamp(decimais, 0, 4)];
+    __int128 q = unidades / passo;
+    const int64_t r = unidades % passo;
+    if (2 * (r < 0 ? -static_cast<__int128>(r) : r) >= passo)
+        q += unidades < 0 ? -1 : 1;
+    return q * passo;
+}
+
+} // namespace
+
+std::optional<Montante> Montante::DeDoubleVerificado(double valor)
+{
+    // Rounded in the current (to nearest, ties to even) mode; 2^63 itself is out of range.
+    const double u = std::nearbyint(valor * Escala);
+    if (!(u >= -9223372036854775808.0 && u < 9223372036854775808.0))
+        return std::nullopt;
+    return DeUnidades(static_cast<int64_t>(u));
+}
 
 Montante Montante::DeDouble(double valor)
 {
-    return DeUnidades(static_cast<int64_t>(std::nearbyint(valor * Escala)));
+    if (std::isnan(valor))
+        return {};
+    if (auto m = DeDoubleVerificado(valor))
+        return *m;
+    return DeUnidades(valor < 0 ? Minimo : Maximo);
 }
 
 std::optional<Montante> Montante::DeTexto(const QString &texto)
@@ -16,17 +54,23 @@ std::optional<Montante> Montante::DeTexto(const QString &texto)
     const auto m = forma.match(texto);
     if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty()))
         return std::nullopt;
-    const QString inteiros = m.captured(2).isEmpty() ? QStringLiteral("0") : m.captured(2);
-    QString decimais = m.captured(3);
-    if (inteiros.size() > 14)
+    QString inteiros = m.captured(2);
+    while (inteiros.size() > 1 && inteiros.startsWith(QLatin1Char('0')))
+        inteiros.remove(0, 1);
+    if (inteiros.size() > 15)
         return std::nullopt;
+    QString decimais = m.captured(3);
     // Digits past the fourth decimal round half away from zero.
-    bool arredondaCima = decimais.size() > 4 && decimais.at(4) >= QLatin1Char('5');
+    const bool arredondaCima = decimais.size() > 4 && decimais.at(4) >= QLatin1Char('5');
     decimais = decimais.left(4).leftJustified(4, QLatin1Char('0'));
-    int64_t u = inteiros.toLongLong() * Escala + decimais.toLongLong();
+    __int128 u = static_cast<__int128>(inteiros.toLongLong()) * Escala + decimais.toLongLong();
     if (arredondaCima)
         ++u;
-    return DeUnidades(m.captured(1) == QLatin1String("-") ? -u : u);
+    if (m.captured(1) == QLatin1String("-"))
+        u = -u;
+    if (u < Minimo || u > Maximo)
+        return std::nullopt;
+    return DeUnidades(static_cast<int64_t>(u));
 }
 
 Montante Montante::DeVariant(const QVariant &valor)
@@ -38,13 +82,18 @@ Montante Montante::DeVariant(const QVariant &valor)
     case QMetaType::LongLong:
     case QMetaType::Short:
     case QMetaType::UInt:
-    case QMetaType::ULongLong:
     case QMetaType::Bool:
-        return DeUnidades(valor.toLongLong() * Escala);
+        return DeUnidades(Satura(static_cast<__int128>(valor.toLongLong()) * Escala));
+    case QMetaType::ULongLong:
+        return DeUnidades(Satura(static_cast<__int128>(valor.toULongLong()) * Escala));
     case QMetaType::QString:
     case QMetaType::QByteArray: {
-        auto m = DeTexto(valor.toString());
-        return m ? *m : Montante();
+        if (auto m = DeTexto(valor.toString()))
+            return *m;
+        // A driver may give a number as text in exponent form ("1.5E+3").
+        bool ok = false;
+        const double d = valor.toString().trimmed().toDouble(&ok);
+        return ok ? DeDouble(d) : Montante();
     }
     default:
         return DeDouble(valor.toDouble());
@@ -66,14 +115,15 @@ QString Montante::ParaTexto() const
 QString Montante::ParaTexto(int decimais) const
 {
     decimais = std::clamp(decimais, 0, 4);
-    const bool negativo = unidades_ < 0;
-    const uint64_t a = negativo ? static_cast<uint64_t>(-(unidades_ + 1)) + 1 : static_cast<uint64_t>(unidades_);
-    QString t = QString::number(a / Escala);
+    const __int128 u = ArredondaUnidades(unidades_, decimais);
+    const bool negativo = u < 0;
+    const auto a = static_cast<unsigned __int128>(negativo ? -u : u);
+    QString t = QString::number(static_cast<qulonglong>(a / Escala));
     if (decimais > 0) {
-        QString frac = QStringLiteral("%1").arg(a % Escala, 4, 10, QLatin1Char('0'));
+        const QString frac = QStringLiteral("%1").arg(static_cast<qulonglong>(a % Escala), 4, 10, QLatin1Char('0'));
         t += QLatin1Char('.') + frac.left(decimais);
     }
-    if (negativo && a != 0)
+    if (negativo)
         t.prepend(QLatin1Char('-'));
     return t;
 }
@@ -96,6 +146,5 @@ Montante Montante::operator/(Montante o) const
 {
     if (o.unidades_ == 0)
         return {};
-    const double q = static_cast<double>(unidades_) / static_cast<double>(o.unidades_);
-    return DeUnidades(static_cast<int64_t>(std::llround(q * Escala)));
+    return DeDouble(static_cast<double>(unidades_) / static_cast<double>(o.unidades_));
 }

@@ -1,5 +1,11 @@
 #include "common/Texto.h"
 
+#include "db/ErroBD.h"
+#include "db/Ligacao.h"
+
+#include <limits>
+#include <utility>
+
 QString PreencheTexto(const QString &texto, int16_t &tamanho, QString &preenche, bool esquerda)
 {
     if (preenche.isEmpty())
@@ -29,4 +35,99 @@ QString SubstituiCaracter(const QString &texto, const QString &caracter, const Q
             r += c;
     }
     return r;
+}
+
+Montante Arredonda(Montante valor, int32_t decimais, int /*modo*/)
+{
+    // Four decimals or more leave every value of the type as it is; a negative
+    // count is refused and the value kept.
+    if (decimais < 0 || decimais >= 4)
+        return valor;
+    static constexpr int64_t passos[] = {10000, 1000, 100, 10};
+    const int64_t passo = passos[decimais];
+    const int64_t u = valor.Unidades();
+    const int64_t resto = u % passo; // C++ truncates toward zero: resto has u's sign
+    if (resto == 0)
+        return valor;
+    __int128 r = static_cast<__int128>(u - resto);
+    if (2 * (resto < 0 ? -static_cast<__int128>(resto) : resto) >= passo)
+        r += u < 0 ? -passo : passo;
+    // Only the last whole units of the range could round past its end.
+    if (r < std::numeric_limits<int64_t>::min() || r > std::numeric_limits<int64_t>::max())
+        return valor;
+    return Montante::DeUnidades(static_cast<int64_t>(r));
+}
+
+QString SeparaCodigoPostal(Ligacao &ligacao, QString &texto, bool devolveCodigo, bool devolveLocalidade,
+                           bool registaTabPostal)
+{
+    texto = texto.trimmed();
+    QString codigo, localidade;
+    for (QChar c : std::as_const(texto)) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            if (codigo.size() == 4)
+                codigo += QLatin1Char('-');
+            codigo += c;
+        } else if (c != QLatin1Char('-')) {
+            localidade += c;
+        }
+    }
+    codigo = codigo.trimmed().left(10);
+    localidade = localidade.trimmed();
+
+    QString resultado;
+    if (devolveCodigo)
+        resultado = codigo;
+    if (devolveLocalidade)
+        resultado = localidade;
+
+    if (registaTabPostal && !codigo.isEmpty()) {
+        // No look-up first: a code already recorded makes the insert fail, and
+        // the row that was there stays as it was.
+        try {
+            ligacao.Executa(QStringLiteral("insert into TabPostal (Codigo, Descricao, Rua, Utilizador, DataSys) "
+                                           "values (?, ?, '', '00', GetDate())"),
+                            {codigo, localidade});
+        } catch (const ErroBD &) {
+        }
+    }
+    return resultado;
+}
+
+namespace {
+
+struct Excesso {};
+
+Montante Cabe(__int128 unidades)
+{
+    if (unidades < std::numeric_limits<int64_t>::min() || unidades > std::numeric_limits<int64_t>::max())
+        throw Excesso{};
+    return Montante::DeUnidades(static_cast<int64_t>(unidades));
+}
+
+// The percentage of the base, computed in double as a discount always was.
+Montante Desconto(Montante percentagem, Montante base)
+{
+    const auto d = Montante::DeDoubleVerificado(percentagem.ParaDouble() / 100 * base.ParaDouble());
+    if (!d)
+        throw Excesso{};
+    return *d;
+}
+
+} // namespace
+
+Montante CalculaDescontos(Montante &preco, Montante desconto1, Montante desconto2, Montante desconto3,
+                          int32_t decimais)
+{
+    preco = Arredonda(preco, decimais, 1);
+    try {
+        const Montante primeiro = Desconto(desconto1, preco);
+        const Montante resto = Cabe(static_cast<__int128>(preco.Unidades()) - primeiro.Unidades());
+        const Montante segundo = Desconto(desconto2, resto);
+        const Montante terceiro = Desconto(desconto3, Cabe(static_cast<__int128>(resto.Unidades()) - segundo.Unidades()));
+        const __int128 total = static_cast<__int128>(primeiro.Unidades()) + segundo.Unidades() + terceiro.Unidades();
+        return Arredonda(Cabe(total), decimais, 1);
+    } catch (const Excesso &) {
+        return {};
+    }
 }
