@@ -7,15 +7,21 @@
 #include "db/Ligacao.h"
 #include "db/Registos.h"
 
+QString TextoNaoNulo(const QString &texto)
+{
+    return texto.isNull() ? QStringLiteral("") : texto;
+}
+
 QString TextoOrigem(Registos &origem, const QString &coluna)
 {
     const QVariant v = origem.Valor(coluna);
-    return v.isNull() ? QString() : v.toString();
+    return v.isNull() ? QStringLiteral("") : TextoNaoNulo(v.toString());
 }
 
 QString CodigoOrigem(Registos &origem, const QString &coluna)
 {
-    return SubstituiCaracter(TextoOrigem(origem, coluna).trimmed(), QStringLiteral("'"), QStringLiteral("´"));
+    return TextoNaoNulo(
+        SubstituiCaracter(TextoOrigem(origem, coluna).trimmed(), QStringLiteral("'"), QStringLiteral("´")));
 }
 
 namespace {
@@ -57,12 +63,16 @@ void ExecutaFrameMestre(QString &Tabela, int16_t &Eliminar, const std::function<
     despacho(ctx);
 }
 
-void EliminaRegistosDestino(ContextoMestre &ctx, const QString &tabela)
+void EliminaRegistosDestino(ContextoMestre &ctx, const QString &tabela,
+                            const std::function<void(Ligacao &destino)> &elimina)
 {
     if (ctx.Eliminar != 1)
         return;
     MostraEstado(QStringLiteral("Eliminando Registos na Tabela ") + ctx.Tabela + QStringLiteral("..."));
-    ctx.destino.Executa(QStringLiteral("Delete from ") + tabela);
+    if (elimina)
+        elimina(ctx.destino);
+    else
+        ctx.destino.Executa(QStringLiteral("Delete from ") + tabela);
 }
 
 bool InsereSeInexistente(ContextoMestre &ctx, const QString &tabela, const QString &codigo,
@@ -74,7 +84,7 @@ bool InsereSeInexistente(ContextoMestre &ctx, const QString &tabela, const QStri
     const bool falta = existente.Fim();
     if (falta) {
         existente.AdicionaNovo();
-        existente.DefineValor(QStringLiteral("Codigo"), codigo);
+        existente.DefineValor(QStringLiteral("Codigo"), TextoNaoNulo(codigo));
         if (preencheColunas)
             preencheColunas(existente);
         existente.DefineValor(QStringLiteral("Utilizador"), QStringLiteral("00"));
@@ -91,7 +101,7 @@ void ExecutaSeccaoMestre(ContextoMestre &ctx, const SeccaoMestre &s)
     const QString destino = s.tabelaDestino.isEmpty() ? ctx.Tabela : s.tabelaDestino;
 
     if (s.eliminaPrimeiro)
-        EliminaRegistosDestino(ctx, destino);
+        EliminaRegistosDestino(ctx, destino, s.elimina);
     if (s.antesDaContagem)
         s.antesDaContagem(ctx);
 
@@ -104,9 +114,10 @@ void ExecutaSeccaoMestre(ContextoMestre &ctx, const SeccaoMestre &s)
         janela.AvancaBarra();
         janela.ProcessaEventos();
 
-        QString codigo = CodigoOrigem(ctx.origem);
+        QString codigo = s.codigoProprio ? s.codigoProprio(ctx.origem) : CodigoOrigem(ctx.origem);
         if (s.derivaCodigo)
             codigo = s.derivaCodigo(ctx.origem, codigo);
+        codigo = TextoNaoNulo(codigo);
 
         MostraEstado(s.textoEstado ? s.textoEstado(ctx.origem, codigo)
                                    : ctx.Tabela + QStringLiteral(" -> ") + codigo);
@@ -118,6 +129,8 @@ void ExecutaSeccaoMestre(ContextoMestre &ctx, const SeccaoMestre &s)
             });
             if (!inserido && s.codigoExistente)
                 s.codigoExistente(ctx.origem, codigo);
+            if (s.aposExistencia)
+                s.aposExistencia(ctx.origem, codigo);
         }
         ctx.origem.MoveSeguinte();
     }

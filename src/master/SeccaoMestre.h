@@ -33,6 +33,14 @@ struct SeccaoMestre {
     // Runs after the delete and before the count (settings a section reads again).
     std::function<void(ContextoMestre &ctx)> antesDaContagem;
 
+    // Deletes otherwise than "Delete from " + target (after the status line);
+    // unset: that one statement.
+    std::function<void(Ligacao &destino)> elimina;
+
+    // Replaces the reading of Codi (step 4b) when the code does not come from
+    // the source row (the renumbered groups and families); derivaCodigo still
+    // applies to what it returns.
+    std::function<QString(Registos &origem)> codigoProprio;
     // The section's own derivation of the code, applied to the trimmed source
     // code with its apostrophes replaced. Unset: the code as it is.
     std::function<QString(Registos &origem, const QString &codigo)> derivaCodigo;
@@ -42,6 +50,9 @@ struct SeccaoMestre {
     std::function<void(Registos &origem, Registos &novo, const QString &codigo)> preencheColunas;
     // Called when the code is already in the target (the report line, where a section has one).
     std::function<void(Registos &origem, const QString &codigo)> codigoExistente;
+    // Runs for every row that reached the existence test, new or not, once its
+    // record set is closed (the bank accounts).
+    std::function<void(Registos &origem, const QString &codigo)> aposExistencia;
 };
 
 // The frame of a master-table converter: the key trimmed and upper-cased in
@@ -54,8 +65,10 @@ void ExecutaFrameMestre(QString &Tabela, int16_t &Eliminar, const std::function<
 void ExecutaSeccaoMestre(ContextoMestre &ctx, const SeccaoMestre &seccao);
 
 // Steps of the pattern for a section that cannot follow it whole.
-// Delete first: when Eliminar is 1, the status line and every row of the table removed.
-void EliminaRegistosDestino(ContextoMestre &ctx, const QString &tabela);
+// Delete first: when Eliminar is 1, the status line and every row of the table
+// removed (or, when given, the section's own delete instead).
+void EliminaRegistosDestino(ContextoMestre &ctx, const QString &tabela,
+                            const std::function<void(Ligacao &destino)> &elimina = {});
 // Existence test by Codigo and insert only when missing (Codigo, the section's
 // columns, the audit columns); true when the row was added.
 bool InsereSeInexistente(ContextoMestre &ctx, const QString &tabela, const QString &codigo,
@@ -65,3 +78,6 @@ bool InsereSeInexistente(ContextoMestre &ctx, const QString &tabela, const QStri
 QString CodigoOrigem(Registos &origem, const QString &coluna = QStringLiteral("Codi"));
 // A text column of a source row ("" for Null), apostrophes kept.
 QString TextoOrigem(Registos &origem, const QString &coluna);
+// Empty text for a null QString: a null QString reaches the database as Null,
+// where the target expects empty text.
+QString TextoNaoNulo(const QString &texto);
