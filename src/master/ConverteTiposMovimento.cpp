@@ -165,6 +165,9 @@ void ExecutaPasso(ContextoMestre &ctx, const DefinicaoPasso &p)
         QString descricao = UltimoValorDoTipo(ctx.staging, p, QStringLiteral("Desc"), num3, num2, tipo).trimmed();
         if (p.sufixoNum2 && descricao.size() <= 25)
             descricao += QStringLiteral(" (") + num2 + QLatin1Char(')');
+        // A null text would be written as Null, not as the empty description.
+        if (descricao.isNull())
+            descricao = QStringLiteral("");
 
         const bool documento = p.passo == Passo::Clientes
                                && UltimoValorDoTipo(ctx.staging, p, QStringLiteral("DocP"), num3, num2, tipo)

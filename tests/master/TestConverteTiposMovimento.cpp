@@ -282,6 +282,7 @@ TEST_P(DescricaoTipoMovimento, DaUltimaLinhaComDescricao)
 
     ASSERT_EQ(Conta(destino, QStringLiteral("TabTipoMov")), 1);
     EXPECT_EQ(Valor(destino, QStringLiteral("select Descricao from TabTipoMov")).toString(), c.esperada);
+    EXPECT_EQ(Conta(destino, QStringLiteral("TabTipoMov"), QStringLiteral("Descricao is null")), 0);
 }
 
 const QString Vinte5 = QStringLiteral("Descrição com 25 letras.."); // 25 characters
