@@ -1,6 +1,7 @@
 #include "db/Ligacao.h"
 
 #include "db/ErroBD.h"
+#include "db/ValorBD.h"
 #include "db/FuncoesSqlite.h"
 
 #include <QDateTime>
@@ -346,7 +347,7 @@ int Ligacao::Executa(const QString &sql, const QVariantList &parametros)
         ok = q.prepare(sql);
         if (ok) {
             for (const QVariant &p : parametros)
-                q.addBindValue(p);
+                q.addBindValue(ValorParaBD(p));
             ok = q.exec();
         }
     }

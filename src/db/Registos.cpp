@@ -1,6 +1,7 @@
 #include "db/Registos.h"
 
 #include "db/ErroBD.h"
+#include "db/ValorBD.h"
 #include "db/Ligacao.h"
 
 #include <QRegularExpression>
@@ -115,7 +116,7 @@ void Registos::Abre(Ligacao &ligacao, const QString &fonte, Modo modo, const QVa
         ok = consulta_->prepare(sql);
         if (ok) {
             for (const QVariant &p : parametros)
-                consulta_->addBindValue(p);
+                consulta_->addBindValue(ValorParaBD(p));
             ok = consulta_->exec();
         }
     }
@@ -330,7 +331,7 @@ void Registos::Actualiza()
             QSqlQuery q(ligacao_->BaseEscrita());
             q.prepare(QStringLiteral("select * from %1 where %2").arg(d.Identificador(tabela_), onde.join(QStringLiteral(" and "))));
             for (const QVariant &v : chaveVals)
-                q.addBindValue(v);
+                q.addBindValue(ValorParaBD(v));
             if (q.exec() && q.next()) {
                 QSqlRecord rec = q.record();
                 for (std::size_t i = 0; i < campos_.size(); ++i) {

@@ -167,3 +167,20 @@ TEST_F(MotorEmbebido, EscritasAgrupadasFicamAoFechar)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MotorEmbebido, TextoVazioNaoENulo)
+{
+    // QString() is the empty default of the routines: it must reach the table as "", not Null
+    staging.Executa(QStringLiteral("insert into ZDCL01 (Codi, Nome) values (?, ?)"), {QString(), QVariant()});
+    Registos r;
+    r.Abre(staging, QStringLiteral("Select * from ZDCL01 where 1=0"), Registos::Modo::Actualizacao);
+    r.AdicionaNovo();
+    r.DefineValor(QStringLiteral("Codi"), QString());
+    r.Actualiza();
+    EXPECT_EQ(Conta(staging, QStringLiteral("ZDCL01"), QStringLiteral("Codi = ''")), 2);
+    EXPECT_EQ(Conta(staging, QStringLiteral("ZDCL01"), QStringLiteral("Nome is null")), 2);
+}
+
+} // namespace
