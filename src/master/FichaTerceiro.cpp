@@ -1,0 +1,113 @@
+#include "master/FichaTerceiro.h"
+
+#include "common/AcessoDados.h"
+#include "common/Relatorio.h"
+#include "common/Texto.h"
+#include "db/Registos.h"
+
+#include <QDate>
+
+SeccaoMestre SeccaoTerceiro(ContextoMestre &ctx, const QString &tabelaOrigem, int16_t &tamanhoCodigo,
+                            const QString &prefixo, const QString &textoRepetido)
+{
+    SeccaoMestre s;
+    s.tabelaOrigem = tabelaOrigem;
+    s.consultaOrigem = QStringLiteral("Select * from ") + tabelaOrigem;
+    s.saltaCodigoVazio = false;
+    // The width is the module's setting itself, so a longer code raises it for the rest of the run.
+    s.derivaCodigo = [&tamanhoCodigo, prefixo](Registos &, const QString &codigo) {
+        QString c = prefixo + codigo;
+        if (tamanhoCodigo > 0) {
+            QString enche = QStringLiteral("0");
+            c = PreencheTexto(c, tamanhoCodigo, enche, true);
+        }
+        // An empty code is looked up and stored as empty text, never as Null.
+        return c.isNull() ? QStringLiteral("") : c;
+    };
+    s.textoEstado = [&ctx](Registos &origem, const QString &codigo) {
+        return ctx.Tabela + QStringLiteral(" -> ") + codigo + QStringLiteral("\r\n") + TextoOrigem(origem, QStringLiteral("Nome"));
+    };
+    s.codigoExistente = [textoRepetido](Registos &, const QString &codigo) { EscreveRelatorio(textoRepetido + codigo); };
+    return s;
+}
+
+void DefineColuna(Registos &novo, const QString &coluna, const QVariant &valor)
+{
+    // A null QString would reach the table as Null; these columns get empty text.
+    if (valor.typeId() == QMetaType::QString && valor.toString().isNull())
+        novo.DefineValor(coluna, QStringLiteral(""));
+    else
+        novo.DefineValor(coluna, valor);
+}
+
+QString JuntaObservacoes(Registos &origem)
+{
+    QString observa;
+    const QString l1 = TextoOrigem(origem, QStringLiteral("Obse1"));
+    if (!l1.trimmed().isEmpty())
+        observa = l1;
+    for (const char *coluna : {"Obse2", "Obse3"}) {
+        const QString l = TextoOrigem(origem, QLatin1String(coluna));
+        if (!l.trimmed().isEmpty())
+            observa += QStringLiteral("\r\n") + l;
+    }
+    return observa;
+}
+
+void PreencheTerceiro(ContextoMestre &ctx, Registos &origem, Registos &novo, const QString &grupo,
+                      const QString &colunaTipo)
+{
+    auto texto = [&origem](const char *coluna) { return TextoOrigem(origem, QLatin1String(coluna)); };
+    auto define = [&novo](const char *coluna, const QVariant &v) { DefineColuna(novo, QLatin1String(coluna), v); };
+
+    define("Descricao", SubstituiCaracter(texto("Nome"), QStringLiteral("'"), QStringLiteral("´")));
+    define("DescricaoOutra", texto("Conh"));
+    define("Situacao", QStringLiteral("A"));
+    define("Grupo", grupo);
+    define("Familia", texto("TZona").right(3));
+    define("Subfamilia", QStringLiteral("000"));
+    define("Deferencia", QStringLiteral("Exmº. Senhor"));
+    define("Morada", texto("Mora"));
+
+    // The first call records the pair in TabPostal; the second only reads the code.
+    QString loca = texto("Loca");
+    define("Local", SeparaCodigoPostal(ctx.destino, loca, false, true, true));
+    QString codPost = SeparaCodigoPostal(ctx.destino, loca, true, false, false);
+    if (codPost.trimmed().isEmpty())
+        codPost = QStringLiteral("0000000000");
+    define("CodPost", codPost);
+
+    define("Policia", QStringLiteral(""));
+    define("Rua", QStringLiteral(""));
+    define("Distrito", QStringLiteral(""));
+    define("Contribuinte", texto("NCon"));
+    define("Telefone", texto("Telf"));
+    define("Telemovel", texto("Telm"));
+    define("Fax", texto("TFax"));
+    define("PagaComo", texto("TFPag").right(1));
+
+    const QVariant dias = LeValorCampo(ctx.staging, QStringLiteral("ZdTb04"), QStringLiteral("Dias"), texto("TPraz"),
+                                       QStringLiteral("Codi"), true);
+    define("CondPag", static_cast<qlonglong>(Montante::DeVariant(dias).ParaDouble()));
+
+    for (const char *c : {"Desconto1", "Desconto2", "Desconto3"})
+        define(c, 0);
+    define("Email", texto("Emai"));
+    define("Site", QStringLiteral(""));
+    DefineColuna(novo, colunaTipo, QStringLiteral("C"));
+    define("Observa", JuntaObservacoes(origem));
+
+    static const char *const Arredondamentos[] = {"Valor", "Iva", "Desc", "MerLin", "DescLin",
+                                                  "IvaLin", "MerGeral", "DescGeral", "IvaGeral", "TotalGeral"};
+    for (const char *a : Arredondamentos)
+        DefineColuna(novo, QStringLiteral("Arre") + QLatin1String(a), 1);
+    // Two decimals whatever the company's setting.
+    for (const char *a : Arredondamentos)
+        DefineColuna(novo, QStringLiteral("Dec") + QLatin1String(a), 2);
+    define("FormulaIVA", 1);
+    define("Impostos", QStringLiteral(""));
+    define("Template", 0);
+    define("TemplateDescricao", QStringLiteral(""));
+    define("DescontoPP", 0);
+    define("DataCriacao", QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+}
