@@ -48,7 +48,7 @@ void ConverteClientes(ContextoMestre &ctx)
                                     QStringLiteral("Cliente Repetido -> "));
     s.preencheColunas = [&ctx](Registos &origem, Registos &novo, const QString &) {
         PreencheTerceiro(ctx, origem, novo, QStringLiteral("000"), QStringLiteral("TipoCli"));
-        auto define = [&novo](const char *coluna, const QVariant &v) { DefineColuna(novo, QLatin1String(coluna), v); };
+        auto define = [&novo](const char *coluna, const QVariant &v) { novo.DefineValor(QLatin1String(coluna), v); };
         define("Diversos", 0);
         define("Pais", QStringLiteral("PT"));
         define("PrecoStock", NivelPreco(TextoOrigem(origem, QStringLiteral("TVend"))));

@@ -11,7 +11,7 @@ namespace {
 void PreencheFornecedor(ContextoMestre &ctx, Registos &origem, Registos &novo, const QString &grupo)
 {
     PreencheTerceiro(ctx, origem, novo, grupo, QStringLiteral("TipoFor"));
-    auto define = [&novo](const char *coluna, const QVariant &v) { DefineColuna(novo, QLatin1String(coluna), v); };
+    auto define = [&novo](const char *coluna, const QVariant &v) { novo.DefineValor(QLatin1String(coluna), v); };
     define("LimiteCredito", -999999999);
     define("ControlaLimiteCredito", 0);
     define("FornecedorIRS", 0);

@@ -21,23 +21,13 @@ SeccaoMestre SeccaoTerceiro(ContextoMestre &ctx, const QString &tabelaOrigem, in
             QString enche = QStringLiteral("0");
             c = PreencheTexto(c, tamanhoCodigo, enche, true);
         }
-        // An empty code is looked up and stored as empty text, never as Null.
-        return c.isNull() ? QStringLiteral("") : c;
+        return c;
     };
     s.textoEstado = [&ctx](Registos &origem, const QString &codigo) {
         return ctx.Tabela + QStringLiteral(" -> ") + codigo + QStringLiteral("\r\n") + TextoOrigem(origem, QStringLiteral("Nome"));
     };
     s.codigoExistente = [textoRepetido](Registos &, const QString &codigo) { EscreveRelatorio(textoRepetido + codigo); };
     return s;
-}
-
-void DefineColuna(Registos &novo, const QString &coluna, const QVariant &valor)
-{
-    // A null QString would reach the table as Null; these columns get empty text.
-    if (valor.typeId() == QMetaType::QString && valor.toString().isNull())
-        novo.DefineValor(coluna, QStringLiteral(""));
-    else
-        novo.DefineValor(coluna, valor);
 }
 
 QString JuntaObservacoes(Registos &origem)
@@ -58,7 +48,7 @@ void PreencheTerceiro(ContextoMestre &ctx, Registos &origem, Registos &novo, con
                       const QString &colunaTipo)
 {
     auto texto = [&origem](const char *coluna) { return TextoOrigem(origem, QLatin1String(coluna)); };
-    auto define = [&novo](const char *coluna, const QVariant &v) { DefineColuna(novo, QLatin1String(coluna), v); };
+    auto define = [&novo](const char *coluna, const QVariant &v) { novo.DefineValor(QLatin1String(coluna), v); };
 
     define("Descricao", SubstituiCaracter(texto("Nome"), QStringLiteral("'"), QStringLiteral("´")));
     define("DescricaoOutra", texto("Conh"));
@@ -94,16 +84,16 @@ void PreencheTerceiro(ContextoMestre &ctx, Registos &origem, Registos &novo, con
         define(c, 0);
     define("Email", texto("Emai"));
     define("Site", QStringLiteral(""));
-    DefineColuna(novo, colunaTipo, QStringLiteral("C"));
+    novo.DefineValor(colunaTipo, QStringLiteral("C"));
     define("Observa", JuntaObservacoes(origem));
 
     static const char *const Arredondamentos[] = {"Valor", "Iva", "Desc", "MerLin", "DescLin",
                                                   "IvaLin", "MerGeral", "DescGeral", "IvaGeral", "TotalGeral"};
     for (const char *a : Arredondamentos)
-        DefineColuna(novo, QStringLiteral("Arre") + QLatin1String(a), 1);
+        novo.DefineValor(QStringLiteral("Arre") + QLatin1String(a), 1);
     // Two decimals whatever the company's setting.
     for (const char *a : Arredondamentos)
-        DefineColuna(novo, QStringLiteral("Dec") + QLatin1String(a), 2);
+        novo.DefineValor(QStringLiteral("Dec") + QLatin1String(a), 2);
     define("FormulaIVA", 1);
     define("Impostos", QStringLiteral(""));
     define("Template", 0);

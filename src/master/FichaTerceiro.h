@@ -22,8 +22,5 @@ SeccaoMestre SeccaoTerceiro(ContextoMestre &ctx, const QString &tabelaOrigem, in
 void PreencheTerceiro(ContextoMestre &ctx, Registos &origem, Registos &novo, const QString &grupo,
                       const QString &colunaTipo);
 
-// Sets a column of a new row; a null text is written as empty text.
-void DefineColuna(Registos &novo, const QString &coluna, const QVariant &valor);
-
 // Obse1 to Obse3 joined by CR LF, each only when it holds more than blanks.
 QString JuntaObservacoes(Registos &origem);
