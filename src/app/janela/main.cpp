@@ -1,11 +1,15 @@
+#include "app/janela/FrmConversor.h"
+#include "common/Janela.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QMainWindow janela;
-    janela.setWindowTitle(QStringLiteral("Conversor de Base de Dados (Velarion para Orvan)"));
+    FrmConversor janela;
+    DefineJanela(&janela);
     janela.show();
-    return app.exec();
+    const int r = app.exec();
+    DefineJanela(nullptr);
+    return r;
 }

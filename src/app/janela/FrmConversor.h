@@ -1,0 +1,170 @@
+#pragma once
+
+#include "common/JanelaConversor.h"
+
+#include <QWidget>
+#include <functional>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+class ListaFicheiros;
+class RotuloGuia;
+class SelOpta;
+
+// The program's one window (frmConversor): eight tabs, one per step of a
+// conversion, and the progress bar under them. The conversion routines reach it
+// through JanelaConversor only.
+class FrmConversor : public QWidget, public JanelaConversor {
+    Q_OBJECT
+public:
+    explicit FrmConversor(QWidget *pai = nullptr);
+    ~FrmConversor() override;
+
+    // Runs on opening: places the window, fills the lists, sets the version.
+    void PreparaFormulario();
+    // The handlers of the controls that are not commands.
+    void SeleccionaLinhaMarcada(int linha);
+    void ActivaProdutoNaoEncontrado();
+    void ActualizaListaFicheiros();
+    void AparaDigitosCodPro();
+
+    // Runs a command of a button, list or tab. Refused (false) while another
+    // command runs; a database error that escapes the command is shown.
+    bool ExecutaComandoJanela(const std::function<void()> &comando);
+
+    // JanelaConversor
+    QString Servidor() const override;
+    QString BaseDados() const override;
+    QString Login() const override;
+    QString Password() const override;
+    QString CodigoProdutoSubstituto() const override;
+    QString Caminho() const override;
+    QStringList Ficheiros() const override;
+    void SeleccionaFicheiro(int indice) override;
+    int Eliminar() const override;
+    int NumeroLinhasTabelas() const override;
+    QString TextoLinhaTabelas(int linha) const override;
+    QString DestinoLinhaTabelas(int linha) const override;
+    bool LinhaTabelasMarcada(int linha) const override;
+    void SeleccionaLinhaTabelas(int linha) override;
+    void DefineMaximoBarra(int maximo) override;
+    int MaximoBarra() const override;
+    void DefineValorBarra(int valor) override;
+    int ValorBarra() const override;
+    void RepintaBarra() override;
+    void DefineEstado(const QString &texto) override;
+    QString Estado() const override;
+    void DefineRelatorio(const QString &texto) override;
+    QString Relatorio() const override;
+    void RepintaRelatorio() override;
+    void LimpaTiposMov() override;
+    int AdicionaLinhaTiposMov(const QStringList &colunas) override;
+    int NumeroLinhasTiposMov() const override;
+    QString TextoTiposMov(int linha, int coluna) const override;
+    void DefineTextoTiposMov(int linha, int coluna, const QString &texto) override;
+    int LinhaSeleccionadaTiposMov() const override;
+    void FocaTiposMov() override;
+    void DefineTipoMovimento(const QString &texto) override;
+    QString TipoMovimento() const override;
+    QString Chave(Seleccionador s) const override;
+    void DefineChave(Seleccionador s, const QString &chave) override;
+    void CursorEspera(bool activo) override;
+    void ProcessaEventos() override;
+
+    SelOpta *Selector(Seleccionador s) const;
+
+    // The controls, under the names of the design.
+    QTabWidget *tabPagina = nullptr;
+    QProgressBar *prgBarra = nullptr;
+    // "Passo 1"
+    QLabel *lblVersao = nullptr;
+    // "Passo 2"
+    QLineEdit *txtDestinoServidor = nullptr;
+    QLineEdit *txtDestinoLogin = nullptr;
+    QLineEdit *txtDestinoPassword = nullptr;
+    QLineEdit *txtDestinoBD = nullptr;
+    QGroupBox *fraProdutos = nullptr;
+    QCheckBox *chkCassificaPro = nullptr;
+    QLineEdit *txtProdutoNaoEncontrado = nullptr;
+    QPlainTextEdit *txtCaminho = nullptr;
+    ListaFicheiros *flsFicheiros = nullptr;
+    QPushButton *cmdConverterDBF_SQL = nullptr;
+    // "Passo 3"
+    QTreeWidget *lvwTabelas = nullptr;
+    QCheckBox *chkDeleteTabDetino = nullptr;
+    QPushButton *cmdConverteTabela = nullptr;
+    QLabel *lblStatus = nullptr;
+    QPlainTextEdit *txtRelatorio = nullptr;
+    // "Passo 4"
+    QTreeWidget *lvwTiposMov = nullptr;
+    QLabel *lblTipoMovimento = nullptr;
+    SelOpta *oselModulo = nullptr;
+    SelOpta *oselAfectaIva = nullptr;
+    SelOpta *oselAfectaCli = nullptr;
+    SelOpta *oselAfectaFor = nullptr;
+    SelOpta *oselAfectaStk = nullptr;
+    SelOpta *oselAfectaBan = nullptr;
+    SelOpta *oselAfectaCaixa = nullptr;
+    QPushButton *cmdActTipoMov = nullptr;
+    // "Passo 5"
+    QPushButton *cmdLimpaNulos = nullptr;
+    QPushButton *cmdCalcularPMC = nullptr;
+    QPushButton *cmdCalculaPrecos = nullptr;
+    QPushButton *cmdAcertaGuiasRemessa = nullptr;
+    QPushButton *cmdRecodificar26 = nullptr;
+    QPushButton *cmdRetiraDigitosCodPro = nullptr;
+    QLineEdit *txtRetiraDigitosCodPro = nullptr;
+    QCheckBox *chkRetiraDigitosCodPro_Zerar = nullptr;
+    QLineEdit *txtRetiraDigitosCodPro_Zeros = nullptr;
+    QLabel *lblStatusFinal = nullptr;
+    // "Passo 6"
+    QPushButton *cmdVerAtribCli = nullptr;
+    QPushButton *cmdActSaldoCli = nullptr;
+    QCheckBox *chkAcertaAtribTodos_Cli = nullptr;
+    QTreeWidget *lvwAtribClientes = nullptr;
+    QPushButton *cmdVerAtribFor = nullptr;
+    QPushButton *cmdActSaldoFor = nullptr;
+    QCheckBox *chkAcertaAtribTodos_For = nullptr;
+    QTreeWidget *lvwAtribFornece = nullptr;
+    // "Atribuições Indirectas"
+    QLineEdit *txtClienteAtrib = nullptr;
+    QPushButton *cmdAtribuiIndirect = nullptr;
+    QPlainTextEdit *txtRelatorioAtribui = nullptr;
+    QLineEdit *txtForneceAtrib = nullptr;
+    QPushButton *cmdAtribuiIndirectFOR = nullptr;
+    QPlainTextEdit *txtRelatorioAtribuiFOR = nullptr;
+
+protected:
+    void MostraMensagem(const QString &texto, Icone icone, const QString &titulo) override;
+    bool MostraPergunta(const QString &texto, Icone icone, const QString &titulo) override;
+    QString MostraPedeTexto(const QString &pergunta, const QString &titulo, const QString &defeito) override;
+    bool eventFilter(QObject *objecto, QEvent *evento) override;
+
+private:
+    QWidget *CriaPasso1();
+    QWidget *CriaPasso2();
+    QWidget *CriaPasso3();
+    QWidget *CriaPasso4();
+    QWidget *CriaPasso5();
+    QWidget *CriaPasso6();
+    QWidget *CriaAtribuicoes(bool clientes);
+    void LigaComando(QPushButton *botao, void (*comando)());
+    void MostraLinhaTiposMov(QTreeWidgetItem *item);
+
+    int maximoBarra_ = 100;
+    int valorBarra_ = 0;
+    QString estado_;
+    QString tipoMovimento_ = QStringLiteral("...............");
+    QString relatorio_;
+    bool escrevendoRelatorio_ = false;
+    bool preenchendo_ = false;
+    bool cursorEspera_ = false;
+};

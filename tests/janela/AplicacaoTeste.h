@@ -1,0 +1,36 @@
+#pragma once
+
+#include "app/janela/FrmConversor.h"
+
+#include <vector>
+
+// The Qt application the window's tests need, made once per test program.
+void GaranteAplicacao();
+
+// The real window, with its message boxes recorded instead of shown, so that
+// a test never waits for a click.
+class JanelaTeste : public FrmConversor {
+public:
+    struct Mensagem {
+        QString texto;
+        Icone icone;
+        QString titulo;
+    };
+    std::vector<Mensagem> mensagens;
+
+protected:
+    void MostraMensagem(const QString &texto, Icone icone, const QString &titulo) override
+    {
+        mensagens.push_back({texto, icone, titulo});
+    }
+    bool MostraPergunta(const QString &texto, Icone icone, const QString &titulo) override
+    {
+        mensagens.push_back({texto, icone, titulo});
+        return false;
+    }
+    QString MostraPedeTexto(const QString &pergunta, const QString &titulo, const QString &) override
+    {
+        mensagens.push_back({pergunta, Icone::Nenhum, titulo});
+        return QString();
+    }
+};
