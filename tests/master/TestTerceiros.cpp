@@ -1,3 +1,4 @@
+#include "app/Comandos.h"
 #include "common/Definicoes.h"
 #include "db/Registos.h"
 #include "master/ConverteTabela.h"
@@ -519,6 +520,28 @@ TEST_F(TesteTerceiros, OrigemVaziaNaoAcrescentaNada)
         EXPECT_EQ(janela.valor, 0) << chave;
     }
     EXPECT_EQ(Conta(destino, QStringLiteral("Clientes")) + Conta(destino, QStringLiteral("Fornece")), 0);
+}
+
+// Rows 7 to 9 of the list in one run: the widths come from the settings, and the
+// suppliers' delete empties Fornece before the other creditors are added afresh.
+TEST_F(TesteTerceiros, ConversaoDasTresLinhasNumaExecucao)
+{
+    destino.Executa(QStringLiteral("update ParamGeral set ZerarClientes = 1, ZerarFornece = 1"));
+    destino.ConfirmaGrupo();
+    InsereFornece(QStringLiteral("0000000OC5"), QStringLiteral("002"), QStringLiteral("Credor de antes"));
+    InsereOrigem(QStringLiteral("ZDCL01"), QStringLiteral("1"));
+    InsereOrigem(QStringLiteral("ZDFR01"), QStringLiteral("1"));
+    InsereOrigem(QStringLiteral("ZDOC01"), QStringLiteral("5"));
+    janela.tabelas = {{QStringLiteral("Fichas de Clientes"), QStringLiteral("Clientes"), true},
+                      {QStringLiteral("Fichas de Fornecedores"), QStringLiteral("Fornece"), true},
+                      {QStringLiteral("Fichas de Fornecedores (Outros Credores) "), QStringLiteral("ForneceOC"), true}};
+    janela.eliminar = 1;
+    ExecutaConversao();
+    EXPECT_EQ(janela.TextosMensagens().last(), QStringLiteral("Fim da Conversão das Tabelas Seleccionadas."));
+    EXPECT_EQ(Codigos(QStringLiteral("Clientes")), QStringList{QStringLiteral("0000000001")});
+    EXPECT_EQ(Codigos(QStringLiteral("Fornece")), (QStringList{QStringLiteral("0000000001"), QStringLiteral("0000000OC5")}));
+    EXPECT_EQ(Coluna(QStringLiteral("Fornece"), QStringLiteral("Descricao"), QStringLiteral("0000000OC5")).toString(), QStringLiteral("Nome 5"));
+    EXPECT_TRUE(janela.relatorio.isEmpty());
 }
 
 } // namespace
