@@ -1,5 +1,309 @@
+#include "app/ConverteDbfParaSql.h"
+
 #include "app/Comandos.h"
+#include "app/CriaTipoMovimento.h"
+#include "common/AcessoDados.h"
+#include "common/Janela.h"
+#include "common/Montante.h"
+#include "db/ComandoPreparado.h"
+#include "db/Dialecto.h"
+#include "db/ErroBD.h"
+#include "db/Esquema.h"
+#include "db/Ligacao.h"
+#include "dbase/FicheiroDbf.h"
+
+#include <vector>
+
+namespace {
+
+constexpr int TempoComando = 120;
+constexpr int TempoLigacao = 60;
+constexpr int TempoLigacaoTeste = 10;
+const QString TipoLogin = QStringLiteral("SQL");
+
+struct LinhaIva {
+    const char *codigo;
+    const char *descricao;
+    int taxa;
+    const char *zona;
+    const char *compraVenda;
+};
+
+// Codes 22 to 24 read "(A)" while their zone is "C": the target expects them so.
+constexpr LinhaIva LinhasIva[] = {
+    {"13", "Iva 13% Compras (A)", 13, "A", "C"}, {"15", "Iva 15% Compras (A)", 15, "A", "C"},
+    {"17", "Iva 17% Compras (C)", 17, "C", "C"}, {"19", "Iva 19% Compras (C)", 19, "C", "C"},
+    {"21", "Iva 21% Compras (C)", 21, "C", "C"}, {"18", "Iva 12% Compras (A)", 12, "A", "C"},
+    {"14", "Iva 13% Vendas (A)", 13, "A", "V"},  {"16", "Iva 15% Vendas (A)", 15, "A", "V"},
+    {"20", "Iva 12% Vendas (A)", 12, "A", "V"},  {"22", "Iva 17% Vendas (A)", 17, "C", "V"},
+    {"23", "Iva 19% Vendas (A)", 19, "C", "V"},  {"24", "Iva 21% Vendas (A)", 21, "C", "V"},
+};
+
+struct TipoFixo {
+    const char *codigo;
+    const char *descricao;
+    const char *modulo;
+    const char *afectaStk;
+};
+
+constexpr TipoFixo TiposFixos[] = {
+    {"SOB", "Saida para Obras", "ST", "S+"},
+    {"DOB", "Devolução de Obras", "ST", "S-"},
+    {"TFC", "Talão / Factura (9012)", "ST", "S+"},
+    {"DTF", "Dev. Talão / Factura (9013)", "ST", "S-"},
+    {"GR+", "Guia de Remessa(9005)", "FC", "S+"},
+    {"GR-", "Dev. Guia de Remessa (9009)", "ST", "S-"},
+    {"AE+", "Acerto de Inconsistencia (E+)", "ST", "E+"},
+    {"AE-", "Acerto de Inconsistencia (E-)", "ST", "E-"},
+    {"AS+", "Acerto de Inconsistencia (S+)", "ST", "S+"},
+    {"AS-", "Acerto de Inconsistencia (S-)", "ST", "S-"},
+};
+
+struct GrupoFor {
+    const char *codigo;
+    const char *insercao;
+};
+
+constexpr GrupoFor GruposFor[] = {
+    {"001", "Insert Into TabGrupoFor (Codigo,Descricao,Utilizador,DataSys) VALUES ('001','Fornecedores','00',GetDate())"},
+    {"002", "Insert Into TabGrupoFor (Codigo,Descricao,Utilizador,DataSys) VALUES ('002','Outros Credores','00',GetDate())"},
+};
+
+bool AbreLigacao(Ligacao &ligacao, const QString &baseDados, int tempoLigacao, bool silencioso)
+{
+    JanelaConversor &j = frmConversor();
+    return AbreLigacaoSQL(ligacao, j.Servidor(), baseDados, j.Login(), j.Password(), TipoLogin, TempoComando,
+                          tempoLigacao, silencioso);
+}
+
+QString NomeStaging()
+{
+    return QStringLiteral("ZD_") + frmConversor().BaseDados();
+}
+
+bool Falta(Ligacao &destino, const QString &tabela, const char *codigo)
+{
+    const QString sql = QStringLiteral("Select Count(*) as MConta from ") + tabela + QStringLiteral(" where Codigo=")
+                        + Dialecto::Literal(QString::fromUtf8(codigo));
+    return LeValorSQL(destino, sql, QStringLiteral("MConta"), true).toInt() == 0;
+}
+
+// The target's fixed rows, each only where its code is missing.
+void SemeiaDestino(Ligacao &destino)
+{
+    for (const LinhaIva &l : LinhasIva) {
+        if (!Falta(destino, QStringLiteral("TabIva"), l.codigo))
+            continue;
+        destino.Executa(QStringLiteral("Insert Into TabIva (Codigo,Descricao,Taxa,Zona,CompraVenda,Incluido,Utilizador,DataSys,"
+                                       "IvaServicos,IvaPortes,TaxaInerente,Situacao,Saft_TipoImposto,"
+                                       "Saft_TipoImpostoDescricao,Saft_TipoTaxa,Saft_TipoTaxaDescricao) "
+                                       "VALUES (?,?,?,?,?,0,'00',GetDate(),0,0,0,'B','','','','')"),
+                        {QString::fromUtf8(l.codigo), QString::fromUtf8(l.descricao), Montante(l.taxa).ParaVariant(),
+                         QString::fromUtf8(l.zona), QString::fromUtf8(l.compraVenda)});
+    }
+    const QString nenhum = QStringLiteral("NA");
+    for (const TipoFixo &t : TiposFixos)
+        CriaTipoMovimento(destino, QString(), QString::fromUtf8(t.codigo), QString::fromUtf8(t.descricao),
+                          QString::fromUtf8(t.modulo), QString::fromUtf8(t.afectaStk), nenhum, nenhum, nenhum, nenhum, 0);
+    for (const GrupoFor &g : GruposFor)
+        if (Falta(destino, QStringLiteral("TabGrupoFor"), g.codigo))
+            destino.Executa(QString::fromUtf8(g.insercao));
+}
+
+// The code-translation columns of the product groups and families, and the
+// index of the product-movement lines.
+void ExecutaFinais(Ligacao &staging)
+{
+    const Dialecto &d = staging.dialecto();
+    const QString equivalencia = d.TipoTexto(QStringLiteral("Equivalencia"), 3) + QStringLiteral(" NULL ");
+    staging.Executa(QStringLiteral("Alter Table ZdTb10 add Equivalencia ") + equivalencia);
+    staging.Executa(QStringLiteral("Alter Table ZdTb11 add Equivalencia ") + equivalencia);
+    staging.Executa(d.CriaIndice(QStringLiteral("Clie_Convertido_Num3_Num2_Num1"), QStringLiteral("ZDPR03"),
+                                 {QStringLiteral("CLIE"), QStringLiteral("CONVERTIDO"), QStringLiteral("NUM3"),
+                                  QStringLiteral("NUM2"), QStringLiteral("NUM1")}));
+}
+
+enum class Destino { Nenhum, Texto, Data, Money, Logico };
+
+Destino DestinoDoCampo(char tipo)
+{
+    switch (tipo) {
+    case 'C': return Destino::Texto;
+    case 'D': return Destino::Data;
+    case 'N':
+    case 'F': return Destino::Money;
+    case 'L': return Destino::Logico;
+    default: return Destino::Nenhum;
+    }
+}
+
+QString TextoData(const QDate &d)
+{
+    // dd/mm/yyyy, written by hand: this runs for every date of every row.
+    const int dia = d.day(), mes = d.month(), ano = d.year();
+    const QChar r[10] = {QChar(u'0' + dia / 10), QChar(u'0' + dia % 10), QChar(u'/'),
+                         QChar(u'0' + mes / 10), QChar(u'0' + mes % 10), QChar(u'/'),
+                         QChar(u'0' + ano / 1000), QChar(u'0' + ano / 100 % 10), QChar(u'0' + ano / 10 % 10),
+                         QChar(u'0' + ano % 10)};
+    return QString(r, 10);
+}
+
+} // namespace
+
+void CopiaFicheiroDbfParaSql(QString &nomeFicheiro)
+{
+    JanelaConversor &j = frmConversor();
+    nomeFicheiro = nomeFicheiro.toUpper();
+
+    PastaDbf pasta;
+    pasta.Abre(j.Caminho());
+    Ligacao staging;
+    // On failure the message is shown here and the first statement below fails.
+    AbreLigacao(staging, NomeStaging(), TempoLigacao, false);
+
+    j.CursorEspera(true);
+    const QString tabela = nomeFicheiro.right(4) == QLatin1String(".DBF") ? nomeFicheiro.chopped(4) : nomeFicheiro;
+
+    j.DefineValorBarra(0);
+    const int32_t registos = ContaRegistos(pasta, nomeFicheiro, QString());
+    j.DefineMaximoBarra(registos + 1);
+    j.DefineValorBarra(0);
+
+    FicheiroDbf ficheiro;
+    pasta.AbreFicheiro(ficheiro, tabela + QStringLiteral(".dbf"));
+
+    DefinicaoTabela def;
+    def.nome = tabela;
+    def.nomeChave = QStringLiteral("PRK_") + tabela;
+    DefinicaoColuna numRegisto;
+    numRegisto.nome = QStringLiteral("NumRegisto");
+    numRegisto.tipo = DefinicaoColuna::Tipo::Identidade;
+    numRegisto.chave = true;
+    def.colunas.push_back(numRegisto);
+    DefinicaoColuna convertido;
+    convertido.nome = QStringLiteral("CONVERTIDO");
+    convertido.tipo = DefinicaoColuna::Tipo::Texto;
+    convertido.tamanho = 1;
+    def.colunas.push_back(convertido);
+
+    struct Copia {
+        int campo;
+        Destino destino;
+    };
+    std::vector<Copia> copias;
+    const auto &campos = ficheiro.Campos();
+    for (int i = 0; i < static_cast<int>(campos.size()); ++i) {
+        const CampoDbf &c = campos[static_cast<std::size_t>(i)];
+        const Destino destino = DestinoDoCampo(c.tipo);
+        if (destino == Destino::Nenhum)
+            continue;
+        DefinicaoColuna col;
+        col.nome = c.nome;
+        col.tipo = destino == Destino::Money ? DefinicaoColuna::Tipo::Money : DefinicaoColuna::Tipo::Texto;
+        col.tamanho = destino == Destino::Data ? 10 : c.tamanho;
+        def.colunas.push_back(col);
+        copias.push_back({i, destino});
+    }
+    CriaTabela(staging, def);
+
+    {
+        const Dialecto &d = staging.dialecto();
+        QStringList colunas{d.Identificador(QStringLiteral("CONVERTIDO"))};
+        QStringList marcas{QStringLiteral("'N'")};
+        for (const Copia &c : copias) {
+            colunas << d.Identificador(campos[static_cast<std::size_t>(c.campo)].nome);
+            marcas << QStringLiteral("?");
+        }
+        ComandoPreparado insere(staging, QStringLiteral("insert into %1 (%2) values (%3)")
+                                             .arg(d.Identificador(tabela), colunas.join(QLatin1Char(',')),
+                                                  marcas.join(QLatin1Char(','))));
+        std::vector<QVariant> valores(copias.size());
+        const QVariant textoVazio{QString()};
+        const QVariant zero{0.0};
+        const QVariant verdadeiro{QStringLiteral("T")};
+        const QVariant falso{QStringLiteral("F")};
+        while (ficheiro.LeSeguinte()) {
+            j.AvancaBarra();
+            j.ProcessaEventos();
+            for (std::size_t k = 0; k < copias.size(); ++k) {
+                const int campo = copias[k].campo;
+                switch (copias[k].destino) {
+                case Destino::Texto:
+                    valores[k] = ficheiro.EhNulo(campo) ? textoVazio : QVariant(ficheiro.Texto(campo));
+                    break;
+                case Destino::Data: {
+                    const auto data = ficheiro.Data(campo);
+                    valores[k] = data ? QVariant(TextoData(*data)) : textoVazio;
+                    break;
+                }
+                case Destino::Money: {
+                    const auto numero = ficheiro.Numero(campo);
+                    valores[k] = numero ? numero->ParaVariant() : zero;
+                    break;
+                }
+                case Destino::Logico: {
+                    const auto logico = ficheiro.Logico(campo);
+                    valores[k] = logico ? (*logico ? verdadeiro : falso) : textoVazio;
+                    break;
+                }
+                case Destino::Nenhum:
+                    break;
+                }
+            }
+            insere.Executa(valores);
+        }
+    }
+
+    ficheiro.Fecha();
+    j.CursorEspera(false);
+    staging.Fecha();
+}
 
 void ConverteDbfParaSql()
 {
+    JanelaConversor &j = frmConversor();
+    if (j.Servidor().trimmed().isEmpty()) {
+        j.Mensagem(QStringLiteral("Não definiu os Dados de SQL"), JanelaConversor::Icone::Erro);
+        return;
+    }
+    Ligacao master;
+    if (!AbreLigacao(master, QStringLiteral("MASTER"), TempoLigacao, false))
+        return;
+    try {
+        // The staging database is built anew: nothing of an earlier copy survives.
+        const QString staging = NomeStaging();
+        if (master.ExisteBaseDados(staging))
+            master.EliminaBaseDados(staging);
+        master.CriaBaseDados(staging);
+        master.Fecha();
+
+        {
+            Ligacao destino;
+            if (AbreLigacao(destino, j.BaseDados(), TempoLigacao, true)) {
+                SemeiaDestino(destino);
+                destino.Fecha();
+            }
+        }
+
+        const QStringList ficheiros = j.Ficheiros();
+        for (int i = 0; i < ficheiros.size(); ++i) {
+            j.SeleccionaFicheiro(i);
+            j.ProcessaEventos();
+            QString nome = ficheiros.at(i);
+            if (nome.left(2).toUpper() == QLatin1String("ZD"))
+                CopiaFicheiroDbfParaSql(nome);
+        }
+
+        {
+            Ligacao ligacao;
+            if (AbreLigacao(ligacao, staging, TempoLigacao, true)) {
+                ExecutaFinais(ligacao);
+                ligacao.Fecha();
+            }
+        }
+        j.Mensagem(QStringLiteral("Fim de Conversão de DBF para SQL"), JanelaConversor::Icone::Informacao);
+    } catch (const ErroBD &e) {
+        j.CursorEspera(false);
+        j.Mensagem(QString::number(e.Numero()) + QLatin1Char('\n') + e.Descricao(), JanelaConversor::Icone::Erro);
+    }
 }

@@ -110,3 +110,22 @@ QString DialectoSqlite::TipoTexto(const QString &coluna, int tamanho) const
         .arg(QLatin1String(Colacao), Identificador(coluna))
         .arg(tamanho);
 }
+
+QString DialectoSqlServer::CriaIndice(const QString &nome, const QString &tabela, const QStringList &colunas) const
+{
+    QStringList cols;
+    for (const QString &c : colunas)
+        cols << Identificador(c) + QStringLiteral(" ASC");
+    return QStringLiteral("CREATE NONCLUSTERED INDEX %1 ON [dbo].%2(%3)WITH (PAD_INDEX  = OFF, STATISTICS_NORECOMPUTE  = OFF, "
+                          "SORT_IN_TEMPDB = OFF, IGNORE_DUP_KEY = OFF, DROP_EXISTING = OFF, ONLINE = OFF, "
+                          "ALLOW_ROW_LOCKS  = ON, ALLOW_PAGE_LOCKS  = ON) ON [PRIMARY]")
+        .arg(Identificador(nome), Identificador(tabela), cols.join(QLatin1Char(',')));
+}
+
+QString DialectoSqlite::CriaIndice(const QString &nome, const QString &tabela, const QStringList &colunas) const
+{
+    QStringList cols;
+    for (const QString &c : colunas)
+        cols << Identificador(c) + QStringLiteral(" ASC");
+    return QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(Identificador(nome), Identificador(tabela), cols.join(QLatin1Char(',')));
+}

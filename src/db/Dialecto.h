@@ -38,6 +38,10 @@ public:
     virtual QString TipoDataHora() const = 0;
     virtual QString TipoBit() const = 0;
 
+    // A non-clustered index, ascending on each column (SQL Server with its
+    // index options; SQLite has none of them).
+    virtual QString CriaIndice(const QString &nome, const QString &tabela, const QStringList &colunas) const = 0;
+
     // A text literal with each apostrophe doubled.
     static QString Literal(const QString &texto);
     // A number written with "." whatever the locale.
@@ -62,6 +66,7 @@ public:
     QString TipoReal() const override { return QStringLiteral("float"); }
     QString TipoDataHora() const override { return QStringLiteral("datetime"); }
     QString TipoBit() const override { return QStringLiteral("bit"); }
+    QString CriaIndice(const QString &nome, const QString &tabela, const QStringList &colunas) const override;
 };
 
 class DialectoSqlite : public Dialecto {
@@ -85,4 +90,5 @@ public:
     QString TipoReal() const override { return QStringLiteral("REAL"); }
     QString TipoDataHora() const override { return QStringLiteral("TEXT"); }
     QString TipoBit() const override { return QStringLiteral("INTEGER"); }
+    QString CriaIndice(const QString &nome, const QString &tabela, const QStringList &colunas) const override;
 };

@@ -320,25 +320,44 @@ void Ligacao::NotaEscrita()
         ConfirmaGrupo();
 }
 
-int Ligacao::Executa(const QString &sql, const QVariantList &parametros)
+bool Ligacao::EhEscrita(const QString &sql)
 {
-    QSqlDatabase db = BaseEscrita();
+    // The first word, without a regular expression: this runs once per row.
+    qsizetype i = 0;
+    const qsizetype n = sql.size();
+    while (i < n && sql.at(i).isSpace())
+        ++i;
+    for (const QLatin1String palavra : {QLatin1String("insert"), QLatin1String("update"), QLatin1String("delete")}) {
+        if (n - i < palavra.size())
+            continue;
+        if (QStringView(sql).mid(i, palavra.size()).compare(palavra, Qt::CaseInsensitive) != 0)
+            continue;
+        const qsizetype f = i + palavra.size();
+        if (f == n || !(sql.at(f).isLetterOrNumber() || sql.at(f) == QLatin1Char('_')))
+            return true;
+    }
+    return false;
+}
+
+void Ligacao::PreparaGrupo(bool escrita)
+{
     // Group writes into short transactions on the embedded engine: one commit
     // per row would make a long conversion many times slower.
     if (embebida_ && !emMemoria_ && !transaccao_ && !grupoAberto_) {
-        static const QRegularExpression escrita(QStringLiteral("^\\s*(insert|update|delete)\\b"),
-                                                QRegularExpression::CaseInsensitiveOption);
-        if (escrita.match(sql).hasMatch() && db.transaction()) {
+        if (escrita && BaseEscrita().transaction()) {
             grupoAberto_ = true;
             escritasNoGrupo_ = 0;
             inicioGrupo_ = QDateTime::currentMSecsSinceEpoch();
         }
-    } else if (grupoAberto_) {
-        static const QRegularExpression escrita(QStringLiteral("^\\s*(insert|update|delete)\\b"),
-                                                QRegularExpression::CaseInsensitiveOption);
-        if (!escrita.match(sql).hasMatch())
-            ConfirmaGrupo();
+    } else if (grupoAberto_ && !escrita) {
+        ConfirmaGrupo();
     }
+}
+
+int Ligacao::Executa(const QString &sql, const QVariantList &parametros)
+{
+    QSqlDatabase db = BaseEscrita();
+    PreparaGrupo(EhEscrita(sql));
     QSqlQuery q(db);
     bool ok;
     if (parametros.isEmpty()) {

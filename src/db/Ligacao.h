@@ -76,7 +76,13 @@ public:
     // Checks a database name typed by the user for the embedded engine.
     static void VerificaNomeBaseDados(const QString &nome);
 
+    // Whether a statement writes rows (insert, update, delete).
+    static bool EhEscrita(const QString &sql);
+
 private:
+    friend class ComandoPreparado;
+    // Opens a group before a write, commits it before anything else.
+    void PreparaGrupo(bool escrita);
     QSqlDatabase CriaLigacaoQt(bool principal);
     void PreparaSqlite(QSqlDatabase &db);
     void ConfirmaGrupoSemVerificar();

@@ -1,0 +1,411 @@
+#include "dbase/FicheiroDbf.h"
+
+#include "db/ErroBD.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <shapefil.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int TamanhoCabecalho = 32;
+
+// shapelib opens "<name>.dbf" or "<name>.DBF" only; these hooks make it open
+// the exact path already found, and keep its messages off the console.
+thread_local const char *caminhoAbrir = nullptr;
+
+SAFile AbreExacto(const char *nome, const char *acesso)
+{
+    const std::size_t n = std::strlen(nome);
+    const bool ehDbf = n >= 4 && (std::strcmp(nome + n - 4, ".dbf") == 0 || std::strcmp(nome + n - 4, ".DBF") == 0);
+    if (!ehDbf || !caminhoAbrir)
+        return nullptr; // no .cpg: the code page comes from the header byte
+    return reinterpret_cast<SAFile>(std::fopen(caminhoAbrir, acesso));
+}
+
+void Cala(const char *) {}
+
+SAHooks Ganchos()
+{
+    SAHooks h;
+    SASetupDefaultHooks(&h);
+    h.FOpen = AbreExacto;
+    h.Error = Cala;
+    return h;
+}
+
+DBFHandle H(void *p)
+{
+    return static_cast<DBFHandle>(p);
+}
+
+bool Branco(const char *s, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (s[i] != ' ' && s[i] != '\0')
+            return false;
+    return true;
+}
+
+uint32_t Le32(const unsigned char *p)
+{
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+uint16_t Le16(const unsigned char *p)
+{
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
+} // namespace
+
+FicheiroDbf::FicheiroDbf() = default;
+
+FicheiroDbf::~FicheiroDbf()
+{
+    Fecha();
+}
+
+void FicheiroDbf::Fecha()
+{
+    if (dbf_)
+        DBFClose(H(dbf_));
+    dbf_ = nullptr;
+    campos_.clear();
+    descodificador_.reset();
+    registo_ = -1;
+    tuplo_ = nullptr;
+    numRegistos_ = 0;
+}
+
+void FicheiroDbf::Falha(const QString &motivo) const
+{
+    throw ErroBD(ErrosBD::Generico, QStringLiteral("Ficheiro dBase \"%1\": %2").arg(QDir::toNativeSeparators(caminho_), motivo));
+}
+
+void FicheiroDbf::Abre(const QString &caminho)
+{
+    Fecha();
+    caminho_ = caminho;
+
+    // The header is checked here, so that a damaged file is named and told
+    // apart from one that is missing.
+    QFile f(caminho);
+    if (!f.exists())
+        Falha(QStringLiteral("o ficheiro não existe."));
+    if (!f.open(QIODevice::ReadOnly))
+        Falha(QStringLiteral("não foi possível abrir o ficheiro (%1).").arg(f.errorString()));
+    const qint64 tamanhoFicheiro = f.size();
+    const QByteArray cab = f.read(TamanhoCabecalho);
+    f.close();
+    if (cab.size() < TamanhoCabecalho)
+        Falha(QStringLiteral("o cabeçalho está incompleto (o ficheiro tem %1 bytes).").arg(tamanhoFicheiro));
+    const auto *c = reinterpret_cast<const unsigned char *>(cab.constData());
+    const qint64 registos = Le32(c + 4);
+    const int tamanhoCab = Le16(c + 8);
+    const int tamanhoReg = Le16(c + 10);
+    const uint8_t ldid = c[29];
+    if (tamanhoCab < TamanhoCabecalho + 1 || tamanhoReg < 1 || registos > 0x7fffffff)
+        Falha(QStringLiteral("o cabeçalho está danificado."));
+    if (tamanhoFicheiro < tamanhoCab)
+        Falha(QStringLiteral("o cabeçalho está incompleto (o ficheiro tem %1 bytes e o cabeçalho %2).")
+                  .arg(tamanhoFicheiro)
+                  .arg(tamanhoCab));
+    if (tamanhoCab + registos * tamanhoReg > tamanhoFicheiro)
+        Falha(QStringLiteral("o cabeçalho indica %1 registos, mas o ficheiro termina antes do fim deles.").arg(registos));
+
+    SAHooks ganchos = Ganchos();
+    const QByteArray nativo = QFile::encodeName(caminho);
+    caminhoAbrir = nativo.constData();
+    // Any name ending in ".dbf": the hook opens the real path.
+    DBFHandle h = DBFOpenLL("ficheiro.dbf", "rb", &ganchos);
+    caminhoAbrir = nullptr;
+    if (!h)
+        Falha(QStringLiteral("não foi possível ler o cabeçalho."));
+    dbf_ = h;
+    numRegistos_ = DBFGetRecordCount(h);
+    tamanhoRegisto_ = tamanhoReg;
+
+    int pagina = PaginaDoLdid(ldid);
+    std::unique_ptr<EscolhaPaginaPortuguesa> escolha;
+    if (pagina == 0)
+        escolha = std::make_unique<EscolhaPaginaPortuguesa>();
+    try {
+        descodificador_ = std::make_unique<Descodificador>(pagina == 0 ? EscolhaPaginaPortuguesa::Dos : pagina);
+    } catch (const ErroBD &e) {
+        Fecha();
+        Falha(e.Descricao());
+    }
+
+    int deslocamento = 1;
+    const int n = DBFGetFieldCount(h);
+    for (int i = 0; i < n; ++i) {
+        char nome[XBASE_FLDNAME_LEN_READ + 1] = {};
+        int tamanho = 0, decimais = 0;
+        DBFGetFieldInfo(h, i, nome, &tamanho, &decimais);
+        CampoDbf campo;
+        campo.nome = descodificador_->Descodifica(nome, static_cast<int>(std::strlen(nome))).trimmed();
+        campo.tipo = DBFGetNativeFieldType(h, i);
+        campo.tamanho = tamanho;
+        campo.decimais = decimais;
+        campo.deslocamento = deslocamento;
+        deslocamento += tamanho;
+        if (tamanho <= 0 || deslocamento > tamanhoReg) {
+            Fecha();
+            Falha(QStringLiteral("os campos não cabem no tamanho do registo."));
+        }
+        campos_.push_back(campo);
+    }
+
+    if (escolha) {
+        // Without a code-page byte: weigh the character fields' text.
+        while (!escolha->Decidida() && LeSeguinte()) {
+            for (const CampoDbf &cp : campos_)
+                if (cp.tipo == 'C')
+                    escolha->Acumula(tuplo_ + cp.deslocamento, cp.tamanho);
+        }
+        Reinicia();
+        if (escolha->Pagina() != descodificador_->PaginaCodigo())
+            descodificador_ = std::make_unique<Descodificador>(escolha->Pagina());
+    }
+}
+
+int FicheiroDbf::PaginaCodigo() const
+{
+    return descodificador_ ? descodificador_->PaginaCodigo() : 0;
+}
+
+bool FicheiroDbf::LeSeguinte()
+{
+    if (!dbf_)
+        throw ErroBD(ErrosBD::RegistosFechados, QStringLiteral("Operation is not allowed when the object is closed."));
+    while (registo_ + 1 < numRegistos_) {
+        ++registo_;
+        const char *t = DBFReadTuple(H(dbf_), registo_);
+        if (!t) {
+            tuplo_ = nullptr;
+            Falha(QStringLiteral("não foi possível ler o registo %1.").arg(registo_ + 1));
+        }
+        if (t[0] == '*')
+            continue;
+        tuplo_ = t;
+        return true;
+    }
+    registo_ = numRegistos_;
+    tuplo_ = nullptr;
+    return false;
+}
+
+int FicheiroDbf::ContaRegistos()
+{
+    Reinicia();
+    int n = 0;
+    while (LeSeguinte())
+        ++n;
+    Reinicia();
+    return n;
+}
+
+const char *FicheiroDbf::Bruto(int campo, int &n) const
+{
+    if (!tuplo_)
+        throw ErroBD(ErrosBD::SemRegistoActual,
+                     QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
+                                    "Requested operation requires a current record."));
+    const CampoDbf &c = campos_.at(static_cast<std::size_t>(campo));
+    n = c.tamanho;
+    return tuplo_ + c.deslocamento;
+}
+
+bool FicheiroDbf::EhNulo(int campo) const
+{
+    switch (campos_.at(static_cast<std::size_t>(campo)).tipo) {
+    case 'D': return !Data(campo).has_value();
+    case 'N':
+    case 'F': return !Numero(campo).has_value();
+    case 'L': return !Logico(campo).has_value();
+    default: {
+        int n;
+        const char *s = Bruto(campo, n);
+        return Branco(s, n);
+    }
+    }
+}
+
+QString FicheiroDbf::Texto(int campo) const
+{
+    int n;
+    const char *s = Bruto(campo, n);
+    while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\0'))
+        --n;
+    return descodificador_->Descodifica(s, n);
+}
+
+std::optional<QDate> FicheiroDbf::Data(int campo) const
+{
+    int n;
+    const char *s = Bruto(campo, n);
+    if (n < 8)
+        return std::nullopt;
+    int v[8];
+    for (int i = 0; i < 8; ++i) {
+        if (s[i] < '0' || s[i] > '9')
+            return std::nullopt;
+        v[i] = s[i] - '0';
+    }
+    const int ano = v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3];
+    const int mes = v[4] * 10 + v[5];
+    const int dia = v[6] * 10 + v[7];
+    const QDate d(ano, mes, dia);
+    if (ano == 0 || !d.isValid())
+        return std::nullopt;
+    return d;
+}
+
+std::optional<bool> FicheiroDbf::Logico(int campo) const
+{
+    int n;
+    const char *s = Bruto(campo, n);
+    for (int i = 0; i < n; ++i) {
+        switch (s[i]) {
+        case 'T': case 't': case 'Y': case 'y': return true;
+        case 'F': case 'f': case 'N': case 'n': return false;
+        case ' ': continue;
+        default: return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Montante> FicheiroDbf::Numero(int campo) const
+{
+    int n;
+    const char *s = Bruto(campo, n);
+    int i = 0;
+    while (i < n && (s[i] == ' ' || s[i] == '\0'))
+        ++i;
+    while (n > i && (s[n - 1] == ' ' || s[n - 1] == '\0'))
+        --n;
+    if (i >= n || s[i] == '*')
+        return std::nullopt;
+    bool negativo = false;
+    if (s[i] == '-' || s[i] == '+') {
+        negativo = s[i] == '-';
+        ++i;
+    }
+    // Digits, then at most one point and its digits: anything else is unreadable.
+    int64_t unidades = 0;
+    int casas = -1;
+    bool digitos = false, arredondaCima = false;
+    for (; i < n; ++i) {
+        const char ch = s[i];
+        if (ch == '.' && casas < 0) {
+            casas = 0;
+            continue;
+        }
+        if (ch < '0' || ch > '9')
+            return std::nullopt;
+        digitos = true;
+        if (casas >= 4) {
+            if (casas == 4)
+                arredondaCima = ch >= '5';
+            ++casas;
+            continue;
+        }
+        if (unidades > (INT64_MAX - 9) / 10)
+            throw ErroBD(8115, QStringLiteral("Arithmetic overflow error converting numeric to data type money. "
+                                              "(%1, campo %2)")
+                                   .arg(QDir::toNativeSeparators(caminho_), campos_[static_cast<std::size_t>(campo)].nome));
+        unidades = unidades * 10 + (ch - '0');
+        if (casas >= 0)
+            ++casas;
+    }
+    if (!digitos)
+        return std::nullopt;
+    for (int k = std::max(casas, 0); k < 4; ++k) {
+        if (unidades > INT64_MAX / 10)
+            throw ErroBD(8115, QStringLiteral("Arithmetic overflow error converting numeric to data type money. "
+                                              "(%1, campo %2)")
+                                   .arg(QDir::toNativeSeparators(caminho_), campos_[static_cast<std::size_t>(campo)].nome));
+        unidades *= 10;
+    }
+    if (arredondaCima)
+        ++unidades;
+    return Montante::DeUnidades(negativo ? -unidades : unidades);
+}
+
+QVariant FicheiroDbf::Valor(int campo) const
+{
+    switch (campos_.at(static_cast<std::size_t>(campo)).tipo) {
+    case 'D': {
+        auto d = Data(campo);
+        return d ? QVariant(*d) : QVariant();
+    }
+    case 'N':
+    case 'F': {
+        auto m = Numero(campo);
+        return m ? QVariant(m->ParaDouble()) : QVariant();
+    }
+    case 'L': {
+        auto l = Logico(campo);
+        return l ? QVariant(*l) : QVariant();
+    }
+    case 'C':
+        if (EhNulo(campo))
+            return QVariant();
+        return Texto(campo);
+    default:
+        return QVariant();
+    }
+}
+
+void PastaDbf::Abre(const QString &pasta)
+{
+    aberta_ = false;
+    pasta_ = pasta;
+    QFileInfo i(pasta);
+    if (pasta.trimmed().isEmpty() || !i.isDir())
+        throw ErroBD(ErrosBD::Generico, QStringLiteral("A pasta dos ficheiros dBase não existe: \"%1\".")
+                                            .arg(QDir::toNativeSeparators(pasta)));
+    if (!i.isReadable() || !i.isExecutable())
+        throw ErroBD(ErrosBD::Generico, QStringLiteral("Não foi possível ler a pasta dos ficheiros dBase: \"%1\".")
+                                            .arg(QDir::toNativeSeparators(pasta)));
+    aberta_ = true;
+}
+
+QString PastaDbf::Localiza(const QString &nomeFicheiro) const
+{
+    QDir d(pasta_);
+    if (QFileInfo::exists(d.filePath(nomeFicheiro)))
+        return d.filePath(nomeFicheiro);
+    const QStringList todos = d.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &f : todos)
+        if (f.compare(nomeFicheiro, Qt::CaseInsensitive) == 0)
+            return d.filePath(f);
+    return d.filePath(nomeFicheiro);
+}
+
+void PastaDbf::AbreFicheiro(FicheiroDbf &ficheiro, const QString &nomeFicheiro) const
+{
+    if (!aberta_)
+        throw ErroBD(ErrosBD::LigacaoFechada, QStringLiteral("Operation is not allowed when the object is closed."));
+    ficheiro.Abre(Localiza(nomeFicheiro));
+}
+
+int32_t ContaRegistos(const PastaDbf &pasta, const QString &tabela, const QString &condicao)
+{
+    Q_UNUSED(condicao);
+    try {
+        const QString nome = tabela.right(4).toUpper() == QLatin1String(".DBF") ? tabela : tabela + QStringLiteral(".dbf");
+        FicheiroDbf f;
+        pasta.AbreFicheiro(f, nome);
+        return f.ContaRegistos();
+    } catch (const ErroBD &) {
+        return 0;
+    }
+}

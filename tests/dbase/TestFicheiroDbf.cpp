@@ -1,0 +1,249 @@
+#include "db/ErroBD.h"
+#include "dbase/FicheiroDbf.h"
+#include "support/EscritorDbf.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+class FicheiroDbfTeste : public ::testing::Test {
+protected:
+    QString Caminho(const QString &nome) const { return QDir(pasta.path()).filePath(nome); }
+
+    // Every row of the file, each value as the reader gives it.
+    static std::vector<std::vector<QVariant>> Linhas(FicheiroDbf &f)
+    {
+        std::vector<std::vector<QVariant>> r;
+        while (f.LeSeguinte()) {
+            std::vector<QVariant> linha;
+            for (int i = 0; i < static_cast<int>(f.Campos().size()); ++i)
+                linha.push_back(f.Valor(i));
+            r.push_back(linha);
+        }
+        return r;
+    }
+
+    QTemporaryDir pasta;
+};
+
+TEST_F(FicheiroDbfTeste, ListaOsCamposComTipoNativoETamanho)
+{
+    EscreveDbf(Caminho(QStringLiteral("ZdCl01.dbf")),
+               {{"CODI", 'C', 10}, {"NOME", 'C', 40}, {"DATA", 'D', 8}, {"SALDO", 'N', 12, 2},
+                {"TAXA", 'F', 10, 4}, {"ACTIVO", 'L', 1}, {"NOTAS", 'M', 10}},
+               {});
+    FicheiroDbf f;
+    f.Abre(Caminho(QStringLiteral("ZdCl01.dbf")));
+    struct Esperado {
+        const char *nome;
+        char tipo;
+        int tamanho;
+    };
+    const Esperado esperados[] = {{"CODI", 'C', 10}, {"NOME", 'C', 40}, {"DATA", 'D', 8}, {"SALDO", 'N', 12},
+                                  {"TAXA", 'F', 10}, {"ACTIVO", 'L', 1}, {"NOTAS", 'M', 10}};
+    ASSERT_EQ(f.Campos().size(), std::size(esperados));
+    for (std::size_t i = 0; i < std::size(esperados); ++i) {
+        EXPECT_EQ(f.Campos()[i].nome, QString::fromLatin1(esperados[i].nome));
+        EXPECT_EQ(f.Campos()[i].tipo, esperados[i].tipo) << esperados[i].nome;
+        EXPECT_EQ(f.Campos()[i].tamanho, esperados[i].tamanho) << esperados[i].nome;
+    }
+    EXPECT_FALSE(f.LeSeguinte());
+}
+
+// Values of each type, and what each type's null reads as. No memo file
+// exists beside the file: the memo field is listed and its value is not read.
+TEST_F(FicheiroDbfTeste, ValoresENulosDeCadaTipo)
+{
+    EscreveDbf(Caminho(QStringLiteral("zdpr01.dbf")),
+               {{"NOME", 'C', 12}, {"DATA", 'D', 8}, {"PRECO", 'N', 14, 6}, {"QTD", 'N', 6}, {"TAXA", 'F', 10, 4},
+                {"ACTIVO", 'L', 1}, {"NOTAS", 'M', 10}},
+               {{QStringLiteral("  Leite  "), QDate(2014, 12, 25), 12.345678, 42, -0.5, true, QByteArray("         7")},
+                {QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
+                {QByteArray("            "), QByteArray("        "), QByteArray("   -0.000050"), QByteArray("    -0"),
+                 QByteArray("          "), false, QVariant()}});
+    FicheiroDbf f;
+    f.Abre(Caminho(QStringLiteral("zdpr01.dbf")));
+    const auto linhas = Linhas(f);
+    ASSERT_EQ(linhas.size(), 3u);
+
+    // Trailing blanks go, leading ones stay.
+    EXPECT_EQ(linhas[0][0], QVariant(QStringLiteral("  Leite")));
+    EXPECT_EQ(linhas[0][1], QVariant(QDate(2014, 12, 25)));
+    EXPECT_DOUBLE_EQ(linhas[0][2].toDouble(), 12.3457);
+    EXPECT_DOUBLE_EQ(linhas[0][3].toDouble(), 42.0);
+    EXPECT_DOUBLE_EQ(linhas[0][4].toDouble(), -0.5);
+    EXPECT_EQ(linhas[0][5], QVariant(true));
+    EXPECT_TRUE(linhas[0][6].isNull());
+
+    for (std::size_t i = 0; i < linhas[1].size(); ++i)
+        EXPECT_TRUE(linhas[1][i].isNull()) << "campo " << i;
+
+    EXPECT_TRUE(linhas[2][0].isNull()); // blanks only
+    EXPECT_TRUE(linhas[2][1].isNull()); // a date of blanks
+    EXPECT_DOUBLE_EQ(linhas[2][2].toDouble(), -0.0001); // half away from zero
+    EXPECT_DOUBLE_EQ(linhas[2][3].toDouble(), 0.0);
+    EXPECT_TRUE(linhas[2][4].isNull());
+    EXPECT_EQ(linhas[2][5], QVariant(false));
+}
+
+TEST_F(FicheiroDbfTeste, NumerosArredondadosAQuatroCasasPelosDigitos)
+{
+    struct Caso {
+        const char *bytes;
+        std::optional<int64_t> dezMilesimos; // none: null
+    };
+    const Caso casos[] = {
+        {"    12.345678", 123457},   {"     0.000049", 0},     {"     0.000050", 1},
+        {"   -12.345650", -123457},  {" 123456789012", 1234567890120000}, {"*************", std::nullopt},
+        {"  1.2.3", std::nullopt},   {"     abc", std::nullopt}, {"  +7", 70000},
+    };
+    std::vector<LinhaTeste> linhas;
+    for (const Caso &c : casos)
+        linhas.push_back({QByteArray(c.bytes)});
+    EscreveDbf(Caminho(QStringLiteral("ZdNu01.dbf")), {{"VALOR", 'N', 13, 6}}, linhas);
+    FicheiroDbf f;
+    f.Abre(Caminho(QStringLiteral("ZdNu01.dbf")));
+    for (const Caso &c : casos) {
+        ASSERT_TRUE(f.LeSeguinte());
+        const auto n = f.Numero(0);
+        EXPECT_EQ(f.EhNulo(0), !c.dezMilesimos.has_value()) << c.bytes;
+        ASSERT_EQ(n.has_value(), c.dezMilesimos.has_value()) << c.bytes;
+        if (n) {
+            EXPECT_EQ(n->Unidades(), *c.dezMilesimos) << c.bytes;
+        }
+    }
+}
+
+TEST_F(FicheiroDbfTeste, LinhasApagadasNaoSaoDevolvidas)
+{
+    EscreveDbf(Caminho(QStringLiteral("ZdCl01.dbf")), {{"CODI", 'C', 5}},
+               {{QStringLiteral("A")}, {QStringLiteral("B")}, {QStringLiteral("C")}, {QStringLiteral("D")}},
+               OpcoesDbf{0x57, {0, 2}});
+    FicheiroDbf f;
+    f.Abre(Caminho(QStringLiteral("ZdCl01.dbf")));
+    EXPECT_EQ(f.ContaRegistos(), 2);
+    const auto linhas = Linhas(f); // the count leaves the reading at the start
+    ASSERT_EQ(linhas.size(), 2u);
+    EXPECT_EQ(linhas[0][0].toString(), QStringLiteral("B"));
+    EXPECT_EQ(linhas[1][0].toString(), QStringLiteral("D"));
+}
+
+// Portuguese names written in one code page and read back, with the
+// code-page byte set and without it (0: the reader decides per file).
+TEST_F(FicheiroDbfTeste, TextoDescodificadoPelaPaginaDeCodigo)
+{
+    const QStringList nomes = {QStringLiteral("João"), QStringLiteral("Conceição"), QStringLiteral("Açores"),
+                               QStringLiteral("JOÃO"), QStringLiteral("CONCEIÇÃO"), QStringLiteral("AÇORES"),
+                               QStringLiteral("Gonçalves"), QStringLiteral("Rua 1º de Maio")};
+    struct Caso {
+        const char *pagina;
+        uint8_t ldid;
+        int esperada;
+    };
+    const Caso casos[] = {
+        {"CP850", 0x02, 850}, {"CP1252", 0x03, 1252}, {"CP1252", 0x57, 1252},
+        {"CP860", 0x24, 860}, {"CP850", 0x00, 850},   {"CP1252", 0x00, 1252},
+    };
+    for (const Caso &c : casos) {
+        std::vector<LinhaTeste> linhas;
+        for (const QString &n : nomes)
+            linhas.push_back({QByteArray(Codifica(n, c.pagina))});
+        const QString caminho = Caminho(QStringLiteral("ZdCp%1.dbf").arg(c.ldid));
+        EscreveDbf(caminho, {{"NOME", 'C', 30}}, linhas, OpcoesDbf{c.ldid, {}});
+        FicheiroDbf f;
+        f.Abre(caminho);
+        EXPECT_EQ(f.PaginaCodigo(), c.esperada) << c.pagina << " ldid " << int(c.ldid);
+        QStringList lidos;
+        while (f.LeSeguinte())
+            lidos << f.Texto(0);
+        EXPECT_EQ(lidos, nomes) << c.pagina << " ldid " << int(c.ldid);
+    }
+}
+
+// One name alone, the byte 0: the choice rests on that name only.
+TEST_F(FicheiroDbfTeste, UmSoNomeSemByteDePaginaDeCodigo)
+{
+    const QString nomes[] = {QStringLiteral("João"), QStringLiteral("Conceição"), QStringLiteral("Açores"),
+                             QStringLiteral("CONCEIÇÃO")};
+    for (const char *pagina : {"CP850", "CP1252"}) {
+        for (const QString &nome : nomes) {
+            const QString caminho = Caminho(QStringLiteral("ZdUm.dbf"));
+            QFile::remove(caminho);
+            EscreveDbf(caminho, {{"NOME", 'C', 20}}, {{QByteArray(Codifica(nome, pagina))}}, OpcoesDbf{0, {}});
+            FicheiroDbf f;
+            f.Abre(caminho);
+            ASSERT_TRUE(f.LeSeguinte());
+            EXPECT_EQ(f.Texto(0), nome) << pagina;
+        }
+    }
+}
+
+TEST_F(FicheiroDbfTeste, FicheiroDanificadoDaUmErroQueONomeia)
+{
+    const QString bom = Caminho(QStringLiteral("ZdBom.dbf"));
+    EscreveDbf(bom, {{"CODI", 'C', 10}, {"NOME", 'C', 30}},
+               {{QStringLiteral("1"), QStringLiteral("Um")}, {QStringLiteral("2"), QStringLiteral("Dois")}});
+    const qint64 inteiro = QFileInfo(bom).size();
+
+    struct Caso {
+        const char *nome;
+        qint64 tamanho; // the file cut to this size; -1: not written at all
+    };
+    const Caso casos[] = {
+        {"ZdCurto.dbf", 10},                // short header
+        {"ZdCampos.dbf", 40},               // header cut inside the field list
+        {"ZdRegistos.dbf", inteiro - 20},   // record count past the end
+        {"ZdNada.dbf", 0},                  // empty file
+        {"ZdFalta.dbf", -1},                // no such file
+    };
+    for (const Caso &c : casos) {
+        const QString caminho = Caminho(QString::fromLatin1(c.nome));
+        if (c.tamanho >= 0) {
+            QFile::copy(bom, caminho);
+            CortaFicheiro(caminho, c.tamanho);
+        }
+        FicheiroDbf f;
+        try {
+            f.Abre(caminho);
+            while (f.LeSeguinte()) {
+            }
+            ADD_FAILURE() << c.nome << ": sem erro";
+        } catch (const ErroBD &e) {
+            EXPECT_TRUE(e.Descricao().contains(QString::fromLatin1(c.nome))) << e.Descricao().toStdString();
+        }
+    }
+}
+
+TEST_F(FicheiroDbfTeste, FicheirosEncontradosSemOlharAMaiusculas)
+{
+    EscreveDbf(Caminho(QStringLiteral("ZdCl01.dbf")), {{"CODI", 'C', 5}}, {{QStringLiteral("A")}, {QStringLiteral("B")}});
+    // shapelib alone opens only ".dbf" and ".DBF"
+    EscreveDbf(Caminho(QStringLiteral("tmp.dbf")), {{"CODI", 'C', 5}}, {{QStringLiteral("X")}});
+    QFile::rename(Caminho(QStringLiteral("tmp.dbf")), Caminho(QStringLiteral("ZdFr01.Dbf")));
+
+    PastaDbf pasta;
+    pasta.Abre(this->pasta.path());
+    EXPECT_EQ(ContaRegistos(pasta, QStringLiteral("ZDCL01.DBF"), QString()), 2);
+    EXPECT_EQ(ContaRegistos(pasta, QStringLiteral("zdcl01.dbf"), QString()), 2);
+    EXPECT_EQ(ContaRegistos(pasta, QStringLiteral("ZDFR01.DBF"), QString()), 1);
+    EXPECT_EQ(ContaRegistos(pasta, QStringLiteral("ZDXX01.DBF"), QString()), 0); // errors count 0
+
+    FicheiroDbf f;
+    pasta.AbreFicheiro(f, QStringLiteral("ZDFR01.dbf"));
+    ASSERT_TRUE(f.LeSeguinte());
+    EXPECT_EQ(f.Texto(0), QStringLiteral("X"));
+}
+
+TEST_F(FicheiroDbfTeste, PastaInexistenteDaErro)
+{
+    PastaDbf pasta;
+    EXPECT_THROW(pasta.Abre(Caminho(QStringLiteral("nao-existe"))), ErroBD);
+    EXPECT_THROW(pasta.Abre(QString()), ErroBD);
+}
+
+} // namespace
