@@ -150,6 +150,34 @@ QString TextoData(const QDate &d)
 
 } // namespace
 
+DefinicaoTabela DefinicaoTabelaStaging(const QString &tabela, const std::vector<CampoDbf> &campos)
+{
+    DefinicaoTabela def;
+    def.nome = tabela;
+    def.nomeChave = QStringLiteral("PRK_") + tabela;
+    DefinicaoColuna numRegisto;
+    numRegisto.nome = QStringLiteral("NumRegisto");
+    numRegisto.tipo = DefinicaoColuna::Tipo::Identidade;
+    numRegisto.chave = true;
+    def.colunas.push_back(numRegisto);
+    DefinicaoColuna convertido;
+    convertido.nome = QStringLiteral("CONVERTIDO");
+    convertido.tipo = DefinicaoColuna::Tipo::Texto;
+    convertido.tamanho = 1;
+    def.colunas.push_back(convertido);
+    for (const CampoDbf &c : campos) {
+        const Destino destino = DestinoDoCampo(c.tipo);
+        if (destino == Destino::Nenhum)
+            continue;
+        DefinicaoColuna col;
+        col.nome = c.nome;
+        col.tipo = destino == Destino::Money ? DefinicaoColuna::Tipo::Money : DefinicaoColuna::Tipo::Texto;
+        col.tamanho = destino == Destino::Data ? 10 : c.tamanho;
+        def.colunas.push_back(col);
+    }
+    return def;
+}
+
 void CopiaFicheiroDbfParaSql(QString &nomeFicheiro)
 {
     JanelaConversor &j = frmConversor();
@@ -172,20 +200,6 @@ void CopiaFicheiroDbfParaSql(QString &nomeFicheiro)
     FicheiroDbf ficheiro;
     pasta.AbreFicheiro(ficheiro, tabela + QStringLiteral(".dbf"));
 
-    DefinicaoTabela def;
-    def.nome = tabela;
-    def.nomeChave = QStringLiteral("PRK_") + tabela;
-    DefinicaoColuna numRegisto;
-    numRegisto.nome = QStringLiteral("NumRegisto");
-    numRegisto.tipo = DefinicaoColuna::Tipo::Identidade;
-    numRegisto.chave = true;
-    def.colunas.push_back(numRegisto);
-    DefinicaoColuna convertido;
-    convertido.nome = QStringLiteral("CONVERTIDO");
-    convertido.tipo = DefinicaoColuna::Tipo::Texto;
-    convertido.tamanho = 1;
-    def.colunas.push_back(convertido);
-
     struct Copia {
         int campo;
         Destino destino;
@@ -193,17 +207,11 @@ void CopiaFicheiroDbfParaSql(QString &nomeFicheiro)
     std::vector<Copia> copias;
     const auto &campos = ficheiro.Campos();
     for (int i = 0; i < static_cast<int>(campos.size()); ++i) {
-        const CampoDbf &c = campos[static_cast<std::size_t>(i)];
-        const Destino destino = DestinoDoCampo(c.tipo);
-        if (destino == Destino::Nenhum)
-            continue;
-        DefinicaoColuna col;
-        col.nome = c.nome;
-        col.tipo = destino == Destino::Money ? DefinicaoColuna::Tipo::Money : DefinicaoColuna::Tipo::Texto;
-        col.tamanho = destino == Destino::Data ? 10 : c.tamanho;
-        def.colunas.push_back(col);
-        copias.push_back({i, destino});
+        const Destino destino = DestinoDoCampo(campos[static_cast<std::size_t>(i)].tipo);
+        if (destino != Destino::Nenhum)
+            copias.push_back({i, destino});
     }
+    const DefinicaoTabela def = DefinicaoTabelaStaging(tabela, campos);
     CriaTabela(staging, def);
 
     {

@@ -1,6 +1,7 @@
 #include "db/ComandoPreparado.h"
 
 #include "db/Ligacao.h"
+#include "db/ValorBD.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -20,7 +21,7 @@ void ComandoPreparado::Executa(const std::vector<QVariant> &parametros)
     ligacao_.BaseEscrita();
     ligacao_.PreparaGrupo(escrita_);
     for (std::size_t i = 0; i < parametros.size(); ++i)
-        consulta_->bindValue(static_cast<int>(i), parametros[i]);
+        consulta_->bindValue(static_cast<int>(i), ValorParaBD(parametros[i]));
     if (!consulta_->exec())
         ligacao_.LancaErro(consulta_->lastError(), sql_);
     ligacao_.NotaEscrita();

@@ -1,0 +1,424 @@
+#include "app/Comandos.h"
+#include "app/ConverteDbfParaSql.h"
+#include "db/Dialecto.h"
+#include "db/ErroBD.h"
+#include "db/Registos.h"
+#include "support/EscritorDbf.h"
+#include "support/ServidorTeste.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <tuple>
+
+namespace {
+
+const QString Fim = QStringLiteral("Fim de Conversão de DBF para SQL");
+
+class ConverteDbfParaSqlTeste : public ServidorTeste {
+protected:
+    void SetUp() override
+    {
+        ServidorTeste::SetUp();
+        ASSERT_TRUE(fontes.isValid());
+        janela.caminho = fontes.path();
+    }
+
+    QString Fonte(const QString &nome) const { return QDir(fontes.path()).filePath(nome); }
+
+    void Escreve(const QString &nome, const std::vector<CampoTeste> &campos, const std::vector<LinhaTeste> &linhas,
+                 const OpcoesDbf &opcoes = {})
+    {
+        EscreveDbf(Fonte(nome), campos, linhas, opcoes);
+    }
+
+    // The three files that the final statements need.
+    void EscreveRequeridos()
+    {
+        Escreve(QStringLiteral("ZdTb10.dbf"), {{"CODI", 'C', 3}, {"DESC", 'C', 30}},
+                {{QStringLiteral("G1"), QStringLiteral("Grupo")}});
+        Escreve(QStringLiteral("ZdTb11.dbf"), {{"CODI", 'C', 3}, {"DESC", 'C', 30}},
+                {{QStringLiteral("F1"), QStringLiteral("Família")}});
+        Escreve(QStringLiteral("ZdPr03.dbf"),
+                {{"CLIE", 'C', 10}, {"NUM1", 'C', 2}, {"NUM2", 'C', 2}, {"NUM3", 'C', 2}, {"QTD", 'N', 10, 2}},
+                {{QStringLiteral("C1"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), 2.0}});
+    }
+
+    // The file list as flsFicheiros shows the folder.
+    void Executa()
+    {
+        janela.ficheiros = QDir(fontes.path()).entryList({QStringLiteral("*.dbf")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+        ConverteDbfParaSql();
+    }
+
+    void AbreStaging(const QString &nome = NomeStaging())
+    {
+        staging.Abre(Servidor(), nome, QStringLiteral("sa"), QString(), 30, 15);
+    }
+
+    bool ExisteTabela(const QString &nome)
+    {
+        return Valor(staging, QStringLiteral("select count(*) from sqlite_master where type='table' and name = '%1'").arg(nome)).toInt() == 1;
+    }
+
+    QStringList Colunas(const QString &tabela)
+    {
+        QStringList r;
+        Registos rs;
+        rs.Abre(staging, QStringLiteral("select name from pragma_table_info('%1') order by cid").arg(tabela));
+        for (; !rs.Fim(); rs.MoveSeguinte())
+            r << rs.Valor(0).toString();
+        return r;
+    }
+
+    QString UltimaMensagem() const { return janela.mensagens.empty() ? QString() : janela.mensagens.back().texto; }
+
+    QTemporaryDir fontes;
+};
+
+TEST_F(ConverteDbfParaSqlTeste, CopiaSoOsFicheirosZDSemOlharAMaiusculas)
+{
+    EscreveRequeridos();
+    Escreve(QStringLiteral("ZdCl01.dbf"), {{"CODI", 'C', 5}}, {{QStringLiteral("C1")}});
+    Escreve(QStringLiteral("zdfr01.dbf"), {{"CODI", 'C', 5}}, {{QStringLiteral("F1")}, {QStringLiteral("F2")}});
+    Escreve(QStringLiteral("OUTRO.dbf"), {{"CODI", 'C', 5}}, {{QStringLiteral("X")}});
+    Executa();
+
+    ASSERT_EQ(janela.mensagens.size(), 1u) << UltimaMensagem().toStdString();
+    EXPECT_EQ(janela.mensagens[0].texto, Fim);
+    EXPECT_EQ(janela.mensagens[0].icone, JanelaConversor::Icone::Informacao);
+    EXPECT_EQ(janela.ficheiroSeleccionado, janela.ficheiros.size() - 1);
+    EXPECT_EQ(janela.cursorEspera, 0);
+
+    AbreStaging();
+    for (const char *t : {"ZDCL01", "ZDFR01", "ZDTB10", "ZDTB11", "ZDPR03"})
+        EXPECT_TRUE(ExisteTabela(QString::fromLatin1(t))) << t;
+    EXPECT_FALSE(ExisteTabela(QStringLiteral("OUTRO")));
+    EXPECT_EQ(Conta(staging, QStringLiteral("ZdFr01")), 2);
+
+    // The final statements: the two code-translation columns (3 characters at
+    // most, Null at first) and the index of the product-movement lines.
+    EXPECT_EQ(Conta(staging, QStringLiteral("ZdTb10"), QStringLiteral("Equivalencia is null")), 1);
+    EXPECT_NO_THROW(staging.Executa(QStringLiteral("update ZdTb11 set Equivalencia = '001'")));
+    EXPECT_THROW(staging.Executa(QStringLiteral("update ZdTb10 set Equivalencia = '0001'")), ErroBD);
+    EXPECT_EQ(Valor(staging, QStringLiteral("select tbl_name from sqlite_master where type='index' and name='Clie_Convertido_Num3_Num2_Num1'")).toString(),
+              QStringLiteral("ZDPR03"));
+}
+
+// Each field type's column and value, nulls, a deleted row, the numbering.
+TEST_F(ConverteDbfParaSqlTeste, FormatoDaTabelaDeStaging)
+{
+    EscreveRequeridos();
+    Escreve(QStringLiteral("ZdCl01.dbf"),
+            {{"CODI", 'C', 10}, {"NOME", 'C', 40}, {"DATA", 'D', 8}, {"SALDO", 'N', 14, 6}, {"TAXA", 'F', 8, 2},
+             {"ACTIVO", 'L', 1}, {"NOTAS", 'M', 10}},
+            {{QStringLiteral("  C1  "), QStringLiteral("Conceição"), QDate(2014, 12, 25), 12.345678, 1.5, true, QVariant()},
+             {QStringLiteral("APAGADO"), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
+             {QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
+             {QStringLiteral("C3"), QStringLiteral("x"), QDate(2001, 2, 3), -7, 0, false, QVariant()}},
+            OpcoesDbf{0x57, {1}});
+    Executa();
+    ASSERT_EQ(UltimaMensagem(), Fim);
+
+    AbreStaging();
+    EXPECT_EQ(Colunas(QStringLiteral("ZDCL01")),
+              (QStringList{QStringLiteral("NumRegisto"), QStringLiteral("CONVERTIDO"), QStringLiteral("CODI"),
+                           QStringLiteral("NOME"), QStringLiteral("DATA"), QStringLiteral("SALDO"), QStringLiteral("TAXA"),
+                           QStringLiteral("ACTIVO")}));
+
+    using Linha = std::tuple<int, QString, QString, QString, QString, double, double, QString>;
+    std::vector<Linha> lidas;
+    Registos r;
+    r.Abre(staging, QStringLiteral("select * from ZdCl01 order by NumRegisto"));
+    for (; !r.Fim(); r.MoveSeguinte())
+        lidas.emplace_back(r.Valor(QStringLiteral("NumRegisto")).toInt(), r.Valor(QStringLiteral("CONVERTIDO")).toString(),
+                           r.Valor(QStringLiteral("CODI")).toString(), r.Valor(QStringLiteral("NOME")).toString(),
+                           r.Valor(QStringLiteral("DATA")).toString(), r.Valor(QStringLiteral("SALDO")).toDouble(),
+                           r.Valor(QStringLiteral("TAXA")).toDouble(), r.Valor(QStringLiteral("ACTIVO")).toString());
+    const std::vector<Linha> esperadas = {
+        {1, QStringLiteral("N"), QStringLiteral("  C1"), QStringLiteral("Conceição"), QStringLiteral("25/12/2014"), 12.3457, 1.5, QStringLiteral("T")},
+        {2, QStringLiteral("N"), QString(), QString(), QString(), 0.0, 0.0, QString()},
+        {3, QStringLiteral("N"), QStringLiteral("C3"), QStringLiteral("x"), QStringLiteral("03/02/2001"), -7.0, 0.0, QStringLiteral("F")},
+    };
+    EXPECT_EQ(lidas, esperadas);
+    // A null becomes empty text or 0, never a database Null.
+    EXPECT_EQ(Conta(staging, QStringLiteral("ZdCl01"),
+                    QStringLiteral("CODI is null or NOME is null or DATA is null or SALDO is null or TAXA is null or ACTIVO is null")),
+              0);
+    // Texts no longer than the field.
+    EXPECT_THROW(staging.Executa(QStringLiteral("insert into ZDCL01 (NOME) values (?)"), {QString(41, QLatin1Char('a'))}), ErroBD);
+    EXPECT_NO_THROW(staging.Executa(QStringLiteral("insert into ZDCL01 (NOME) values (?)"), {QString(40, QLatin1Char('a'))}));
+}
+
+// The same table on SQL Server, as its dialect writes it.
+TEST_F(ConverteDbfParaSqlTeste, TabelaEIndiceNoSqlServer)
+{
+    const std::vector<CampoDbf> campos = {{QStringLiteral("CODI"), 'C', 10, 0, 1}, {QStringLiteral("DATA"), 'D', 8, 0, 11},
+                                          {QStringLiteral("SALDO"), 'N', 12, 2, 19}, {QStringLiteral("TAXA"), 'F', 8, 2, 31},
+                                          {QStringLiteral("ACTIVO"), 'L', 1, 0, 39}, {QStringLiteral("NOTAS"), 'M', 10, 0, 40},
+                                          {QStringLiteral("A]B"), 'C', 2, 0, 50}};
+    const DialectoSqlServer d;
+    EXPECT_EQ(SqlCriaTabela(d, DefinicaoTabelaStaging(QStringLiteral("ZDCL01"), campos)),
+              QStringLiteral("CREATE TABLE [ZDCL01] ([NumRegisto] numeric(18,0) IDENTITY(1,1) NOT NULL, "
+                             "[CONVERTIDO] varchar(1) NULL, [CODI] varchar(10) NULL, [DATA] varchar(10) NULL, "
+                             "[SALDO] money NULL, [TAXA] money NULL, [ACTIVO] varchar(1) NULL, [A]]B] varchar(2) NULL, "
+                             "CONSTRAINT [PRK_ZDCL01] PRIMARY KEY NONCLUSTERED ([NumRegisto]))"));
+    EXPECT_EQ(d.CriaIndice(QStringLiteral("Clie_Convertido_Num3_Num2_Num1"), QStringLiteral("ZDPR03"),
+                           {QStringLiteral("CLIE"), QStringLiteral("CONVERTIDO"), QStringLiteral("NUM3"),
+                            QStringLiteral("NUM2"), QStringLiteral("NUM1")}),
+              QStringLiteral("CREATE NONCLUSTERED INDEX [Clie_Convertido_Num3_Num2_Num1] ON [dbo].[ZDPR03]([CLIE] ASC,"
+                             "[CONVERTIDO] ASC,[NUM3] ASC,[NUM2] ASC,[NUM1] ASC)WITH (PAD_INDEX  = OFF, "
+                             "STATISTICS_NORECOMPUTE  = OFF, SORT_IN_TEMPDB = OFF, IGNORE_DUP_KEY = OFF, "
+                             "DROP_EXISTING = OFF, ONLINE = OFF, ALLOW_ROW_LOCKS  = ON, ALLOW_PAGE_LOCKS  = ON) ON [PRIMARY]"));
+}
+
+TEST_F(ConverteDbfParaSqlTeste, FicheiroSemLinhasDaTabelaVaziaComColunas)
+{
+    EscreveRequeridos();
+    Escreve(QStringLiteral("ZdVz01.dbf"), {{"CODI", 'C', 5}, {"VALOR", 'N', 10, 2}}, {});
+    Executa();
+    ASSERT_EQ(UltimaMensagem(), Fim);
+    AbreStaging();
+    EXPECT_EQ(Colunas(QStringLiteral("ZDVZ01")),
+              (QStringList{QStringLiteral("NumRegisto"), QStringLiteral("CONVERTIDO"), QStringLiteral("CODI"), QStringLiteral("VALOR")}));
+    EXPECT_EQ(Conta(staging, QStringLiteral("ZDVZ01")), 0);
+}
+
+TEST_F(ConverteDbfParaSqlTeste, SemeiaODestinoUmaSoVez)
+{
+    EscreveRequeridos();
+    Escreve(QStringLiteral("ZdCl01.dbf"), {{"CODI", 'C', 5}}, {{QStringLiteral("C1")}, {QStringLiteral("C2")}});
+    Executa();
+    ASSERT_EQ(UltimaMensagem(), Fim);
+
+    struct Iva {
+        const char *codigo, *descricao;
+        double taxa;
+        const char *zona, *compraVenda;
+    };
+    const Iva ivas[] = {
+        {"13", "Iva 13% Compras (A)", 13, "A", "C"}, {"15", "Iva 15% Compras (A)", 15, "A", "C"},
+        {"17", "Iva 17% Compras (C)", 17, "C", "C"}, {"19", "Iva 19% Compras (C)", 19, "C", "C"},
+        {"21", "Iva 21% Compras (C)", 21, "C", "C"}, {"18", "Iva 12% Compras (A)", 12, "A", "C"},
+        {"14", "Iva 13% Vendas (A)", 13, "A", "V"},  {"16", "Iva 15% Vendas (A)", 15, "A", "V"},
+        {"20", "Iva 12% Vendas (A)", 12, "A", "V"},  {"22", "Iva 17% Vendas (A)", 17, "C", "V"},
+        {"23", "Iva 19% Vendas (A)", 19, "C", "V"},  {"24", "Iva 21% Vendas (A)", 21, "C", "V"},
+    };
+    {
+        Registos r;
+        r.Abre(destino, QStringLiteral("select * from TabIva order by NumRegisto"));
+        for (const Iva &i : ivas) {
+            ASSERT_FALSE(r.Fim());
+            EXPECT_EQ(r.Valor(QStringLiteral("Codigo")).toString(), QString::fromLatin1(i.codigo));
+            EXPECT_EQ(r.Valor(QStringLiteral("Descricao")).toString(), QString::fromLatin1(i.descricao));
+            EXPECT_DOUBLE_EQ(r.Valor(QStringLiteral("Taxa")).toDouble(), i.taxa) << i.codigo;
+            EXPECT_EQ(r.Valor(QStringLiteral("Zona")).toString(), QString::fromLatin1(i.zona)) << i.codigo;
+            EXPECT_EQ(r.Valor(QStringLiteral("CompraVenda")).toString(), QString::fromLatin1(i.compraVenda)) << i.codigo;
+            r.MoveSeguinte();
+        }
+        EXPECT_TRUE(r.Fim());
+    }
+    EXPECT_EQ(Conta(destino, QStringLiteral("TabIva"),
+                    QStringLiteral("Incluido = 0 and Utilizador = '00' and DataSys is not null and IvaServicos = 0 and IvaPortes = 0 "
+                                   "and TaxaInerente = 0 and Situacao = 'B' and Saft_TipoImposto = '' and "
+                                   "Saft_TipoImpostoDescricao = '' and Saft_TipoTaxa = '' and Saft_TipoTaxaDescricao = ''")),
+              12);
+
+    struct Tipo {
+        const char *codigo, *descricao, *modulo, *afectaStk;
+    };
+    const Tipo tipos[] = {
+        {"SOB", "Saida para Obras", "ST", "S+"},          {"DOB", "Devolução de Obras", "ST", "S-"},
+        {"TFC", "Talão / Factura (9012)", "ST", "S+"},    {"DTF", "Dev. Talão / Factura (9013)", "ST", "S-"},
+        {"GR+", "Guia de Remessa(9005)", "FC", "S+"},     {"GR-", "Dev. Guia de Remessa (9009)", "ST", "S-"},
+        {"AE+", "Acerto de Inconsistencia (E+)", "ST", "E+"}, {"AE-", "Acerto de Inconsistencia (E-)", "ST", "E-"},
+        {"AS+", "Acerto de Inconsistencia (S+)", "ST", "S+"}, {"AS-", "Acerto de Inconsistencia (S-)", "ST", "S-"},
+    };
+    {
+        Registos r;
+        r.Abre(destino, QStringLiteral("select * from TabTipoMov order by NumRegisto"));
+        for (const Tipo &t : tipos) {
+            ASSERT_FALSE(r.Fim());
+            EXPECT_EQ(r.Valor(QStringLiteral("Codigo")).toString(), QString::fromLatin1(t.codigo));
+            EXPECT_EQ(r.Valor(QStringLiteral("Descricao")).toString(), QString::fromUtf8(t.descricao));
+            EXPECT_EQ(r.Valor(QStringLiteral("Modulo")).toString(), QString::fromLatin1(t.modulo)) << t.codigo;
+            EXPECT_EQ(r.Valor(QStringLiteral("AfectaStk")).toString(), QString::fromLatin1(t.afectaStk)) << t.codigo;
+            r.MoveSeguinte();
+        }
+        EXPECT_TRUE(r.Fim());
+    }
+    EXPECT_EQ(Conta(destino, QStringLiteral("TabTipoMov"),
+                    QStringLiteral("Observa = '' and AfectaCli = 'NA' and AfectaFor = 'NA' and AfectaBan = 'NA' "
+                                   "and AfectaCaixa = 'NA' and AfectaIva = 0")),
+              10);
+    EXPECT_EQ(Valor(destino, QStringLiteral("select group_concat(Codigo || ':' || Descricao || ':' || Utilizador, ';') from "
+                                            "(select * from TabGrupoFor order by NumRegisto)")).toString(),
+              QStringLiteral("001:Fornecedores:00;002:Outros Credores:00"));
+
+    // Between the two runs: a seeded row changed by the user, a staging row
+    // converted, a group translated.
+    destino.Executa(QStringLiteral("update TabIva set Descricao = 'Mudada' where Codigo = '13'"));
+    destino.Executa(QStringLiteral("delete from TabGrupoFor where Codigo = '002'"));
+    destino.ConfirmaGrupo();
+    AbreStaging();
+    staging.Executa(QStringLiteral("update ZdCl01 set CONVERTIDO = 'S'"));
+    staging.Executa(QStringLiteral("update ZdTb10 set Equivalencia = '001'"));
+    staging.Fecha();
+
+    janela.mensagens.clear();
+    Executa();
+    ASSERT_EQ(UltimaMensagem(), Fim);
+    EXPECT_EQ(Conta(destino, QStringLiteral("TabIva")), 12);
+    EXPECT_EQ(Conta(destino, QStringLiteral("TabTipoMov")), 10);
+    EXPECT_EQ(Conta(destino, QStringLiteral("TabGrupoFor")), 2); // only the missing one again
+    EXPECT_EQ(Valor(destino, QStringLiteral("select Descricao from TabIva where Codigo = '13'")).toString(), QStringLiteral("Mudada"));
+
+    AbreStaging();
+    EXPECT_EQ(Conta(staging, QStringLiteral("ZdCl01")), 2);
+    EXPECT_EQ(Conta(staging, QStringLiteral("ZdCl01"), QStringLiteral("CONVERTIDO = 'N'")), 2);
+    EXPECT_EQ(Conta(staging, QStringLiteral("ZdTb10"), QStringLiteral("Equivalencia is null")), 1);
+}
+
+TEST_F(ConverteDbfParaSqlTeste, DestinoInacessivelCopiaNaMesma)
+{
+    EscreveRequeridos();
+    Escreve(QStringLiteral("ZdCl01.dbf"), {{"CODI", 'C', 5}}, {{QStringLiteral("C1")}});
+    janela.baseDados = QStringLiteral("Outra"); // no such target database
+    Executa();
+    ASSERT_EQ(janela.mensagens.size(), 1u) << UltimaMensagem().toStdString();
+    EXPECT_EQ(UltimaMensagem(), Fim);
+    AbreStaging(QStringLiteral("ZD_Outra"));
+    EXPECT_EQ(Conta(staging, QStringLiteral("ZdCl01")), 1);
+    EXPECT_EQ(Conta(destino, QStringLiteral("TabIva")), 0);
+    EXPECT_EQ(Conta(destino, QStringLiteral("TabTipoMov")), 0);
+}
+
+TEST_F(ConverteDbfParaSqlTeste, SemZdPr03TerminaComOErroDaInstrucaoFinal)
+{
+    EscreveRequeridos();
+    QFile::remove(Fonte(QStringLiteral("ZdPr03.dbf")));
+    Escreve(QStringLiteral("ZdCl01.dbf"), {{"CODI", 'C', 5}}, {{QStringLiteral("C1")}});
+    Escreve(QStringLiteral("ZdFr01.dbf"), {{"CODI", 'C', 5}}, {{QStringLiteral("F1")}});
+    Executa();
+    ASSERT_EQ(janela.mensagens.size(), 1u);
+    const auto &m = janela.mensagens.back();
+    EXPECT_EQ(m.icone, JanelaConversor::Icone::Erro);
+    EXPECT_NE(m.texto, Fim);
+    const QStringList partes = m.texto.split(QLatin1Char('\n'));
+    ASSERT_GE(partes.size(), 2);
+    bool numero = false;
+    partes[0].toLong(&numero);
+    EXPECT_TRUE(numero) << m.texto.toStdString();
+    EXPECT_TRUE(m.texto.contains(QStringLiteral("ZDPR03"), Qt::CaseInsensitive)) << m.texto.toStdString();
+    EXPECT_EQ(janela.cursorEspera, 0);
+
+    AbreStaging();
+    EXPECT_EQ(Conta(staging, QStringLiteral("ZdCl01")), 1);
+    EXPECT_EQ(Conta(staging, QStringLiteral("ZdFr01")), 1);
+    EXPECT_TRUE(Colunas(QStringLiteral("ZDTB11")).contains(QStringLiteral("Equivalencia")));
+}
+
+TEST_F(ConverteDbfParaSqlTeste, FicheiroTruncadoDaErroQueONomeiaEOQueFoiCopiadoFica)
+{
+    EscreveRequeridos();
+    Escreve(QStringLiteral("ZdAa01.dbf"), {{"CODI", 'C', 5}}, {{QStringLiteral("A1")}, {QStringLiteral("A2")}, {QStringLiteral("A3")}});
+    Escreve(QStringLiteral("ZdBb01.dbf"), {{"CODI", 'C', 5}, {"NOME", 'C', 30}},
+            {{QStringLiteral("B1"), QStringLiteral("x")}, {QStringLiteral("B2"), QStringLiteral("y")}});
+    CortaFicheiro(Fonte(QStringLiteral("ZdBb01.dbf")), QFileInfo(Fonte(QStringLiteral("ZdBb01.dbf"))).size() - 30);
+    Escreve(QStringLiteral("ZdCc01.dbf"), {{"CODI", 'C', 5}}, {{QStringLiteral("C1")}});
+    Executa();
+
+    ASSERT_EQ(janela.mensagens.size(), 1u);
+    EXPECT_EQ(janela.mensagens[0].icone, JanelaConversor::Icone::Erro);
+    EXPECT_TRUE(janela.mensagens[0].texto.contains(QStringLiteral("ZdBb01.dbf"))) << janela.mensagens[0].texto.toStdString();
+    EXPECT_EQ(janela.cursorEspera, 0);
+    AbreStaging();
+    EXPECT_EQ(Conta(staging, QStringLiteral("ZdAa01")), 3);
+    EXPECT_FALSE(ExisteTabela(QStringLiteral("ZDCC01")));
+}
+
+// Portuguese text of files without a code-page byte, from DOS and from Windows.
+TEST_F(ConverteDbfParaSqlTeste, TextoSemByteDePaginaDeCodigo)
+{
+    EscreveRequeridos();
+    const QStringList nomes = {QStringLiteral("João"), QStringLiteral("Conceição"), QStringLiteral("Açores")};
+    for (const auto &[ficheiro, pagina] : {std::pair{"ZdDos.dbf", "CP850"}, std::pair{"ZdWin.dbf", "CP1252"}}) {
+        std::vector<LinhaTeste> linhas;
+        for (const QString &n : nomes)
+            linhas.push_back({QByteArray(Codifica(n, pagina))});
+        Escreve(QString::fromLatin1(ficheiro), {{"NOME", 'C', 20}}, linhas, OpcoesDbf{0, {}});
+    }
+    Executa();
+    ASSERT_EQ(UltimaMensagem(), Fim);
+    AbreStaging();
+    for (const char *tabela : {"ZDDOS", "ZDWIN"}) {
+        EXPECT_EQ(Valor(staging, QStringLiteral("select group_concat(NOME, ',') from (select NOME from %1 order by NumRegisto)")
+                                     .arg(QString::fromLatin1(tabela))).toString(),
+                  nomes.join(QLatin1Char(','))) << tabela;
+    }
+}
+
+TEST_F(ConverteDbfParaSqlTeste, BarraAvancaUmaVezPorLinha)
+{
+    EscreveRequeridos();
+    Escreve(QStringLiteral("ZdCl01.dbf"), {{"CODI", 'C', 5}},
+            {{QStringLiteral("1")}, {QStringLiteral("2")}, {QStringLiteral("3")}, {QStringLiteral("4")}, {QStringLiteral("5")}},
+            OpcoesDbf{0x57, {2}});
+    Executa();
+    const int indice = static_cast<int>(janela.ficheiros.indexOf(QStringLiteral("ZdCl01.dbf")));
+    ASSERT_GE(indice, 0);
+    using Barra = std::pair<int, int>; // maximum, value
+    std::vector<Barra> vistos;
+    janela.aoProcessarEventos = [&] {
+        if (janela.ficheiroSeleccionado == indice)
+            vistos.emplace_back(janela.maximo, janela.valor);
+    };
+    janela.mensagens.clear();
+    Executa();
+    ASSERT_EQ(UltimaMensagem(), Fim);
+    // One yield on selecting the file (the bar still shows the file before),
+    // then one per row not deleted: maximum = 4 rows + 1.
+    ASSERT_EQ(vistos.size(), 5u);
+    const std::vector<Barra> esperados = {{5, 1}, {5, 2}, {5, 3}, {5, 4}};
+    EXPECT_EQ(std::vector<Barra>(vistos.begin() + 1, vistos.end()), esperados);
+}
+
+TEST_F(ConverteDbfParaSqlTeste, ServidorEmBrancoNaoFazNada)
+{
+    EscreveRequeridos();
+    janela.servidor = QStringLiteral("   ");
+    Executa();
+    ASSERT_EQ(janela.mensagens.size(), 1u);
+    EXPECT_EQ(janela.mensagens[0].texto, QStringLiteral("Não definiu os Dados de SQL"));
+    EXPECT_EQ(janela.mensagens[0].icone, JanelaConversor::Icone::Erro);
+    EXPECT_FALSE(QFile::exists(QDir(pasta.path()).filePath(NomeStaging() + QStringLiteral(".db"))));
+    EXPECT_EQ(Conta(destino, QStringLiteral("TabIva")), 0);
+}
+
+TEST_F(ConverteDbfParaSqlTeste, MasterInacessivelTerminaComAMensagemDaLigacao)
+{
+    janela.servidor = QStringLiteral("sqlite:") + QDir(pasta.path()).filePath(QStringLiteral("nao-existe"));
+    Executa();
+    ASSERT_EQ(janela.mensagens.size(), 1u);
+    EXPECT_TRUE(janela.mensagens[0].texto.startsWith(QStringLiteral("Falnha na Ligação à Base de Dados (") + janela.servidor + QLatin1Char(')')));
+}
+
+// A typed name cannot reach outside the server's folder.
+TEST_F(ConverteDbfParaSqlTeste, NomeDeBaseInvalidoDaMensagemClara)
+{
+    EscreveRequeridos();
+    for (const char *nome : {"../fora", "a/b", "x\ty"}) {
+        janela.mensagens.clear();
+        janela.baseDados = QString::fromLatin1(nome);
+        Executa();
+        ASSERT_EQ(janela.mensagens.size(), 1u) << nome;
+        EXPECT_EQ(janela.mensagens[0].icone, JanelaConversor::Icone::Erro);
+        EXPECT_TRUE(janela.mensagens[0].texto.contains(QStringLiteral("inválido"))) << janela.mensagens[0].texto.toStdString();
+    }
+    QDir acima(pasta.path());
+    acima.cdUp();
+    EXPECT_FALSE(QFile::exists(acima.filePath(QStringLiteral("fora.db"))));
+}
+
+} // namespace
