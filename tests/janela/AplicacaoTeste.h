@@ -2,6 +2,7 @@
 
 #include "app/janela/FrmConversor.h"
 
+#include <deque>
 #include <vector>
 
 // The Qt application the window's tests need, made once per test program.
@@ -17,6 +18,8 @@ public:
         QString titulo;
     };
     std::vector<Mensagem> mensagens;
+    // Answers to the questions, in order; No once they run out.
+    std::deque<bool> respostas;
 
 protected:
     void MostraMensagem(const QString &texto, Icone icone, const QString &titulo) override
@@ -26,7 +29,11 @@ protected:
     bool MostraPergunta(const QString &texto, Icone icone, const QString &titulo) override
     {
         mensagens.push_back({texto, icone, titulo});
-        return false;
+        if (respostas.empty())
+            return false;
+        const bool r = respostas.front();
+        respostas.pop_front();
+        return r;
     }
     QString MostraPedeTexto(const QString &pergunta, const QString &titulo, const QString &) override
     {

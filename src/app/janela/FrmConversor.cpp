@@ -463,6 +463,8 @@ QWidget *FrmConversor::CriaPasso3()
     txtRelatorio->setObjectName(QStringLiteral("txtRelatorio"));
     txtRelatorio->setFont(FonteDesenho(QStringLiteral("Courier New"), 8.25));
     txtRelatorio->setMinimumSize(Px(7455), Px(3375));
+    // Every report line would otherwise stay in the undo history.
+    txtRelatorio->setUndoRedoEnabled(false);
     direita->addWidget(txtRelatorio, 1);
     h->addLayout(direita, 1);
     return pagina;
