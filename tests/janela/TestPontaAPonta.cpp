@@ -1,0 +1,158 @@
+#include "AplicacaoTeste.h"
+
+#include "EmpresaExemplo.h"
+#include "common/Janela.h"
+#include "db/Ligacao.h"
+#include "db/Registos.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+QVariant Valor(Ligacao &l, const QString &sql)
+{
+    Registos r;
+    r.Abre(l, sql);
+    return r.Fim() ? QVariant() : r.Valor(0);
+}
+
+int Conta(Ligacao &l, const QString &tabela, const QString &condicao = QString())
+{
+    return Valor(l, QStringLiteral("select count(*) from ") + tabela
+                        + (condicao.isEmpty() ? QString() : QStringLiteral(" where ") + condicao))
+        .toInt();
+}
+
+void GuardaImagem(QWidget &janela, const QString &nome)
+{
+    QString pasta = qEnvironmentVariable("CONVERSOR_PASTA_ECRAS");
+    if (pasta.isEmpty())
+        pasta = QStringLiteral(CONVERSOR_PASTA_ECRAS_DEFEITO);
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    QCoreApplication::processEvents();
+    const QString ficheiro = QDir(pasta).filePath(nome);
+    QFile::remove(ficheiro);
+    ASSERT_TRUE(janela.grab().save(ficheiro)) << ficheiro.toStdString();
+}
+
+// A consultant's road through the window: the sample company's files copied
+// into the staging database, the fourteen master rows converted, "Passo 4" shown.
+TEST(PontaAPonta, EmpresaExemploConvertidaPelaJanela)
+{
+    GaranteAplicacao();
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString dbf = pasta.filePath(QStringLiteral("dbf"));
+    const QString servidor = pasta.filePath(QStringLiteral("servidor"));
+    EmpresaExemplo().Gera(dbf, servidor, QStringLiteral("Orvan01"));
+
+    JanelaTeste j;
+    DefineJanela(&j);
+    j.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&j));
+
+    // "Passo 2"
+    j.tabPagina->setCurrentIndex(1);
+    QTest::keyClicks(j.txtDestinoServidor, QStringLiteral("sqlite:") + servidor);
+    j.txtDestinoBD->selectAll();
+    QTest::keyClicks(j.txtDestinoBD, QStringLiteral("Orvan01"));
+    j.txtCaminho->setPlainText(dbf);
+    QTest::mouseClick(j.cmdConverterDBF_SQL, Qt::LeftButton);
+    ASSERT_FALSE(j.mensagens.empty());
+    ASSERT_EQ(j.mensagens.back().texto, QStringLiteral("Fim de Conversão de DBF para SQL"));
+    j.mensagens.clear();
+
+    // "Passo 3": rows 1 to 14, answering Yes
+    j.tabPagina->setCurrentIndex(2);
+    for (int i = 0; i < 14; ++i)
+        j.lvwTabelas->topLevelItem(i)->setCheckState(0, Qt::Checked);
+    j.respostas = {true};
+    QTest::mouseClick(j.cmdConverteTabela, Qt::LeftButton);
+    ASSERT_EQ(j.mensagens.size(), 2u) << j.mensagens.back().texto.toStdString();
+    EXPECT_EQ(j.mensagens[0].texto, QStringLiteral("Confirma a Importação ?"));
+    EXPECT_EQ(j.mensagens[1].texto, QStringLiteral("Fim da Conversão das Tabelas Seleccionadas."));
+    GuardaImagem(j, QStringLiteral("ponta-a-ponta-passo3.png"));
+
+    Ligacao destino;
+    destino.Abre(QStringLiteral("sqlite:") + servidor, QStringLiteral("Orvan01"), QStringLiteral("sa"), QString(), 30, 15);
+
+    // What the generator wrote, less the deleted rows, the blank product code
+    // and the repeated codes.
+    struct Contagem {
+        const char *tabela;
+        int linhas;
+    };
+    const Contagem contagens[] = {
+        {"PagaComo", 4},             // 1, 2, 3 and 0 (from 10; 20 collides); 4 deleted
+        {"TabDescontosTabelados", 2},
+        {"TabVendedor", 3},          // 1, 01 (101; 201 collides), 7
+        {"Bancos", 3},               // 01 (101 and 201), 7, 12
+        {"ContaBan", 4},
+        {"Caixas", 2},               // 01 (101 collides), 2
+        {"TabFamCli", 4},            // 1, 2, 3 and 003 (from 1003)
+        {"Clientes", 293},           // 300, 6 deleted, one repeated
+        {"Fornece", 91},             // 77 suppliers and 14 other creditors
+        {"TabGrupoPro", 3},
+        {"TabFamPro", 4},            // blank Coda skipped
+        {"Produtos", 293},           // 300, 5 deleted, one blank, one repeated
+    };
+    for (const auto &c : contagens)
+        EXPECT_EQ(Conta(destino, QString::fromLatin1(c.tabela)), c.linhas) << c.tabela;
+
+    // A few rows against the source.
+    EXPECT_EQ(Conta(destino, QStringLiteral("Clientes"), QStringLiteral("Codigo = '0000O´NEIL'")), 1);
+    EXPECT_EQ(Conta(destino, QStringLiteral("Clientes"), QStringLiteral("Codigo = '12345678901'")), 1);
+    // client 8's code of 11 characters raised the width for every later client
+    EXPECT_EQ(Valor(destino, QStringLiteral("select Descricao from Clientes where Codigo = '00000000009'")).toString(),
+              QStringLiteral("Tasca <b>do</b> Zé"));
+    EXPECT_EQ(Conta(destino, QStringLiteral("Fornece"), QStringLiteral("Codigo = '0000000OC2' and Grupo = '002'")), 1);
+    EXPECT_EQ(Conta(destino, QStringLiteral("Produtos"), QStringLiteral("Codigo = 'P´0003'")), 1);
+    EXPECT_EQ(Valor(destino, QStringLiteral("select Descricao from TabFamPro where Codigo = '001'")).toString(),
+              QStringLiteral("Argamassas"));
+    // names decoded from DOS code page 850
+    EXPECT_GT(Conta(destino, QStringLiteral("Clientes"), QStringLiteral("Descricao like '%ç%' or Descricao like '%ã%'")), 0);
+    EXPECT_GT(Conta(destino, QStringLiteral("TabUnidades")), 0);
+    // the movement types of the six movement files, keyed for the movement converters
+    EXPECT_EQ(Valor(destino, QStringLiteral("select Codigo from TabTipoMov where Observa = 'C1FTD'")).toString(),
+              QStringLiteral("C01"));
+    EXPECT_EQ(Valor(destino, QStringLiteral("select Modulo from TabTipoMov where Observa = 'C1FTD'")).toString(),
+              QStringLiteral("FC"));
+    EXPECT_EQ(Conta(destino, QStringLiteral("TabTipoMov"), QStringLiteral("Observa = 'BDPD'")), 1);
+
+    const QString relatorio = j.Relatorio();
+    for (const char *linha : {"Cliente Repetido -> 0000000003", "Fornecedor Repetido -> 0000000002",
+                              "Fornecedor OC Repetido -> 0000000OC1", "Produto REPETIDO -> P0001",
+                              "Produto sem Taxa de IVA  -> ", "Produtos -> Taxa de IVA não Encontrada 22 Produto -> "})
+        EXPECT_TRUE(relatorio.contains(QString::fromUtf8(linha))) << linha;
+
+    // "Passo 4" lists the types in use: none until movements are converted,
+    // so two documents stand in for them here.
+    j.tabPagina->setCurrentIndex(3);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(j.NumeroLinhasTiposMov(), 0);
+    j.tabPagina->setCurrentIndex(2);
+    destino.Executa(QStringLiteral("insert into MovCliente (Tipo, Modulo, Afecta) values ('C01', 'FC', 'D+')"));
+    destino.Executa(QStringLiteral("insert into MovProduto (Tipo, Aplic, AfectaStk, Sinal) values ('P01', 'ST', 'E+', 1)"));
+    destino.ConfirmaGrupo();
+    j.tabPagina->setCurrentIndex(3);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(j.NumeroLinhasTiposMov(), 2);
+    EXPECT_EQ(j.TextoTiposMov(0, 0), QStringLiteral("C01"));
+    EXPECT_EQ(j.TextoTiposMov(0, 1), QStringLiteral("Factura (FT)"));
+    GuardaImagem(j, QStringLiteral("ponta-a-ponta-passo4.png"));
+    EXPECT_EQ(j.mensagens.size(), 2u) << j.mensagens.back().texto.toStdString();
+    DefineJanela(nullptr);
+}
+
+} // namespace
