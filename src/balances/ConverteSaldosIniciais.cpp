@@ -2,24 +2,12 @@
 
 #include "common/AcessoDados.h"
 #include "common/Janela.h"
+#include "common/SessaoConversor.h"
 #include "db/Ligacao.h"
 
 #include <QStringList>
 
 namespace {
-
-// Resets the pointer and closes both connections on every way out.
-struct SaidaSaldos {
-    JanelaConversor &janela;
-    Ligacao &staging;
-    Ligacao &destino;
-    ~SaidaSaldos()
-    {
-        janela.CursorEspera(false);
-        staging.Fecha();
-        destino.Fecha();
-    }
-};
 
 bool ChaveConhecida(const QString &tabela)
 {
@@ -35,18 +23,10 @@ bool ChaveConhecida(const QString &tabela)
 void ConverteSaldosIniciais(QString &Tabela, int16_t &Eliminar)
 {
     Q_UNUSED(Eliminar); // the deletes come with the posting of each kind
-    JanelaConversor &janela = frmConversor();
     Tabela = Tabela.toUpper();
-
-    // A failure is reported here and met again at the first statement.
-    Ligacao staging;
-    Ligacao destino;
-    AbreLigacaoSQL(staging, janela.Servidor(), QStringLiteral("ZD_") + janela.BaseDados(), janela.Login(),
-                   janela.Password(), QStringLiteral("SQL"), 120, 60, false);
-    AbreLigacaoSQL(destino, janela.Servidor(), janela.BaseDados(), janela.Login(), janela.Password(),
-                   QStringLiteral("SQL"), 300, 60, false);
-    janela.CursorEspera(true);
-    SaidaSaldos saida{janela, staging, destino};
+    SessaoConversor sessao(120, 300);
+    JanelaConversor &janela = sessao.janela;
+    Ligacao &destino = sessao.destino;
 
     if (!ChaveConhecida(Tabela))
         return;

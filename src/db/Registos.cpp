@@ -351,25 +351,9 @@ void Registos::Actualiza()
             QStringList conj;
             for (const QString &c : cols)
                 conj << c + QStringLiteral(" = ?");
-            QStringList onde;
-            const std::vector<QVariant> &original = linhas_[posicao_];
-            QStringList colsChave = chave_;
-            if (colsChave.isEmpty())
-                for (const InfoCampo &c : campos_)
-                    colsChave << c.nome;
-            for (const QString &c : colsChave) {
-                int i = IndiceCampo(c);
-                if (i < 0)
-                    throw ErroBD(ErrosBD::Generico, QStringLiteral("Insufficient key column information for updating or refreshing."));
-                if (original[static_cast<std::size_t>(i)].isNull()) {
-                    onde << d.Identificador(c) + QStringLiteral(" is null");
-                } else {
-                    onde << d.Identificador(c) + QStringLiteral(" = ?");
-                    vals << original[static_cast<std::size_t>(i)];
-                }
-            }
+            const QString onde = CondicaoLinhaActual(vals);
             ligacao_->Executa(QStringLiteral("update %1 set %2 where %3")
-                                  .arg(d.Identificador(tabela_), conj.join(QLatin1Char(',')), onde.join(QStringLiteral(" and "))),
+                                  .arg(d.Identificador(tabela_), conj.join(QLatin1Char(',')), onde),
                               vals);
         }
         linhas_[posicao_] = linha;
@@ -378,12 +362,9 @@ void Registos::Actualiza()
     alterados_.assign(campos_.size(), false);
 }
 
-void Registos::Elimina()
+QString Registos::CondicaoLinhaActual(QVariantList &valores) const
 {
-    if (!aberto_ || modo_ != Modo::Actualizacao)
-        throw ErroBD(ErrosBD::Generico, QStringLiteral("Current Recordset does not support updating."));
-    VerificaActual();
-    novaLinha_.reset();
+    // By the key; a table without one is matched on every column, as read.
     const Dialecto &d = ligacao_->dialecto();
     const std::vector<QVariant> &original = linhas_[posicao_];
     QStringList colsChave = chave_;
@@ -391,7 +372,6 @@ void Registos::Elimina()
         for (const InfoCampo &c : campos_)
             colsChave << c.nome;
     QStringList onde;
-    QVariantList vals;
     for (const QString &c : colsChave) {
         int i = IndiceCampo(c);
         if (i < 0)
@@ -400,8 +380,19 @@ void Registos::Elimina()
             onde << d.Identificador(c) + QStringLiteral(" is null");
         } else {
             onde << d.Identificador(c) + QStringLiteral(" = ?");
-            vals << original[static_cast<std::size_t>(i)];
+            valores << original[static_cast<std::size_t>(i)];
         }
     }
-    ligacao_->Executa(QStringLiteral("delete from %1 where %2").arg(d.Identificador(tabela_), onde.join(QStringLiteral(" and "))), vals);
+    return onde.join(QStringLiteral(" and "));
+}
+
+void Registos::Elimina()
+{
+    if (!aberto_ || modo_ != Modo::Actualizacao)
+        throw ErroBD(ErrosBD::Generico, QStringLiteral("Current Recordset does not support updating."));
+    VerificaActual();
+    novaLinha_.reset();
+    QVariantList vals;
+    const QString onde = CondicaoLinhaActual(vals);
+    ligacao_->Executa(QStringLiteral("delete from %1 where %2").arg(ligacao_->dialecto().Identificador(tabela_), onde), vals);
 }

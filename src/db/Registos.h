@@ -68,6 +68,7 @@ private:
     void LeLinha();
     QString Tabela() const { return tabela_; }
     QVariant ValorActual(int i) const;
+    QString CondicaoLinhaActual(QVariantList &valores) const;
 
     Ligacao *ligacao_ = nullptr;
     Modo modo_ = Modo::Leitura;

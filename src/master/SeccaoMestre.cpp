@@ -3,6 +3,7 @@
 #include "common/AcessoDados.h"
 #include "common/Janela.h"
 #include "common/Relatorio.h"
+#include "common/SessaoConversor.h"
 #include "common/Texto.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
@@ -26,40 +27,17 @@ QString CodigoOrigem(Registos &origem, const QString &coluna)
 
 namespace {
 
-// Resets the pointer and closes what the call opened, on every way out.
-struct SaidaMestre {
-    JanelaConversor &janela;
-    Registos &origem;
-    Ligacao &staging;
-    Ligacao &destino;
-    ~SaidaMestre()
-    {
-        origem.Fecha();
-        janela.CursorEspera(false);
-        staging.Fecha();
-        destino.Fecha();
-    }
-};
-
 } // namespace
 
 void ExecutaFrameMestre(QString &Tabela, int16_t &Eliminar, const std::function<void(ContextoMestre &)> &despacho)
 {
-    JanelaConversor &janela = frmConversor();
     Tabela = Tabela.trimmed().toUpper();
-
-    Ligacao staging;
-    Ligacao destino;
+    SessaoConversor sessao(120, 120);
+    // Declared after the session, so it is closed first on the way out.
     Registos origem;
-    AbreLigacaoSQL(staging, janela.Servidor(), QStringLiteral("ZD_") + janela.BaseDados(), janela.Login(),
-                   janela.Password(), QStringLiteral("SQL"), 120, 60, false);
-    AbreLigacaoSQL(destino, janela.Servidor(), janela.BaseDados(), janela.Login(), janela.Password(),
-                   QStringLiteral("SQL"), 120, 60, false);
-    janela.CursorEspera(true);
-    SaidaMestre saida{janela, origem, staging, destino};
-    janela.DefineValorBarra(0);
+    sessao.janela.DefineValorBarra(0);
 
-    ContextoMestre ctx{Tabela, Eliminar, staging, destino, origem};
+    ContextoMestre ctx{Tabela, Eliminar, sessao.staging, sessao.destino, origem};
     despacho(ctx);
 }
 

@@ -2,23 +2,11 @@
 
 #include "common/AcessoDados.h"
 #include "common/Janela.h"
+#include "common/SessaoConversor.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
 
 namespace {
-
-// Resets the pointer and closes both connections on every way out.
-struct SaidaMovimentos {
-    JanelaConversor &janela;
-    Ligacao &staging;
-    Ligacao &destino;
-    ~SaidaMovimentos()
-    {
-        janela.CursorEspera(false);
-        staging.Fecha();
-        destino.Fecha();
-    }
-};
 
 bool ExisteProduto(Ligacao &destino, const QString &codigo)
 {
@@ -35,18 +23,10 @@ bool ExisteProduto(Ligacao &destino, const QString &codigo)
 void ConverteTabelaMovimentos(QString &Tabela, int16_t &Eliminar)
 {
     Q_UNUSED(Eliminar); // the deletes come with the conversion of each table
-    JanelaConversor &janela = frmConversor();
     Tabela = Tabela.toUpper();
-
-    // A failure is reported here and met again at the first statement.
-    Ligacao staging;
-    Ligacao destino;
-    AbreLigacaoSQL(staging, janela.Servidor(), QStringLiteral("ZD_") + janela.BaseDados(), janela.Login(),
-                   janela.Password(), QStringLiteral("SQL"), 120, 60, false);
-    AbreLigacaoSQL(destino, janela.Servidor(), janela.BaseDados(), janela.Login(), janela.Password(),
-                   QStringLiteral("SQL"), 300, 60, false);
-    janela.CursorEspera(true);
-    SaidaMovimentos saida{janela, staging, destino};
+    SessaoConversor sessao(120, 300);
+    JanelaConversor &janela = sessao.janela;
+    Ligacao &destino = sessao.destino;
 
     // Lines of missing products are posted under this code: it must exist.
     const QString produto = janela.CodigoProdutoSubstituto();

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "db/Ligacao.h"
+
+class JanelaConversor;
+
+// The two connections a converter opens from the window's fields, the staging
+// database ("ZD_" + the database field) and the target, with the hourglass
+// while it works. A connection that fails is reported by AbreLigacaoSQL and
+// not tested: the converter meets it again at its first statement. On every
+// way out the pointer is reset and both connections are closed.
+class SessaoConversor {
+public:
+    SessaoConversor(int tempoComandoStaging, int tempoComandoDestino);
+    ~SessaoConversor();
+    SessaoConversor(const SessaoConversor &) = delete;
+    SessaoConversor &operator=(const SessaoConversor &) = delete;
+
+    JanelaConversor &janela;
+    Ligacao staging;
+    Ligacao destino;
+};
