@@ -27,6 +27,7 @@ QVariant LeValorCampo(Ligacao &ligacao, const QString &tabela, const QString &co
                       const QString &valorChave, const QString &colunaChave, bool numerico);
 
 // Rows of a table with the condition appended unchanged; 0 on any error.
+// (The rows of a source dBase file: the ContaRegistos of dbase/FicheiroDbf.h.)
 int32_t ContaRegistos(Ligacao &ligacao, const QString &tabela, const QString &condicao);
 
 // Copies row NumRegisto of a table into another (or the same) table; the new

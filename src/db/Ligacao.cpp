@@ -1,5 +1,6 @@
 #include "db/Ligacao.h"
 
+#include "db/ComandoPreparado.h"
 #include "db/ErroBD.h"
 #include "db/ValorBD.h"
 #include "db/FuncoesSqlite.h"
@@ -20,6 +21,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <utility>
 
 namespace {
 
@@ -228,6 +230,9 @@ bool Ligacao::EstaAberta() const
 
 void Ligacao::Fecha()
 {
+    // SQLite does not close a connection that still has prepared statements.
+    for (ComandoPreparado *c : std::exchange(comandos_, {}))
+        c->Liberta();
     if (!aberta_ && nome_.isEmpty())
         return;
     if (aberta_) {

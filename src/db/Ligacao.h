@@ -6,11 +6,13 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <QSet>
 
 #include <memory>
 #include <vector>
 
 class Registos;
+class ComandoPreparado;
 
 // A connection to one database of one of the two engines, chosen by the
 // server text: "sqlite:<folder>" is the embedded engine (each database the
@@ -103,4 +105,5 @@ private:
     std::vector<QString> todosLeitores_;
     std::unique_ptr<Dialecto> dialecto_;
     QHash<QString, QStringList> chaves_;
+    QSet<ComandoPreparado *> comandos_; // released when the connection closes
 };

@@ -1,12 +1,11 @@
 #include "dbase/FicheiroDbf.h"
 
 #include "db/ErroBD.h"
+#include "dbase/AbreDbf.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <shapefil.h>
 
 #include <cstdio>
 #include <cstring>
@@ -16,8 +15,20 @@ namespace {
 constexpr int TamanhoCabecalho = 32;
 
 // shapelib opens "<name>.dbf" or "<name>.DBF" only; these hooks make it open
-// the exact path already found, and keep its messages off the console.
+// the exact path already found, and keep its messages off the console. They
+// also keep the file position, so that reading the records in order costs no
+// seek per record.
 thread_local const char *caminhoAbrir = nullptr;
+
+struct Fluxo {
+    std::FILE *f;
+    SAOffset posicao;
+};
+
+Fluxo *F(SAFile s)
+{
+    return reinterpret_cast<Fluxo *>(s);
+}
 
 SAFile AbreExacto(const char *nome, const char *acesso)
 {
@@ -25,7 +36,51 @@ SAFile AbreExacto(const char *nome, const char *acesso)
     const bool ehDbf = n >= 4 && (std::strcmp(nome + n - 4, ".dbf") == 0 || std::strcmp(nome + n - 4, ".DBF") == 0);
     if (!ehDbf || !caminhoAbrir)
         return nullptr; // no .cpg: the code page comes from the header byte
-    return reinterpret_cast<SAFile>(std::fopen(caminhoAbrir, acesso));
+    std::FILE *f = std::fopen(caminhoAbrir, acesso);
+    if (!f)
+        return nullptr;
+    std::setvbuf(f, nullptr, _IOFBF, 1 << 16);
+    return reinterpret_cast<SAFile>(new Fluxo{f, 0});
+}
+
+SAOffset Le(void *p, SAOffset tamanho, SAOffset n, SAFile s)
+{
+    const std::size_t lidos = std::fread(p, tamanho, n, F(s)->f);
+    F(s)->posicao += lidos * tamanho;
+    if (lidos != n) // a short read leaves the position unknown
+        F(s)->posicao = static_cast<SAOffset>(std::ftell(F(s)->f));
+    return lidos;
+}
+
+SAOffset Escreve(void *, SAOffset, SAOffset, SAFile)
+{
+    return 0; // opened for reading only
+}
+
+SAOffset Posiciona(SAFile s, SAOffset deslocamento, int origem)
+{
+    if (origem == SEEK_SET && deslocamento == F(s)->posicao)
+        return 0;
+    const int r = std::fseek(F(s)->f, static_cast<long>(deslocamento), origem);
+    F(s)->posicao = static_cast<SAOffset>(std::ftell(F(s)->f));
+    return static_cast<SAOffset>(r);
+}
+
+SAOffset Posicao(SAFile s)
+{
+    return F(s)->posicao;
+}
+
+int Descarrega(SAFile s)
+{
+    return std::fflush(F(s)->f);
+}
+
+int Fecha(SAFile s)
+{
+    const int r = std::fclose(F(s)->f);
+    delete F(s);
+    return r;
 }
 
 void Cala(const char *) {}
@@ -35,6 +90,12 @@ SAHooks Ganchos()
     SAHooks h;
     SASetupDefaultHooks(&h);
     h.FOpen = AbreExacto;
+    h.FRead = Le;
+    h.FWrite = Escreve;
+    h.FSeek = Posiciona;
+    h.FTell = Posicao;
+    h.FFlush = Descarrega;
+    h.FClose = Fecha;
     h.Error = Cala;
     return h;
 }
@@ -63,6 +124,17 @@ uint16_t Le16(const unsigned char *p)
 }
 
 } // namespace
+
+DBFHandle AbreDbf(const QString &caminho)
+{
+    SAHooks ganchos = Ganchos();
+    const QByteArray nativo = QFile::encodeName(caminho);
+    caminhoAbrir = nativo.constData();
+    // Any name ending in ".dbf": the hook opens the real path.
+    DBFHandle h = DBFOpenLL("ficheiro.dbf", "rb", &ganchos);
+    caminhoAbrir = nullptr;
+    return h;
+}
 
 FicheiroDbf::FicheiroDbf() = default;
 
@@ -119,12 +191,7 @@ void FicheiroDbf::Abre(const QString &caminho)
     if (tamanhoCab + registos * tamanhoReg > tamanhoFicheiro)
         Falha(QStringLiteral("o cabeçalho indica %1 registos, mas o ficheiro termina antes do fim deles.").arg(registos));
 
-    SAHooks ganchos = Ganchos();
-    const QByteArray nativo = QFile::encodeName(caminho);
-    caminhoAbrir = nativo.constData();
-    // Any name ending in ".dbf": the hook opens the real path.
-    DBFHandle h = DBFOpenLL("ficheiro.dbf", "rb", &ganchos);
-    caminhoAbrir = nullptr;
+    DBFHandle h = AbreDbf(caminho);
     if (!h)
         Falha(QStringLiteral("não foi possível ler o cabeçalho."));
     dbf_ = h;
@@ -142,8 +209,8 @@ void FicheiroDbf::Abre(const QString &caminho)
         Falha(e.Descricao());
     }
 
-    int deslocamento = 1;
     const int n = DBFGetFieldCount(h);
+    int somaSimples = 0, somaLonga = 0;
     for (int i = 0; i < n; ++i) {
         char nome[XBASE_FLDNAME_LEN_READ + 1] = {};
         int tamanho = 0, decimais = 0;
@@ -153,13 +220,25 @@ void FicheiroDbf::Abre(const QString &caminho)
         campo.tipo = DBFGetNativeFieldType(h, i);
         campo.tamanho = tamanho;
         campo.decimais = decimais;
+        somaSimples += tamanho;
+        // Clipper writes character fields longer than 255 with the high byte
+        // of the size where the decimals go; shapelib reads the low byte only.
+        const int alto = campo.tipo == 'C' ? static_cast<unsigned char>(h->pszHeader[i * XBASE_FLDHDR_SZ + 17]) : 0;
+        somaLonga += tamanho + alto * 256;
+        campos_.push_back(campo);
+    }
+    if (somaSimples + 1 != tamanhoReg && somaLonga + 1 == tamanhoReg)
+        for (int i = 0; i < n; ++i)
+            if (campos_[static_cast<std::size_t>(i)].tipo == 'C')
+                campos_[static_cast<std::size_t>(i)].tamanho += 256 * static_cast<unsigned char>(h->pszHeader[i * XBASE_FLDHDR_SZ + 17]);
+    int deslocamento = 1;
+    for (CampoDbf &campo : campos_) {
         campo.deslocamento = deslocamento;
-        deslocamento += tamanho;
-        if (tamanho <= 0 || deslocamento > tamanhoReg) {
+        deslocamento += campo.tamanho;
+        if (campo.tamanho <= 0 || deslocamento > tamanhoReg) {
             Fecha();
             Falha(QStringLiteral("os campos não cabem no tamanho do registo."));
         }
-        campos_.push_back(campo);
     }
 
     if (escolha) {

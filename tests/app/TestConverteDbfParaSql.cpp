@@ -338,6 +338,27 @@ TEST_F(ConverteDbfParaSqlTeste, FicheiroTruncadoDaErroQueONomeiaEOQueFoiCopiadoF
     EXPECT_FALSE(ExisteTabela(QStringLiteral("ZDCC01")));
 }
 
+// The staging database gone once the copy has begun: the connection's own
+// message, then the error of the first statement that needs it; the command ends.
+TEST_F(ConverteDbfParaSqlTeste, LigacaoDeStagingQueFalhaParaACopia)
+{
+    EscreveRequeridos();
+    Escreve(QStringLiteral("ZdAa01.dbf"), {{"CODI", 'C', 5}}, {{QStringLiteral("A1")}});
+    const QString ficheiroStaging = QDir(pasta.path()).filePath(NomeStaging() + QStringLiteral(".db"));
+    janela.aoProcessarEventos = [&] {
+        if (janela.ficheiroSeleccionado == 0)
+            QFile::remove(ficheiroStaging);
+    };
+    Executa();
+    ASSERT_EQ(janela.mensagens.size(), 2u);
+    EXPECT_TRUE(janela.mensagens[0].texto.startsWith(QStringLiteral("Falnha na Ligação à Base de Dados (")));
+    EXPECT_EQ(janela.mensagens[1].icone, JanelaConversor::Icone::Erro);
+    EXPECT_TRUE(janela.mensagens[1].texto.startsWith(QString::number(ErrosBD::LigacaoFechada) + QLatin1Char('\n')))
+        << janela.mensagens[1].texto.toStdString();
+    EXPECT_EQ(janela.cursorEspera, 0);
+    EXPECT_EQ(janela.ficheiroSeleccionado, 0); // no further file
+}
+
 // Portuguese text of files without a code-page byte, from DOS and from Windows.
 TEST_F(ConverteDbfParaSqlTeste, TextoSemByteDePaginaDeCodigo)
 {

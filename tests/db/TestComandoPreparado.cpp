@@ -56,6 +56,18 @@ TEST_F(ComandoPreparadoTeste, ErroDeixaAsLinhasAnteriores)
     EXPECT_EQ(ContaNoutraLigacao(), 1500);
 }
 
+// Closing the connection releases the statement (SQLite keeps open a
+// connection with statements alive) and the command refuses to run.
+TEST_F(ComandoPreparadoTeste, FecharALigacaoLibertaOComando)
+{
+    ComandoPreparado c(staging, QStringLiteral("insert into ZDCL01 (Codi, Nome) values (?, ?)"));
+    c.Executa({QStringLiteral("A"), QDate(2014, 12, 25)}); // a value SQLite takes through Qt
+    c.Executa({QStringLiteral("B"), 7});
+    staging.Fecha();
+    EXPECT_THROW(c.Executa({QStringLiteral("C"), QVariant()}), ErroBD);
+    EXPECT_EQ(ContaNoutraLigacao(), 2);
+}
+
 TEST_F(ComandoPreparadoTeste, ComandoInvalidoDaErro)
 {
     EXPECT_THROW(ComandoPreparado(staging, QStringLiteral("insert into NaoExiste (x) values (?)")), ErroBD);

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -237,6 +238,45 @@ TEST_F(FicheiroDbfTeste, FicheirosEncontradosSemOlharAMaiusculas)
     pasta.AbreFicheiro(f, QStringLiteral("ZDFR01.dbf"));
     ASSERT_TRUE(f.LeSeguinte());
     EXPECT_EQ(f.Texto(0), QStringLiteral("X"));
+}
+
+// Clipper's character fields past 255 bytes keep the size's high byte where
+// the decimals go (written by hand: shapelib's writer stops at 255).
+TEST_F(FicheiroDbfTeste, CampoDeTextoLongoDoClipper)
+{
+    QByteArray f(32, '\0');
+    f[0] = 0x03;
+    f[4] = 1;                                  // one record
+    f[8] = 97;                                 // header: 32 + 2 * 32 + 1
+    f[10] = static_cast<char>(306 & 0xff);     // record: 1 + 300 + 5
+    f[11] = static_cast<char>(306 >> 8);
+    auto descritor = [](const char *nome, char tipo, int tamanho, int alto) {
+        QByteArray d(32, '\0');
+        d.replace(0, static_cast<qsizetype>(std::strlen(nome)), nome);
+        d[11] = tipo;
+        d[16] = static_cast<char>(tamanho);
+        d[17] = static_cast<char>(alto);
+        return d;
+    };
+    f += descritor("LONGO", 'C', 300 - 256, 1);
+    f += descritor("CODI", 'C', 5, 0);
+    f += '\r';
+    QByteArray longo;
+    for (int i = 0; i < 300; ++i)
+        longo += static_cast<char>('a' + i % 26);
+    f += ' ' + longo + QByteArray("X1   ") + '\x1a';
+    QFile ficheiro(Caminho(QStringLiteral("ZdLongo.dbf")));
+    ASSERT_TRUE(ficheiro.open(QIODevice::WriteOnly));
+    ficheiro.write(f);
+    ficheiro.close();
+
+    FicheiroDbf d;
+    d.Abre(Caminho(QStringLiteral("ZdLongo.dbf")));
+    ASSERT_EQ(d.Campos().size(), 2u);
+    EXPECT_EQ(d.Campos()[0].tamanho, 300);
+    ASSERT_TRUE(d.LeSeguinte());
+    EXPECT_EQ(d.Texto(0), QString::fromLatin1(longo));
+    EXPECT_EQ(d.Texto(1), QStringLiteral("X1"));
 }
 
 TEST_F(FicheiroDbfTeste, PastaInexistenteDaErro)
