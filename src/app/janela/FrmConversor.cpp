@@ -1078,6 +1078,9 @@ bool FrmConversor::MostraPergunta(const QString &texto, Icone icone, const QStri
     QMessageBox caixa(IconeQt(icone), titulo, QString(), QMessageBox::Yes | QMessageBox::No, this);
     caixa.setTextFormat(Qt::PlainText);
     caixa.setText(texto);
+    // The buttons in the users' language: no Qt translations are installed.
+    caixa.button(QMessageBox::Yes)->setText(QStringLiteral("&Sim"));
+    caixa.button(QMessageBox::No)->setText(QStringLiteral("&Não"));
     caixa.setDefaultButton(QMessageBox::Yes);
     caixa.setEscapeButton(QMessageBox::No);
     return caixa.exec() == QMessageBox::Yes;
@@ -1090,6 +1093,8 @@ QString FrmConversor::MostraPedeTexto(const QString &pergunta, const QString &ti
     caixa.setInputMode(QInputDialog::TextInput);
     caixa.setLabelText(pergunta);
     caixa.setTextValue(defeito);
+    caixa.setOkButtonText(QStringLiteral("OK"));
+    caixa.setCancelButtonText(QStringLiteral("Cancelar"));
     // The question may carry data: shown as typed.
     for (QLabel *r : caixa.findChildren<QLabel *>())
         r->setTextFormat(Qt::PlainText);
