@@ -1,0 +1,151 @@
+#include "db/ErroBD.h"
+#include "db/Ligacao.h"
+#include "posting/RegistosConvertidos.h"
+#include "support/ServidorTeste.h"
+
+namespace {
+
+class RegistosConvertidosTeste : public ServidorTeste {
+protected:
+    void SetUp() override
+    {
+        ServidorTeste::SetUp();
+        CriaStaging();
+        for (const char *t : {"ZDCL03", "ZDPR03"}) {
+            CriaTabelaStaging(QString::fromLatin1(t) + QStringLiteral("\n  NumRegisto identity\n  Convertido varchar(1)\n"));
+            for (int i = 0; i < 3; ++i)
+                Insere(staging, QString::fromLatin1(t), {QStringLiteral("Convertido")}, {QStringLiteral("N")});
+        }
+    }
+
+    // A target row written the way the posting routines write them.
+    int64_t Escreve(const QString &tabela, const QString &tipo)
+    {
+        destino.Executa(QStringLiteral("insert into ") + tabela + QStringLiteral(" (Tipo) values (?)"), {tipo});
+        const int64_t n = destino.UltimaIdentidade().toLongLong();
+        RegistaDestino(tabela, n);
+        return n;
+    }
+
+    // One client document (staging row `doc`) with one line (staging row `linha`).
+    void ConverteDocumento(int doc, int linha)
+    {
+        UnidadeConversao unidade(destino, &staging);
+        OrigemConversao origem(QStringLiteral("ZdCl03"), doc);
+        Escreve(QStringLiteral("MovCliente"), QStringLiteral("FAC"));
+        MarcaConvertido(staging, QStringLiteral("ZDCL03"), doc);
+        {
+            OrigemConversao origemLinha(QStringLiteral("ZDPR03"), linha);
+            Escreve(QStringLiteral("MovProduto"), QStringLiteral("FAC"));
+            Escreve(QStringLiteral("MovProduto"), QStringLiteral("Z05"));
+            MarcaConvertido(staging, QStringLiteral("ZDPR03"), linha);
+        }
+        unidade.Confirma();
+    }
+
+    QString Convertidos(const QString &tabela)
+    {
+        QString r;
+        for (int i = 1; i <= 3; ++i)
+            r += Valor(staging, QStringLiteral("select Convertido from %1 where NumRegisto=%2").arg(tabela).arg(i)).toString();
+        return r;
+    }
+};
+
+TEST_F(RegistosConvertidosTeste, EliminaSoOQueASeccaoEscreveuEPoeAsLinhasANaoConvertidas)
+{
+    {
+        SeccaoConversao seccao(destino, QStringLiteral("MovCliente"));
+        ConverteDocumento(1, 1);
+        ConverteDocumento(2, 2);
+    }
+    {
+        // Another conversion writes into the same tables.
+        SeccaoConversao outra(destino, QStringLiteral("MOVPRODUTO_GUIAS"));
+        OrigemConversao origem(QStringLiteral("ZDPR03"), 3);
+        Escreve(QStringLiteral("MovProduto"), QStringLiteral("GR+"));
+        MarcaConvertido(staging, QStringLiteral("ZDPR03"), 3);
+        Escreve(QStringLiteral("MovCliente"), QStringLiteral("GR+"));
+    }
+    Escreve(QStringLiteral("MovCliente"), QStringLiteral("SIC")); // written outside any conversion
+    ASSERT_EQ(Convertidos(QStringLiteral("ZDCL03")), QStringLiteral("SSN"));
+    ASSERT_EQ(Convertidos(QStringLiteral("ZDPR03")), QStringLiteral("SSS"));
+
+    EliminaConvertidos(destino, staging, QStringLiteral("MOVCLIENTE"));
+
+    EXPECT_EQ(Conta(destino, QStringLiteral("MovCliente")), 2);
+    EXPECT_EQ(Conta(destino, QStringLiteral("MovCliente"), QStringLiteral("Tipo='FAC'")), 0);
+    EXPECT_EQ(Conta(destino, QStringLiteral("MovProduto")), 1);
+    EXPECT_EQ(Conta(destino, QStringLiteral("MovProduto"), QStringLiteral("Tipo='GR+'")), 1);
+    EXPECT_EQ(Convertidos(QStringLiteral("ZDCL03")), QStringLiteral("NNN"));
+    EXPECT_EQ(Convertidos(QStringLiteral("ZDPR03")), QStringLiteral("NNS"));
+
+    // Forgotten once removed: a second delete removes nothing more.
+    EliminaConvertidos(destino, staging, QStringLiteral("movcliente"));
+    EXPECT_EQ(Conta(destino, QStringLiteral("MovCliente")), 2);
+    EXPECT_EQ(Conta(destino, QStringLiteral("RegistosConvertidos"), QStringLiteral("Seccao='MOVPRODUTO_GUIAS'")), 3);
+}
+
+// A new staging copy starts every row at "N" and may lack a table: the target
+// rows of the earlier run are still found and removed.
+TEST_F(RegistosConvertidosTeste, EliminaDepoisDeNovaCopiaDoStaging)
+{
+    {
+        SeccaoConversao seccao(destino, QStringLiteral("MOVCLIENTE"));
+        ConverteDocumento(1, 2);
+    }
+    staging.Executa(QStringLiteral("drop table ZDPR03"));
+    staging.Executa(QStringLiteral("update ZDCL03 set Convertido='N'"));
+
+    EliminaConvertidos(destino, staging, QStringLiteral("MOVCLIENTE"));
+
+    EXPECT_EQ(Conta(destino, QStringLiteral("MovCliente")), 0);
+    EXPECT_EQ(Conta(destino, QStringLiteral("MovProduto")), 0);
+    EXPECT_EQ(Convertidos(QStringLiteral("ZDCL03")), QStringLiteral("NNN"));
+}
+
+// A document that fails half way leaves nothing: not its header, not the
+// lines written so far, not their marks nor their records.
+TEST_F(RegistosConvertidosTeste, UnidadeNaoConfirmadaNadaDeixa)
+{
+    SeccaoConversao seccao(destino, QStringLiteral("MOVCLIENTE"));
+    ConverteDocumento(1, 1);
+    try {
+        UnidadeConversao unidade(destino, &staging);
+        OrigemConversao origem(QStringLiteral("ZDCL03"), 2);
+        Escreve(QStringLiteral("MovCliente"), QStringLiteral("FAC"));
+        MarcaConvertido(staging, QStringLiteral("ZDCL03"), 2);
+        {
+            UnidadeConversao interior(destino, &staging); // inside a unit: part of it
+            OrigemConversao origemLinha(QStringLiteral("ZDPR03"), 2);
+            Escreve(QStringLiteral("MovProduto"), QStringLiteral("FAC"));
+            MarcaConvertido(staging, QStringLiteral("ZDPR03"), 2);
+            interior.Confirma();
+        }
+        destino.Executa(QStringLiteral("insert into TabelaQueNaoExiste (x) values (1)"));
+        unidade.Confirma();
+        FAIL() << "the statement should have failed";
+    } catch (const ErroBD &) {
+    }
+    EXPECT_EQ(Conta(destino, QStringLiteral("MovCliente")), 1);
+    EXPECT_EQ(Conta(destino, QStringLiteral("MovProduto")), 2);
+    EXPECT_EQ(Convertidos(QStringLiteral("ZDCL03")), QStringLiteral("SNN"));
+    EXPECT_EQ(Convertidos(QStringLiteral("ZDPR03")), QStringLiteral("SNN"));
+    EXPECT_EQ(Conta(destino, QStringLiteral("RegistosConvertidos")), 5);
+
+    // The connections are usable again and the document converts whole.
+    ConverteDocumento(2, 2);
+    EXPECT_EQ(Conta(destino, QStringLiteral("MovCliente")), 2);
+    EXPECT_EQ(Convertidos(QStringLiteral("ZDCL03")), QStringLiteral("SSN"));
+}
+
+TEST_F(RegistosConvertidosTeste, ForaDeUmaSeccaoSoMarca)
+{
+    PreparaRegistosConvertidos(destino);
+    ConverteDocumento(1, 1);
+    EXPECT_EQ(Convertidos(QStringLiteral("ZDCL03")), QStringLiteral("SNN"));
+    EXPECT_EQ(Conta(destino, QStringLiteral("MovProduto")), 2);
+    EXPECT_EQ(Conta(destino, QStringLiteral("RegistosConvertidos")), 0);
+}
+
+} // namespace
