@@ -7,7 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTextStream>
+
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -55,6 +59,44 @@ DefinicaoColuna LeColuna(const QString &linha, const QString &origem)
     return c;
 }
 
+// "index Nome (Col1, Col2)"; nothing when the line is not an index line.
+std::optional<DefinicaoIndice> LeIndice(const QString &linha, const QString &origem)
+{
+    static const QRegularExpression forma(QStringLiteral("^index\\s+(\\S+)\\s+\\((.*)\\)$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const auto m = forma.match(linha.simplified());
+    if (!m.hasMatch())
+        return std::nullopt;
+    static const QRegularExpression nome(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    DefinicaoIndice indice;
+    indice.nome = m.captured(1);
+    for (const QString &c : m.captured(2).split(QLatin1Char(',')))
+        indice.colunas << c.trimmed();
+    bool valido = nome.match(indice.nome).hasMatch();
+    for (const QString &c : std::as_const(indice.colunas))
+        valido = valido && nome.match(c).hasMatch();
+    if (!valido)
+        throw ErroBD(ErrosBD::Generico, QStringLiteral("Índice inválido em %1: %2").arg(origem, linha.trimmed()));
+    return indice;
+}
+
+// An index names columns of its own table, and no index name repeats.
+void VerificaIndices(const std::vector<DefinicaoTabela> &tabelas, const QString &origem)
+{
+    QSet<QString> nomes;
+    for (const auto &t : tabelas) {
+        for (const auto &i : t.indices) {
+            for (const QString &c : i.colunas)
+                if (!t.Coluna(c))
+                    throw ErroBD(ErrosBD::Generico, QStringLiteral("O índice %1 de %2 (%3) indica a coluna %4, que a tabela não tem.")
+                                                        .arg(i.nome, t.nome, origem, c));
+            if (nomes.contains(i.nome.toUpper()))
+                throw ErroBD(ErrosBD::Generico, QStringLiteral("Índice repetido em %1: %2").arg(origem, i.nome));
+            nomes.insert(i.nome.toUpper());
+        }
+    }
+}
+
 std::vector<DefinicaoTabela> LeTexto(const QString &conteudo, const QString &origem)
 {
     std::vector<DefinicaoTabela> tabelas;
@@ -73,8 +115,12 @@ std::vector<DefinicaoTabela> LeTexto(const QString &conteudo, const QString &ori
         }
         if (tabelas.empty())
             throw ErroBD(ErrosBD::Generico, QStringLiteral("Coluna sem tabela em %1: %2").arg(origem, linha));
-        tabelas.back().colunas.push_back(LeColuna(linha, origem));
+        if (auto indice = LeIndice(linha, origem))
+            tabelas.back().indices.push_back(*indice);
+        else
+            tabelas.back().colunas.push_back(LeColuna(linha, origem));
     }
+    VerificaIndices(tabelas, origem);
     return tabelas;
 }
 
@@ -132,9 +178,19 @@ QString SqlCriaTabela(const Dialecto &d, const DefinicaoTabela &t)
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(d.Identificador(t.nome), defs.join(QStringLiteral(", ")));
 }
 
+QStringList SqlCriaIndices(const Dialecto &d, const DefinicaoTabela &t)
+{
+    QStringList sql;
+    for (const auto &i : t.indices)
+        sql << d.CriaIndice(i.nome, t.nome, i.colunas);
+    return sql;
+}
+
 void CriaTabela(Ligacao &ligacao, const DefinicaoTabela &tabela)
 {
     ligacao.Executa(SqlCriaTabela(ligacao.dialecto(), tabela));
+    for (const QString &sql : SqlCriaIndices(ligacao.dialecto(), tabela))
+        ligacao.Executa(sql);
 }
 
 QString PastaEsquema()
@@ -163,6 +219,7 @@ std::vector<DefinicaoTabela> LeEsquema(const QString &pasta)
         for (auto &t : tabelas)
             todas.push_back(std::move(t));
     }
+    VerificaIndices(todas, dir.path());
     return todas;
 }
 

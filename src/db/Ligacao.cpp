@@ -484,6 +484,22 @@ void Ligacao::EliminaBaseDados(const QString &nome)
     Executa(QStringLiteral("Drop Database ") + dialecto().Identificador(nome));
 }
 
+bool Ligacao::ExisteTabela(const QString &tabela)
+{
+    QSqlDatabase db = BaseEscrita();
+    if (embebida_) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = ? collate nocase"));
+        q.addBindValue(tabela);
+        if (!q.exec())
+            LancaErro(q.lastError(), QString());
+        return q.next() && q.value(0).toInt() > 0;
+    }
+    // The driver's catalogue (SQLTables) rather than a query of one engine's
+    // system views, so that any ODBC source answers.
+    return db.tables(QSql::Tables).contains(tabela, Qt::CaseInsensitive);
+}
+
 QStringList Ligacao::ChavePrimaria(const QString &tabela)
 {
     const QString k = tabela.toUpper();

@@ -62,6 +62,9 @@ public:
     void ConfirmaGrupo();
     static void ConfirmaTodosGrupos();
 
+    // Whether the database holds a table of that name (case aside).
+    bool ExisteTabela(const QString &tabela);
+
     // Primary-key columns of a table (cached); empty when it has none.
     QStringList ChavePrimaria(const QString &tabela);
     // Last identity value written by this connection.
