@@ -47,17 +47,6 @@ DefinicaoTabela Definicao()
     return t;
 }
 
-bool ExisteTabela(Ligacao &ligacao, const QString &tabela)
-{
-    Registos r;
-    if (ligacao.dialecto().EhSqlite())
-        r.Abre(ligacao, QStringLiteral("select name from sqlite_master where type='table' and name = ?"),
-               Registos::Modo::Leitura, {tabela});
-    else
-        r.Abre(ligacao, QStringLiteral("select Object_Id(?, 'U') as Id"), Registos::Modo::Leitura, {tabela});
-    return !r.Fim() && !r.Valor(0).isNull();
-}
-
 void Regista(const QString &tabelaDestino, int64_t numDestino)
 {
     EstadoSeccao *e = EstadoActual();
@@ -75,7 +64,7 @@ void Regista(const QString &tabelaDestino, int64_t numDestino)
 
 void PreparaRegistosConvertidos(Ligacao &destino)
 {
-    if (ExisteTabela(destino, NomeTabela))
+    if (destino.ExisteTabela(NomeTabela))
         return;
     CriaTabela(destino, Definicao());
     const Dialecto &d = destino.dialecto();
@@ -158,7 +147,7 @@ void EliminaConvertidos(Ligacao &destino, Ligacao &staging, const QString &chave
         try {
             for (auto it = origens.cbegin(); it != origens.cend(); ++it) {
                 // A staging table that a later copy no longer has has nothing to set back.
-                if (!ExisteTabela(staging, it.key()))
+                if (!staging.ExisteTabela(it.key()))
                     continue;
                 ComandoPreparado repoe(staging, QStringLiteral("Update ") + staging.dialecto().Identificador(it.key())
                                                     + QStringLiteral(" set Convertido='N' where NumRegisto=?"));

@@ -45,6 +45,7 @@ public:
     // Scripted answers: questions answer Yes unless told otherwise.
     std::deque<bool> respostas;
     std::deque<QString> textosPedidos;
+    QStringList textosPropostos; // the proposed answer of each input box, in order
     // Runs on every yield to the message loop (to act "while a command runs").
     std::function<void()> aoProcessarEventos;
 
@@ -137,9 +138,10 @@ protected:
         respostas.pop_front();
         return r;
     }
-    QString MostraPedeTexto(const QString &pergunta, const QString &titulo, const QString &) override
+    QString MostraPedeTexto(const QString &pergunta, const QString &titulo, const QString &defeito) override
     {
         mensagens.push_back({pergunta, Icone::Nenhum, titulo, true});
+        textosPropostos << defeito;
         if (textosPedidos.empty())
             return QString();
         QString r = textosPedidos.front();

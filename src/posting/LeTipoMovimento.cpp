@@ -1,0 +1,138 @@
+#include "posting/LeTipoMovimento.h"
+
+#include "common/Texto.h"
+#include "db/ErroBD.h"
+#include "db/Ligacao.h"
+#include "db/Registos.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <QVariantList>
+
+#include <cmath>
+
+namespace {
+
+bool SoBrancos(const QString &texto)
+{
+    for (QChar c : texto)
+        if (c != QLatin1Char(' '))
+            return false;
+    return true;
+}
+
+QString Texto(const QVariant &valor)
+{
+    if (valor.isNull())
+        throw ErroBD(94, QStringLiteral("Invalid use of Null"));
+    return valor.toString();
+}
+
+int16_t Inteiro16(const QVariant &valor)
+{
+    if (valor.isNull())
+        throw ErroBD(94, QStringLiteral("Invalid use of Null"));
+    bool ok = false;
+    const double d = QLocale::c().toDouble(valor.toString().trimmed(), &ok);
+    if (!ok)
+        throw ErroBD(13, QStringLiteral("Type mismatch"));
+    const double r = std::nearbyint(d);
+    if (r < -32768.0 || r > 32767.0)
+        throw ErroBD(6, QStringLiteral("Overflow"));
+    return static_cast<int16_t>(r);
+}
+
+// Digits of a whole number without leading zeros, plus or minus one; worked on
+// the text so that no series, however long its numbers, wraps round.
+QString MaisUm(QString d)
+{
+    int i = static_cast<int>(d.size()) - 1;
+    while (i >= 0 && d.at(i) == QLatin1Char('9'))
+        d[i--] = QLatin1Char('0');
+    if (i < 0)
+        d.prepend(QLatin1Char('1'));
+    else
+        d[i] = QChar(d.at(i).unicode() + 1);
+    return d;
+}
+
+QString MenosUm(QString d) // d > 0
+{
+    int i = static_cast<int>(d.size()) - 1;
+    while (d.at(i) == QLatin1Char('0'))
+        d[i--] = QLatin1Char('9');
+    d[i] = QChar(d.at(i).unicode() - 1);
+    while (d.size() > 1 && d.startsWith(QLatin1Char('0')))
+        d.remove(0, 1);
+    return d;
+}
+
+// The leading whole number of the last number used, plus one, filled to 8
+// with zeros; a text that does not begin with a number counts as 0.
+QString ProximoNumeroSerie(const QString &ultNumero)
+{
+    static const QRegularExpression inicio(QStringLiteral("^\\s*([+-]?)(\\d+)"));
+    const auto m = inicio.match(ultNumero);
+    QString digitos = m.hasMatch() ? m.captured(2) : QStringLiteral("0");
+    while (digitos.size() > 1 && digitos.startsWith(QLatin1Char('0')))
+        digitos.remove(0, 1);
+    QString proximo;
+    if (m.hasMatch() && m.captured(1) == QLatin1String("-") && digitos != QLatin1String("0")) {
+        proximo = MenosUm(digitos);
+        if (proximo != QLatin1String("0"))
+            proximo.prepend(QLatin1Char('-'));
+    } else {
+        proximo = MaisUm(digitos);
+    }
+    int16_t largura = 8;
+    QString zero = QStringLiteral("0");
+    return PreencheTexto(proximo, largura, zero);
+}
+
+} // namespace
+
+void LeTipoMovimento(Ligacao &conn, const QString &observa, QString &codigo, QString &afectaCli,
+                     QString &afectaFor, QString &afectaStk, QString &afectaBan, QString &afectaCaixa,
+                     QString &modulo, int16_t &afectaIva, QString &ultNumero)
+{
+    QString sql = QStringLiteral("Select * from TabTipoMov") + conn.dialecto().NoLock()
+                  + QStringLiteral(" where NumRegisto>0");
+    QVariantList parametros;
+    if (!SoBrancos(observa)) {
+        sql += QStringLiteral(" and Observa=?");
+        parametros << observa;
+    }
+    if (!SoBrancos(codigo)) {
+        sql += QStringLiteral(" and Codigo=?");
+        parametros << codigo;
+    }
+    Registos r;
+    r.Abre(conn, sql, Registos::Modo::Leitura, parametros);
+    if (r.Fim())
+        return;
+
+    // Everything is read before anything is handed back: a Null ends the
+    // command without leaving the caller half a type.
+    const QString novoCodigo = Texto(r.Valor(QStringLiteral("Codigo")));
+    const QString novoCli = Texto(r.Valor(QStringLiteral("AfectaCli")));
+    const QString novoFor = Texto(r.Valor(QStringLiteral("AfectaFor")));
+    const QString novoStk = Texto(r.Valor(QStringLiteral("AfectaStk")));
+    const QString novoBan = Texto(r.Valor(QStringLiteral("AfectaBan")));
+    const QString novoCaixa = Texto(r.Valor(QStringLiteral("AfectaCaixa")));
+    const QString novoModulo = Texto(r.Valor(QStringLiteral("Modulo")));
+    const int16_t novoIva = Inteiro16(r.Valor(QStringLiteral("AfectaIva")));
+    // "Nothing" (exactly) asks for no number: bank, cheque and cash documents keep their own.
+    const bool pedeNumero = ultNumero != QLatin1String("Nothing");
+    const QString novoNumero = pedeNumero ? ProximoNumeroSerie(Texto(r.Valor(QStringLiteral("UltNumero")))) : ultNumero;
+    r.Fecha();
+
+    codigo = novoCodigo;
+    afectaCli = novoCli;
+    afectaFor = novoFor;
+    afectaStk = novoStk;
+    afectaBan = novoBan;
+    afectaCaixa = novoCaixa;
+    modulo = novoModulo;
+    afectaIva = novoIva;
+    ultNumero = novoNumero;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "common/Montante.h"
+
+#include <QString>
+
+class Ligacao;
+
+// The VAT rate of one band, in whole percent, from its taxable amount and its
+// VAT amount (0 for a zero base), moved onto the rates that the VAT tables
+// hold for a few computed values on the purchase ("C") and sales ("V") sides.
+Montante CalculaTaxaIva(const Montante &base, const Montante &valorIva, const QString &compraVenda);
+
+// The code of the TabIva row of that side and rate. While none holds the
+// rate, the user is asked for another one ("Indique a Taxa de Iva"), and taxa
+// takes each rate typed; an answer not above 0 (or a cancelled box) gives up
+// with an empty code, an answer that is not a number asks again.
+QString ObtemCodigoIva(Ligacao &conn, Montante &taxa, const QString &compraVenda);
