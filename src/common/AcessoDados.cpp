@@ -147,8 +147,12 @@ QString ObtemGUID()
 
 QVariant DataHoraActual(const Ligacao &ligacao)
 {
-    const QDateTime agora = QDateTime::currentDateTime();
+    return DataHoraActual(ligacao, QDateTime::currentDateTime());
+}
+
+QVariant DataHoraActual(const Ligacao &ligacao, const QDateTime &momento)
+{
     if (ligacao.EhEmbebida())
-        return agora.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    return agora;
+        return momento.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return momento;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 #include <cstdint>
@@ -47,3 +48,5 @@ QString ObtemGUID();
 // The current date and time as the connection's engine stores it in a
 // datetime column (the audit column DataSys).
 QVariant DataHoraActual(const Ligacao &ligacao);
+// The same for a given moment (a row whose other columns derive from it).
+QVariant DataHoraActual(const Ligacao &ligacao, const QDateTime &momento);
