@@ -79,6 +79,31 @@ public:
     virtual QString Chave(Seleccionador s) const = 0;
     virtual void DefineChave(Seleccionador s, const QString &chave) = 0;
 
+    // "Passo 6" and the two allocation tabs. Each half of "Passo 6", and each
+    // allocation tab, serves one side: the clients or the suppliers.
+    enum class Terceiros { Clientes, Fornecedores };
+    // The lists lvwAtribClientes / lvwAtribFornece as rows of cells (columns
+    // from 0: record number, party, description, date, type, type's
+    // description, number, total, balance, allocated; the suppliers' list also
+    // the supplier's own number), and the "Todos" boxes chkAcertaAtribTodos_Cli / _For.
+    virtual void LimpaAtribuicoes(Terceiros lado) = 0;
+    virtual void AdicionaLinhaAtribuicoes(Terceiros lado, const QStringList &celulas) = 0;
+    virtual int NumeroLinhasAtribuicoes(Terceiros lado) const = 0;
+    virtual QString TextoAtribuicoes(Terceiros lado, int linha, int coluna) const = 0;
+    virtual void DefineTextoAtribuicoes(Terceiros lado, int linha, int coluna, const QString &texto) = 0;
+    virtual int LinhaSeleccionadaAtribuicoes(Terceiros lado) const = 0; // -1 when none
+    virtual void SeleccionaLinhaAtribuicoes(Terceiros lado, int linha) = 0; // selected and scrolled into view
+    virtual void FocaAtribuicoes(Terceiros lado) = 0;
+    virtual bool TodosAtribuicoes(Terceiros lado) const = 0;
+    // The allocation tabs: the code box (txtClienteAtrib / txtForneceAtrib) and
+    // the report box (txtRelatorioAtribui / txtRelatorioAtribuiFOR), plain text
+    // whose lines end in "\r\n".
+    virtual QString CodigoAtribuicao(Terceiros lado) const = 0;
+    virtual void LimpaRelatorioAtribuicao(Terceiros lado) = 0;
+    // Appends at the end and repaints the box with the next pass of the message loop.
+    virtual void AcrescentaRelatorioAtribuicao(Terceiros lado, const QString &texto) = 0;
+    virtual QString RelatorioAtribuicao(Terceiros lado) const = 0;
+
     virtual void CursorEspera(bool activo) = 0; // the hourglass pointer
     virtual void ProcessaEventos() = 0;          // yield to the message loop
 

@@ -100,6 +100,51 @@ public:
     QString Chave(Seleccionador s) const override { auto it = chaves.find(s); return it == chaves.end() ? QString() : it->second; }
     void DefineChave(Seleccionador s, const QString &c) override { chaves[s] = c; }
 
+    // "Passo 6" and the allocation tabs: index 0 the clients, 1 the suppliers.
+    struct ListaAtribuicoes {
+        std::vector<QStringList> linhas;
+        int seleccionada = -1;
+        bool todos = false;
+        std::vector<int> seleccoes; // every row selected by a command, in order
+        int focos = 0;
+    };
+    ListaAtribuicoes atribuicoes[2];
+    QString codigoAtribuicao[2];
+    QString relatorioAtribuicao[2];
+    static std::size_t Indice(Terceiros lado) { return lado == Terceiros::Clientes ? 0 : 1; }
+    ListaAtribuicoes &Atribuicoes(Terceiros lado) { return atribuicoes[Indice(lado)]; }
+
+    void LimpaAtribuicoes(Terceiros lado) override
+    {
+        Atribuicoes(lado).linhas.clear();
+        Atribuicoes(lado).seleccionada = -1;
+    }
+    void AdicionaLinhaAtribuicoes(Terceiros lado, const QStringList &c) override { Atribuicoes(lado).linhas.push_back(c); }
+    int NumeroLinhasAtribuicoes(Terceiros lado) const override { return static_cast<int>(atribuicoes[Indice(lado)].linhas.size()); }
+    QString TextoAtribuicoes(Terceiros lado, int l, int c) const override
+    {
+        return atribuicoes[Indice(lado)].linhas.at(static_cast<std::size_t>(l)).value(c);
+    }
+    void DefineTextoAtribuicoes(Terceiros lado, int l, int c, const QString &t) override
+    {
+        QStringList &linha = Atribuicoes(lado).linhas.at(static_cast<std::size_t>(l));
+        while (linha.size() <= c)
+            linha << QString();
+        linha[c] = t;
+    }
+    int LinhaSeleccionadaAtribuicoes(Terceiros lado) const override { return atribuicoes[Indice(lado)].seleccionada; }
+    void SeleccionaLinhaAtribuicoes(Terceiros lado, int l) override
+    {
+        Atribuicoes(lado).seleccionada = l;
+        Atribuicoes(lado).seleccoes.push_back(l);
+    }
+    void FocaAtribuicoes(Terceiros lado) override { ++Atribuicoes(lado).focos; }
+    bool TodosAtribuicoes(Terceiros lado) const override { return atribuicoes[Indice(lado)].todos; }
+    QString CodigoAtribuicao(Terceiros lado) const override { return codigoAtribuicao[Indice(lado)]; }
+    void LimpaRelatorioAtribuicao(Terceiros lado) override { relatorioAtribuicao[Indice(lado)].clear(); }
+    void AcrescentaRelatorioAtribuicao(Terceiros lado, const QString &t) override { relatorioAtribuicao[Indice(lado)] += t; }
+    QString RelatorioAtribuicao(Terceiros lado) const override { return relatorioAtribuicao[Indice(lado)]; }
+
     void CursorEspera(bool activo) override { cursorEspera += activo ? 1 : -1; if (cursorEspera < 0) cursorEspera = 0; }
     void ProcessaEventos() override
     {

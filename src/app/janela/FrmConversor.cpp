@@ -2,6 +2,7 @@
 
 #include "app/Comandos.h"
 #include "app/janela/Aparencia.h"
+#include "app/janela/Controlos.h"
 #include "app/janela/ListaFicheiros.h"
 #include "app/janela/SelOpta.h"
 #include "common/GuardaComando.h"
@@ -40,125 +41,6 @@ constexpr int AlturaBarra = Px(195);
 
 const QColor Vermelho(255, 0, 0);
 const QColor AzulClaro(128, 128, 255);
-
-QLabel *Rotulo(const QString &texto, bool quebra = false)
-{
-    auto *r = new QLabel;
-    r->setTextFormat(Qt::PlainText);
-    r->setText(texto);
-    r->setWordWrap(quebra);
-    return r;
-}
-
-QLabel *Titulo(const QString &texto)
-{
-    QLabel *r = Rotulo(texto);
-    QFont f = FontePadrao();
-    f.setBold(true);
-    r->setFont(f);
-    return r;
-}
-
-QFrame *Linha()
-{
-    auto *l = new QFrame;
-    l->setFrameShape(QFrame::HLine);
-    l->setFrameShadow(QFrame::Sunken);
-    return l;
-}
-
-QLineEdit *CaixaTexto(const QString &nome, const QString &texto, int maximo, bool centrado = false)
-{
-    auto *c = new QLineEdit;
-    c->setObjectName(nome);
-    c->setMaxLength(maximo);
-    c->setText(texto);
-    if (centrado)
-        c->setAlignment(Qt::AlignCenter);
-    return c;
-}
-
-// A push button with some room around its caption.
-class BotaoJanela : public QPushButton {
-public:
-    using QPushButton::QPushButton;
-    QSize sizeHint() const override { return QPushButton::sizeHint() + QSize(14, 0); }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-};
-
-QPushButton *Botao(const QString &nome, const QString &texto)
-{
-    auto *b = new BotaoJanela(texto);
-    b->setObjectName(nome);
-    b->setAutoDefault(false);
-    return b;
-}
-
-// A button or check box whose caption needs more than one line at its width.
-template <typename T>
-T *ComTextoQuebrado(T *controlo, const QString &texto, int larguraTexto)
-{
-    controlo->setText(QuebraTexto(texto, QFontMetrics(controlo->font()), larguraTexto));
-    return controlo;
-}
-
-struct Coluna {
-    QString titulo;
-    int twips; // 0: not seen
-    Qt::Alignment alinhamento;
-};
-
-// A report-style list: one row per item, the columns of the design, never
-// narrower than their captions.
-QTreeWidget *ListaRelatorio(const QString &nome, const std::vector<Coluna> &colunas)
-{
-    auto *l = new QTreeWidget;
-    l->setObjectName(nome);
-    l->setRootIsDecorated(false);
-    l->setUniformRowHeights(true);
-    l->setAllColumnsShowFocus(true);
-    l->setSelectionMode(QAbstractItemView::SingleSelection);
-    l->setColumnCount(static_cast<int>(colunas.size()));
-    QStringList titulos;
-    for (const Coluna &c : colunas)
-        titulos << c.titulo;
-    l->setHeaderLabels(titulos);
-    l->header()->setStretchLastSection(false);
-    l->header()->setSectionsMovable(false);
-    for (int i = 0; i < static_cast<int>(colunas.size()); ++i) {
-        const Coluna &c = colunas[static_cast<std::size_t>(i)];
-        l->headerItem()->setTextAlignment(i, c.alinhamento | Qt::AlignVCenter);
-        if (c.twips == 0)
-            l->setColumnHidden(i, true);
-        else
-            l->setColumnWidth(i, qMax(Px(c.twips), l->header()->sectionSizeHint(i)));
-    }
-    return l;
-}
-
-int LarguraColunas(const QTreeWidget *l)
-{
-    int total = 0;
-    for (int i = 0; i < l->columnCount(); ++i)
-        if (!l->isColumnHidden(i))
-            total += l->columnWidth(i);
-    return total;
-}
-
-// Room a list needs to show all its columns side by side.
-void LarguraParaColunas(QTreeWidget *l)
-{
-    const int moldura = 2 * l->frameWidth();
-    const int barra = l->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, l);
-    l->setMinimumWidth(LarguraColunas(l) + moldura + barra + 2);
-}
-
-QString ParaEcra(QString texto)
-{
-    texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    texto.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return texto;
-}
 
 QIcon IconeJanela()
 {
@@ -257,12 +139,6 @@ FrmConversor::FrmConversor(QWidget *pai)
     LigaComando(cmdAcertaGuiasRemessa, ReordenaGuiasRemessa);
     LigaComando(cmdRecodificar26, RecodificaProdutos26a29);
     LigaComando(cmdRetiraDigitosCodPro, RetiraDigitosCodigoProduto);
-    LigaComando(cmdVerAtribCli, VerificaAtribuicoesClientes);
-    LigaComando(cmdVerAtribFor, VerificaAtribuicoesFornecedores);
-    LigaComando(cmdActSaldoCli, ActualizaSaldoDocClientes);
-    LigaComando(cmdActSaldoFor, ActualizaSaldoDocFornecedores);
-    LigaComando(cmdAtribuiIndirect, AtribuiPorAntiguidadeClientes);
-    LigaComando(cmdAtribuiIndirectFOR, AtribuiPorAntiguidadeFornecedores);
 
     // The design's size, or more where this machine's fonts need it.
     const QSize preciso = sizeHint().expandedTo(minimumSizeHint());
@@ -617,118 +493,6 @@ QWidget *FrmConversor::CriaPasso5()
     lblStatusFinal->setSizePolicy(politica);
     lblStatusFinal->setVisible(false);
     v->addWidget(lblStatusFinal);
-    return pagina;
-}
-
-QWidget *FrmConversor::CriaPasso6()
-{
-    auto *pagina = new QWidget;
-    auto *v = new QVBoxLayout(pagina);
-    v->setContentsMargins(10, 6, 10, 8);
-    v->setSpacing(6);
-    v->addWidget(Titulo(QStringLiteral("Verificação de Atribuições")));
-    v->addWidget(Linha());
-
-    constexpr int larguraColuna = 120;
-    auto bloco = [&](bool clientes) {
-        auto *h = new QHBoxLayout;
-        h->setSpacing(8);
-        auto *coluna = new QVBoxLayout;
-        coluna->setSpacing(4);
-        coluna->addWidget(Titulo(clientes ? QStringLiteral("Clientes") : QStringLiteral("Fornecedores")));
-        QPushButton *verificar = Botao(clientes ? QStringLiteral("cmdVerAtribCli") : QStringLiteral("cmdVerAtribFor"),
-                                       QStringLiteral("Verificar"));
-        coluna->addWidget(verificar);
-        QPushButton *saldo = Botao(clientes ? QStringLiteral("cmdActSaldoCli") : QStringLiteral("cmdActSaldoFor"), QString());
-        ComTextoQuebrado(saldo,
-                         clientes ? QStringLiteral("&Z Actualizar Saldo Doc. quando Saldo=0 e Atribuido=0")
-                                  : QStringLiteral("&X Actualizar Saldo Doc. quando Saldo=0 e Atribuido=0"),
-                         larguraColuna - 14);
-        coluna->addWidget(saldo);
-        QCheckBox *todos = new QCheckBox(QStringLiteral("Todos"));
-        todos->setObjectName(clientes ? QStringLiteral("chkAcertaAtribTodos_Cli") : QStringLiteral("chkAcertaAtribTodos_For"));
-        coluna->addWidget(todos);
-        coluna->addStretch(1);
-        auto *caixaColuna = new QWidget;
-        caixaColuna->setLayout(coluna);
-        coluna->setContentsMargins(0, 0, 0, 0);
-        caixaColuna->setFixedWidth(larguraColuna);
-        h->addWidget(caixaColuna);
-
-        std::vector<Coluna> colunas = {
-            {QStringLiteral("Nº Registo"), 0, Qt::AlignLeft},
-            {clientes ? QStringLiteral("Cliente") : QStringLiteral("Fornecedor"), 1150, Qt::AlignLeft},
-            {QStringLiteral("Descrição"), 2000, Qt::AlignLeft},
-            {QStringLiteral("Data"), 1000, Qt::AlignHCenter},
-            {QStringLiteral("Tipo"), 600, Qt::AlignLeft},
-            {QStringLiteral("Documento"), 1000, Qt::AlignLeft},
-            {QStringLiteral("Número"), 950, Qt::AlignHCenter},
-            {QStringLiteral("Total Doc."), 1200, Qt::AlignRight},
-            {QStringLiteral("Saldo Doc."), 1200, Qt::AlignRight},
-            {QStringLiteral("Atribuido"), 1200, Qt::AlignRight},
-        };
-        if (!clientes)
-            colunas.push_back({QStringLiteral("Nº Fornecedor"), 1000, Qt::AlignLeft});
-        QTreeWidget *lista = ListaRelatorio(clientes ? QStringLiteral("lvwAtribClientes") : QStringLiteral("lvwAtribFornece"), colunas);
-        h->addWidget(lista, 1);
-        v->addLayout(h, 1);
-        if (clientes) {
-            cmdVerAtribCli = verificar;
-            cmdActSaldoCli = saldo;
-            chkAcertaAtribTodos_Cli = todos;
-            lvwAtribClientes = lista;
-        } else {
-            cmdVerAtribFor = verificar;
-            cmdActSaldoFor = saldo;
-            chkAcertaAtribTodos_For = todos;
-            lvwAtribFornece = lista;
-        }
-    };
-    bloco(true);
-    bloco(false);
-    // Both lists show every column they have.
-    LarguraParaColunas(lvwAtribFornece);
-    lvwAtribClientes->setMinimumWidth(lvwAtribFornece->minimumWidth());
-    return pagina;
-}
-
-QWidget *FrmConversor::CriaAtribuicoes(bool clientes)
-{
-    auto *pagina = new QWidget;
-    auto *v = new QVBoxLayout(pagina);
-    v->setContentsMargins(10, 8, 10, 8);
-    v->setSpacing(6);
-    auto *linha = new QHBoxLayout;
-    linha->setSpacing(8);
-    QLabel *legenda = Rotulo(clientes ? QStringLiteral("Cliente --------------------->") : QStringLiteral("Fornecedor ---------------->"));
-    linha->addWidget(legenda);
-    QLineEdit *codigo = CaixaTexto(clientes ? QStringLiteral("txtClienteAtrib") : QStringLiteral("txtForneceAtrib"), QString(), 10);
-    codigo->setFixedWidth(110);
-    legenda->setBuddy(codigo);
-    linha->addWidget(codigo);
-    QPushButton *botao = Botao(clientes ? QStringLiteral("cmdAtribuiIndirect") : QStringLiteral("cmdAtribuiIndirectFOR"),
-                               QStringLiteral("Efectuar Atribuições por antiguidade"));
-    linha->addWidget(botao);
-    linha->addStretch(1);
-    v->addLayout(linha);
-    v->addSpacing(4);
-    v->addWidget(Rotulo(clientes ? QStringLiteral("Relatório de documentos atribuidos para o cliente seleccionado")
-                                 : QStringLiteral("Relatório de documentos atribuidos para o Fornecedor seleccionado")));
-    auto *relatorio = new QPlainTextEdit;
-    relatorio->setObjectName(clientes ? QStringLiteral("txtRelatorioAtribui") : QStringLiteral("txtRelatorioAtribuiFOR"));
-    relatorio->setReadOnly(true);
-    relatorio->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    relatorio->setFont(FonteDesenho(QStringLiteral("Courier New"), 8.25));
-    v->addWidget(relatorio, 1);
-    if (clientes) {
-        txtClienteAtrib = codigo;
-        cmdAtribuiIndirect = botao;
-        txtRelatorioAtribui = relatorio;
-    } else {
-        txtForneceAtrib = codigo;
-        cmdAtribuiIndirectFOR = botao;
-        txtRelatorioAtribuiFOR = relatorio;
-    }
     return pagina;
 }
 

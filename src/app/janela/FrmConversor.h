@@ -76,6 +76,20 @@ public:
     QString TipoMovimento() const override;
     QString Chave(Seleccionador s) const override;
     void DefineChave(Seleccionador s, const QString &chave) override;
+    // "Passo 6" and the allocation tabs (TabPasso6.cpp, TabAtribuicoes.cpp)
+    void LimpaAtribuicoes(Terceiros lado) override;
+    void AdicionaLinhaAtribuicoes(Terceiros lado, const QStringList &celulas) override;
+    int NumeroLinhasAtribuicoes(Terceiros lado) const override;
+    QString TextoAtribuicoes(Terceiros lado, int linha, int coluna) const override;
+    void DefineTextoAtribuicoes(Terceiros lado, int linha, int coluna, const QString &texto) override;
+    int LinhaSeleccionadaAtribuicoes(Terceiros lado) const override;
+    void SeleccionaLinhaAtribuicoes(Terceiros lado, int linha) override;
+    void FocaAtribuicoes(Terceiros lado) override;
+    bool TodosAtribuicoes(Terceiros lado) const override;
+    QString CodigoAtribuicao(Terceiros lado) const override;
+    void LimpaRelatorioAtribuicao(Terceiros lado) override;
+    void AcrescentaRelatorioAtribuicao(Terceiros lado, const QString &texto) override;
+    QString RelatorioAtribuicao(Terceiros lado) const override;
     void CursorEspera(bool activo) override;
     void ProcessaEventos() override;
 
@@ -156,6 +170,8 @@ private:
     QWidget *CriaPasso5();
     QWidget *CriaPasso6();
     QWidget *CriaAtribuicoes(bool clientes);
+    QTreeWidget *ListaAtribuicoes(Terceiros lado) const;
+    QPlainTextEdit *RelatorioAtribuicaoEcra(Terceiros lado) const;
     void LigaComando(QPushButton *botao, void (*comando)());
     void MostraLinhaTiposMov(QTreeWidgetItem *item);
 
@@ -167,4 +183,5 @@ private:
     bool escrevendoRelatorio_ = false;
     bool preenchendo_ = false;
     bool cursorEspera_ = false;
+    QString relatorioAtribuicao_[2]; // the allocation tabs' reports, lines ended by "\r\n"
 };
