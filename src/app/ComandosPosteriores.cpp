@@ -12,5 +12,3 @@ void VerificaAtribuicoesClientes() {}
 void VerificaAtribuicoesFornecedores() {}
 void ActualizaSaldoDocClientes() {}
 void ActualizaSaldoDocFornecedores() {}
-void AtribuiPorAntiguidadeClientes() {}
-void AtribuiPorAntiguidadeFornecedores() {}
