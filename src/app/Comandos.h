@@ -23,5 +23,6 @@ void VerificaAtribuicoesClientes();
 void VerificaAtribuicoesFornecedores();
 void ActualizaSaldoDocClientes();
 void ActualizaSaldoDocFornecedores();
+void AnulaAtribuicoesDocCliente(); // the hidden "Acertar"
 void AtribuiPorAntiguidadeClientes();
 void AtribuiPorAntiguidadeFornecedores();

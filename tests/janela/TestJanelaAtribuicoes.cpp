@@ -17,7 +17,7 @@
 namespace {
 
 // A small company's current accounts on a test server, worked through the
-// real window's allocation tabs.
+// real window's "Passo 6" and allocation tabs.
 class JanelaAtribuicoes : public ServidorTeste {
 protected:
     void SetUp() override
@@ -110,6 +110,76 @@ TEST_F(JanelaAtribuicoes, AtribuicoesPorAntiguidadeNosDoisSeparadores)
     QTest::mouseClick(j->cmdAtribuiIndirect, Qt::LeftButton);
     EXPECT_EQ(j->txtRelatorioAtribui->toPlainText(), QString());
     EXPECT_EQ(Conta(destino, QStringLiteral("Atribui")), 3);
+}
+
+TEST_F(JanelaAtribuicoes, Passo6ListaRepoeEAnula)
+{
+    // CLI1: an invoice settled by a receipt of 60 with an allocation of 50 only,
+    // and a credit note settled with no allocation at all.
+    Doc(QStringLiteral("MovCliente"), QStringLiteral("CLI1"), QStringLiteral("FAC"), QStringLiteral("00000001"),
+        QStringLiteral("2014-01-01"), QStringLiteral("D+"), "100", "40");
+    Doc(QStringLiteral("MovCliente"), QStringLiteral("CLI1"), QStringLiteral("REC"), QStringLiteral("00000001"),
+        QStringLiteral("2014-01-05"), QStringLiteral("C+"), "60", "0");
+    Doc(QStringLiteral("MovCliente"), QStringLiteral("CLI1"), QStringLiteral("NCR"), QStringLiteral("00000001"),
+        QStringLiteral("2014-01-09"), QStringLiteral("C+"), "25", "0");
+    Insere(destino, QStringLiteral("Atribui"),
+           {QStringLiteral("CliFor"), QStringLiteral("Terceiro"), QStringLiteral("Tipo0"), QStringLiteral("Num0"), QStringLiteral("Data0"),
+            QStringLiteral("Ano0"), QStringLiteral("Tipo1"), QStringLiteral("Num1"), QStringLiteral("Data1"), QStringLiteral("Ano1"),
+            QStringLiteral("Avalor")},
+           {QStringLiteral("C"), QStringLiteral("CLI1"), QStringLiteral("REC"), QStringLiteral("00000001"), QStringLiteral("2014-01-05"),
+            QStringLiteral("2014"), QStringLiteral("FAC"), QStringLiteral("00000001"), QStringLiteral("2014-01-01"), QStringLiteral("2014"), 50.0});
+    Doc(QStringLiteral("MovFornece"), QStringLiteral("F1"), QStringLiteral("FAC"), QStringLiteral("00000002"),
+        QStringLiteral("2014-01-01"), QStringLiteral("C+"), "70", "0");
+    Doc(QStringLiteral("MovFornece"), QStringLiteral("F2"), QStringLiteral("FAC"), QStringLiteral("00000003"),
+        QStringLiteral("2014-01-01"), QStringLiteral("C+"), "80", "0");
+
+    j->tabPagina->setCurrentIndex(5);
+    EXPECT_TRUE(j->cmdAcertarAtribCli->isHidden());
+    QTest::mouseClick(j->cmdVerAtribCli, Qt::LeftButton);
+    QTest::mouseClick(j->cmdVerAtribFor, Qt::LeftButton);
+    EXPECT_TRUE(j->mensagens.empty());
+    ASSERT_EQ(j->lvwAtribClientes->topLevelItemCount(), 3);
+    ASSERT_EQ(j->lvwAtribFornece->topLevelItemCount(), 2);
+    QTreeWidgetItem *nota = j->lvwAtribClientes->topLevelItem(2);
+    EXPECT_EQ(nota->text(5), QStringLiteral("Nota de Crédito"));
+    EXPECT_EQ(nota->text(2), QStringLiteral("<b>Cliente</b>"));
+    EXPECT_EQ(nota->textAlignment(8) & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_EQ(j->LinhaSeleccionadaAtribuicoes(JanelaConversor::Terceiros::Clientes), -1);
+
+    // Nothing selected: nothing reset.
+    QTest::mouseClick(j->cmdActSaldoCli, Qt::LeftButton);
+    EXPECT_EQ(Saldo(QStringLiteral("MovCliente"), QStringLiteral("CLI1"), QStringLiteral("NCR"), QStringLiteral("00000001")), QStringLiteral("0"));
+
+    // The credit note, settled with nothing allocated, is reset.
+    Clica(j->lvwAtribClientes, 2);
+    QTest::mouseClick(j->cmdActSaldoCli, Qt::LeftButton);
+    EXPECT_EQ(Saldo(QStringLiteral("MovCliente"), QStringLiteral("CLI1"), QStringLiteral("NCR"), QStringLiteral("00000001")), QStringLiteral("25"));
+    EXPECT_EQ(nota->text(8), QStringLiteral("25"));
+    EXPECT_TRUE(j->lvwAtribClientes->hasFocus());
+
+    // Every supplier row with "Todos".
+    QTest::mouseClick(j->chkAcertaAtribTodos_For, Qt::LeftButton, {}, QPoint(6, j->chkAcertaAtribTodos_For->height() / 2));
+    ASSERT_TRUE(j->chkAcertaAtribTodos_For->isChecked());
+    QTest::mouseClick(j->cmdActSaldoFor, Qt::LeftButton);
+    EXPECT_EQ(Saldo(QStringLiteral("MovFornece"), QStringLiteral("F1"), QStringLiteral("FAC"), QStringLiteral("00000002")), QStringLiteral("70"));
+    EXPECT_EQ(Saldo(QStringLiteral("MovFornece"), QStringLiteral("F2"), QStringLiteral("FAC"), QStringLiteral("00000003")), QStringLiteral("80"));
+    EXPECT_EQ(j->lvwAtribFornece->topLevelItem(1)->text(8), QStringLiteral("80"));
+
+    // The hidden "Acertar" undoes the invoice's allocation.
+    Clica(j->lvwAtribClientes, 0);
+    ASSERT_EQ(j->lvwAtribClientes->topLevelItem(0)->text(4), QStringLiteral("FAC"));
+    j->cmdAcertarAtribCli->click();
+    EXPECT_TRUE(j->mensagens.empty());
+    EXPECT_EQ(Conta(destino, QStringLiteral("Atribui")), 0);
+    EXPECT_EQ(Saldo(QStringLiteral("MovCliente"), QStringLiteral("CLI1"), QStringLiteral("FAC"), QStringLiteral("00000001")), QStringLiteral("100"));
+    EXPECT_EQ(Saldo(QStringLiteral("MovCliente"), QStringLiteral("CLI1"), QStringLiteral("REC"), QStringLiteral("00000001")), QStringLiteral("50"));
+    EXPECT_EQ(j->lvwAtribClientes->topLevelItem(0)->text(8), QStringLiteral("100"));
+    EXPECT_EQ(j->lvwAtribClientes->topLevelItem(0)->text(9), QStringLiteral("0"));
+
+    // A new check lists only the receipt, which still lacks 10 of allocations.
+    QTest::mouseClick(j->cmdVerAtribCli, Qt::LeftButton);
+    ASSERT_EQ(j->lvwAtribClientes->topLevelItemCount(), 1);
+    EXPECT_EQ(j->lvwAtribClientes->topLevelItem(0)->text(4), QStringLiteral("REC"));
 }
 
 } // namespace

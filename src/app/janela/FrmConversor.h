@@ -148,6 +148,7 @@ public:
     QPushButton *cmdActSaldoFor = nullptr;
     QCheckBox *chkAcertaAtribTodos_For = nullptr;
     QTreeWidget *lvwAtribFornece = nullptr;
+    QPushButton *cmdAcertarAtribCli = nullptr; // never shown
     // "Atribuições Indirectas"
     QLineEdit *txtClienteAtrib = nullptr;
     QPushButton *cmdAtribuiIndirect = nullptr;

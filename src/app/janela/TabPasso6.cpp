@@ -18,7 +18,14 @@ QWidget *FrmConversor::CriaPasso6()
     auto *v = new QVBoxLayout(pagina);
     v->setContentsMargins(10, 6, 10, 8);
     v->setSpacing(6);
-    v->addWidget(Titulo(QStringLiteral("Verificação de Atribuições")));
+    auto *topo = new QHBoxLayout;
+    topo->addWidget(Titulo(QStringLiteral("Verificação de Atribuições")));
+    topo->addStretch(1);
+    // Undoes the selected client document's allocations; the window never shows it.
+    cmdAcertarAtribCli = Botao(QStringLiteral("cmdAcertarAtribCli"), QStringLiteral("Acertar"));
+    cmdAcertarAtribCli->setVisible(false);
+    topo->addWidget(cmdAcertarAtribCli);
+    v->addLayout(topo);
     v->addWidget(Linha());
 
     constexpr int larguraColuna = 120;
@@ -86,6 +93,7 @@ QWidget *FrmConversor::CriaPasso6()
     LigaComando(cmdVerAtribFor, VerificaAtribuicoesFornecedores);
     LigaComando(cmdActSaldoCli, ActualizaSaldoDocClientes);
     LigaComando(cmdActSaldoFor, ActualizaSaldoDocFornecedores);
+    LigaComando(cmdAcertarAtribCli, AnulaAtribuicoesDocCliente);
     return pagina;
 }
 
