@@ -111,7 +111,8 @@ void SemeiaDestino(Ligacao &destino)
 }
 
 // The code-translation columns of the product groups and families, and the
-// index of the product-movement lines.
+// indexes of the per-row look-ups of the product-movement lines and of the
+// opening balances.
 void ExecutaFinais(Ligacao &staging)
 {
     const Dialecto &d = staging.dialecto();
@@ -121,6 +122,15 @@ void ExecutaFinais(Ligacao &staging)
     staging.Executa(d.CriaIndice(QStringLiteral("Clie_Convertido_Num3_Num2_Num1"), QStringLiteral("ZDPR03"),
                                  {QStringLiteral("CLIE"), QStringLiteral("CONVERTIDO"), QStringLiteral("NUM3"),
                                   QStringLiteral("NUM2"), QStringLiteral("NUM1")}));
+    // The opening balances read each entity's latest year (and warehouse) by code.
+    for (const char *tabela : {"ZDCL02", "ZDFR02", "ZDOC02", "ZDCX02", "ZDBC02"}) {
+        const QString t = QString::fromLatin1(tabela);
+        if (staging.ExisteTabela(t))
+            staging.Executa(d.CriaIndice(t + QStringLiteral("_Codi_Ano"), t, {QStringLiteral("CODI"), QStringLiteral("ANO")}));
+    }
+    if (staging.ExisteTabela(QStringLiteral("ZDPR02")))
+        staging.Executa(d.CriaIndice(QStringLiteral("ZDPR02_Codi_Depa_Ano"), QStringLiteral("ZDPR02"),
+                                     {QStringLiteral("CODI"), QStringLiteral("DEPA"), QStringLiteral("ANO")}));
 }
 
 enum class Destino { Nenhum, Texto, Data, Money, Logico };

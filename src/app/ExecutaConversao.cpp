@@ -5,6 +5,7 @@
 #include "common/AcessoDados.h"
 #include "common/Definicoes.h"
 #include "common/Janela.h"
+#include "common/SessaoConversor.h"
 #include "db/ErroBD.h"
 #include "db/Ligacao.h"
 #include "master/ConverteBancosCaixasPagaComo.h"
@@ -137,6 +138,8 @@ void ExecutaConversao()
         }
 
         janela.Mensagem(QStringLiteral("Fim da Conversão das Tabelas Seleccionadas."), JanelaConversor::Icone::Informacao);
+    } catch (const LigacoesNaoAbertas &) {
+        // The connection message said it all.
     } catch (const ErroBD &e) {
         MostraErro(janela, e.Numero(), e.Descricao());
     } catch (const std::exception &e) {

@@ -1,43 +1,48 @@
 #include "balances/ConverteSaldosIniciais.h"
 
-#include "common/AcessoDados.h"
-#include "common/Janela.h"
+#include "balances/SeccaoSaldos.h"
 #include "common/SessaoConversor.h"
-#include "db/Ligacao.h"
-
-#include <QStringList>
+#include "posting/RegistosConvertidos.h"
 
 namespace {
 
-bool ChaveConhecida(const QString &tabela)
+struct Entrada {
+    const char *chave;
+    void (*seccao)(ContextoSaldos &);
+};
+
+// Stock, cash and banks come with their own sections; meanwhile the year alone.
+void SoAnoCalculo(ContextoSaldos &ctx)
 {
-    static const QStringList chaves = {
-        QStringLiteral("ZDCL02"), QStringLiteral("ZDFR02"), QStringLiteral("ZDOC02"),
-        QStringLiteral("ZDPR02"), QStringLiteral("ZDCX02"), QStringLiteral("ZDBC02"),
-    };
-    return chaves.contains(tabela);
+    LeAnoCalculo(ctx);
 }
+
+// Compared in this order; the first equal key runs its section.
+const Entrada Seccoes[] = {
+    {"ZDCL02", SaldosClientes},
+    {"ZDFR02", SaldosFornecedores},
+    {"ZDOC02", SaldosOutrosCredores},
+    {"ZDPR02", SoAnoCalculo},
+    {"ZDCX02", SoAnoCalculo},
+    {"ZDBC02", SoAnoCalculo},
+};
 
 } // namespace
 
 void ConverteSaldosIniciais(QString &Tabela, int16_t &Eliminar)
 {
-    Q_UNUSED(Eliminar); // the deletes come with the posting of each kind
     Tabela = Tabela.toUpper();
     SessaoConversor sessao(120, 300);
-    JanelaConversor &janela = sessao.janela;
-    Ligacao &destino = sessao.destino;
 
-    if (!ChaveConhecida(Tabela))
-        return;
-
-    // The opening documents are dated on the first of January of this year.
-    const QString ano = LeValorSQL(destino, QStringLiteral("Select AnoCalculo from ParamGeral"),
-                                   QStringLiteral("AnoCalculo"), false).toString();
-    if (ano.trimmed().isEmpty()) {
-        janela.Mensagem(QStringLiteral("Sem ano de Calculo definido!"), JanelaConversor::Icone::Exclamacao);
+    for (const Entrada &e : Seccoes) {
+        if (Tabela != QLatin1String(e.chave))
+            continue;
+        // Nothing is deleted or posted on a connection that did not open.
+        sessao.ExigeLigacoes();
+        // What the section posts is recorded under its key, for its delete option.
+        SeccaoConversao registo(sessao.destino, Tabela);
+        ContextoSaldos ctx{Tabela, Eliminar, sessao.staging, sessao.destino, {}, {}, {}, {}};
+        e.seccao(ctx);
         return;
     }
-
-    // The balances themselves are not posted in this version.
 }

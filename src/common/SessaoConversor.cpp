@@ -18,3 +18,9 @@ SessaoConversor::~SessaoConversor()
     staging.Fecha();
     destino.Fecha();
 }
+
+void SessaoConversor::ExigeLigacoes() const
+{
+    if (!staging.EstaAberta() || !destino.EstaAberta())
+        throw LigacoesNaoAbertas{};
+}

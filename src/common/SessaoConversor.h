@@ -4,6 +4,11 @@
 
 class JanelaConversor;
 
+// Thrown by a converter whose connections did not both open: the failure has
+// been shown, nothing was deleted or converted, and the conversion run ends
+// there without another message.
+struct LigacoesNaoAbertas {};
+
 // The two connections a converter opens from the window's fields, the staging
 // database ("ZD_" + the database field) and the target, with the hourglass
 // while it works. A connection that fails is reported by AbreLigacaoSQL and
@@ -15,6 +20,9 @@ public:
     ~SessaoConversor();
     SessaoConversor(const SessaoConversor &) = delete;
     SessaoConversor &operator=(const SessaoConversor &) = delete;
+
+    // Before the first statement: throws LigacoesNaoAbertas unless both are open.
+    void ExigeLigacoes() const;
 
     JanelaConversor &janela;
     Ligacao staging;

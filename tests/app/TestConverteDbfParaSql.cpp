@@ -106,6 +106,51 @@ TEST_F(ConverteDbfParaSqlTeste, CopiaSoOsFicheirosZDSemOlharAMaiusculas)
               QStringLiteral("ZDPR03"));
 }
 
+// The opening balances look each entity's latest year up by code (and
+// warehouse): the copy gives the balance files that are there an index the
+// look-up seeks.
+TEST_F(ConverteDbfParaSqlTeste, IndicesDosSaldosAnuais)
+{
+    EscreveRequeridos();
+    const std::vector<CampoTeste> saldos = {{"CODI", 'C', 10}, {"ANO", 'N', 4, 0}, {"DEBI0", 'N', 12, 2}};
+    Escreve(QStringLiteral("ZdCl02.dbf"), saldos, {{QStringLiteral("C1"), 2014.0, 10.0}});
+    Escreve(QStringLiteral("ZdPr02.dbf"), {{"CODI", 'C', 10}, {"DEPA", 'C', 3}, {"ANO", 'N', 4, 0}, {"DEBI0", 'N', 12, 2}},
+            {{QStringLiteral("P1"), QStringLiteral("1"), 2014.0, 3.0}});
+    Executa();
+    ASSERT_EQ(UltimaMensagem(), Fim);
+
+    AbreStaging();
+    struct Caso {
+        const char *indice, *tabela, *consulta;
+    };
+    const Caso casos[] = {
+        {"ZDCL02_Codi_Ano", "ZDCL02", "select * from ZdCl02 where Codi=? Order by Ano DESC Limit 1"},
+        {"ZDPR02_Codi_Depa_Ano", "ZDPR02", "select * from ZdPr02 where Codi=? and Depa=? Order by Ano DESC Limit 1"},
+        {"ZDPR02_Codi_Depa_Ano", "ZDPR02", "select distinct Depa from ZdPr02 where Codi=? order by Depa"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.consulta);
+        EXPECT_EQ(Valor(staging, QStringLiteral("select tbl_name from sqlite_master where type='index' and name='%1'")
+                                     .arg(QLatin1String(c.indice)))
+                      .toString(),
+                  QLatin1String(c.tabela));
+        const QString consulta = QLatin1String(c.consulta);
+        Registos plano;
+        plano.Abre(staging, QStringLiteral("explain query plan ") + consulta, Registos::Modo::Leitura,
+                   consulta.count(QLatin1Char('?')) == 1 ? QVariantList{QStringLiteral("P1")}
+                                                         : QVariantList{QStringLiteral("P1"), QStringLiteral("001")});
+        QStringList detalhes;
+        for (; !plano.Fim(); plano.MoveSeguinte())
+            detalhes << plano.Valor(QStringLiteral("detail")).toString();
+        const QString texto = detalhes.join(QStringLiteral(" | "));
+        EXPECT_TRUE(texto.startsWith(QStringLiteral("SEARCH ")) && texto.contains(QLatin1String(c.indice))
+                    && !texto.contains(QStringLiteral("TEMP B-TREE")))
+            << texto.toStdString();
+    }
+    // the files that are not there get none, and no error
+    EXPECT_EQ(Valor(staging, QStringLiteral("select count(*) from sqlite_master where type='index' and name='ZDFR02_Codi_Ano'")).toInt(), 0);
+}
+
 // Each field type's column and value, nulls, a deleted row, the numbering.
 TEST_F(ConverteDbfParaSqlTeste, FormatoDaTabelaDeStaging)
 {

@@ -1,19 +1,13 @@
-#include "balances/ConverteSaldosIniciais.h"
+#include "SaldosTeste.h"
+
 #include "db/ErroBD.h"
-#include "support/ServidorTeste.h"
 
 namespace {
 
 using Icone = JanelaConversor::Icone;
 
-class SaldosServicos : public ServidorTeste {
+class SaldosServicos : public SaldosTeste {
 protected:
-    void SetUp() override
-    {
-        ServidorTeste::SetUp();
-        CriaStaging();
-    }
-
     void DefineAno(const QVariant &ano)
     {
         destino.Executa(QStringLiteral("update ParamGeral set AnoCalculo = ?"), {ano});

@@ -1,0 +1,193 @@
+#include "balances/SeccaoSaldos.h"
+
+#include "common/AcessoDados.h"
+#include "common/Janela.h"
+#include "common/Relatorio.h"
+#include "common/Texto.h"
+#include "db/ErroBD.h"
+#include "db/Ligacao.h"
+#include "db/Registos.h"
+#include "posting/LeTipoMovimento.h"
+#include "posting/RegistosConvertidos.h"
+
+#include <QStringList>
+
+namespace {
+
+const QStringList &ColunasDebito()
+{
+    static const QStringList c = [] {
+        QStringList l;
+        for (int i = 0; i <= 12; ++i)
+            l << QStringLiteral("DEBI%1").arg(i);
+        return l;
+    }();
+    return c;
+}
+
+const QStringList &ColunasCredito()
+{
+    static const QStringList c = [] {
+        QStringList l;
+        for (int i = 0; i <= 12; ++i)
+            l << QStringLiteral("CRED%1").arg(i);
+        return l;
+    }();
+    return c;
+}
+
+} // namespace
+
+bool LeAnoCalculo(ContextoSaldos &ctx)
+{
+    const QVariant ano = LeValorSQL(ctx.destino, QStringLiteral("Select AnoCalculo from ParamGeral"),
+                                    QStringLiteral("AnoCalculo"), false);
+    if (ano.isNull() || ano.toString().trimmed().isEmpty()) {
+        frmConversor().Mensagem(QStringLiteral("Sem ano de Calculo definido!"), JanelaConversor::Icone::Exclamacao);
+        return false;
+    }
+    ctx.ano = ano.toString();
+    ctx.data = ctx.ano + QStringLiteral("-01-01");
+    return true;
+}
+
+void EliminaSaldos(ContextoSaldos &ctx, const QString &textoEstado)
+{
+    if (ctx.Eliminar != 1)
+        return;
+    MostraEstado(textoEstado);
+    // Only what this section wrote: the movement history and the other
+    // sections' documents in the same tables stay.
+    EliminaConvertidos(ctx.destino, ctx.staging, ctx.Tabela);
+}
+
+void PreparaBarra(ContextoSaldos &ctx, const QString &tabelaMestre)
+{
+    JanelaConversor &janela = frmConversor();
+    janela.DefineMaximoBarra(ContaRegistos(ctx.staging, tabelaMestre, QString()) + 1);
+    janela.DefineValorBarra(0);
+}
+
+void AbreMestre(ContextoSaldos &ctx, Registos &mestre, const QString &tabelaMestre)
+{
+    mestre.Abre(ctx.staging, QStringLiteral("Select * from ") + tabelaMestre + ctx.staging.dialecto().NoLock()
+                                 + QStringLiteral(" order by Codi"));
+}
+
+void AvancaEntidade()
+{
+    JanelaConversor &janela = frmConversor();
+    janela.AvancaBarra();
+    janela.ProcessaEventos();
+}
+
+QString CodigoMestre(const QString &prefixo, const QVariant &codi, int16_t &largura)
+{
+    QString codigo = prefixo + SubstituiCaracter(codi.toString().trimmed(), QStringLiteral("'"), QStringLiteral("´"));
+    if (largura > 0) {
+        QString enche = QStringLiteral("0");
+        codigo = PreencheTexto(codigo, largura, enche, true);
+    }
+    return codigo;
+}
+
+std::optional<SaldoAnual> LeSaldoAnual(ContextoSaldos &ctx, const QString &tabelaSaldos, const QVariant &codi,
+                                       const QVariant &depa)
+{
+    const Dialecto &d = ctx.staging.dialecto();
+    QString sql = QStringLiteral("Select ") + d.Top(1) + QStringLiteral("* from ") + tabelaSaldos
+                  + QStringLiteral(" where Codi=?");
+    QVariantList parametros{codi};
+    if (depa.isValid()) {
+        sql += QStringLiteral(" and Depa=?");
+        parametros << depa;
+    }
+    sql += QStringLiteral(" Order by Ano DESC") + d.Limite(1);
+
+    Registos r;
+    r.Abre(ctx.staging, sql, Registos::Modo::Leitura, parametros);
+    if (r.Fim())
+        return std::nullopt;
+    SaldoAnual s;
+    s.numRegisto = r.Valor(QStringLiteral("NumRegisto")).toInt();
+    for (const QString &c : ColunasDebito())
+        s.saldo += Montante::DeVariant(r.Valor(c));
+    for (const QString &c : ColunasCredito())
+        s.saldo -= Montante::DeVariant(r.Valor(c));
+    return s;
+}
+
+std::optional<TipoAbertura> LeTipoAbertura(ContextoSaldos &ctx, const QString &coluna)
+{
+    auto definicao = ctx.definicoes.constFind(coluna);
+    if (definicao == ctx.definicoes.cend()) {
+        const QVariant v = LeValorSQL(ctx.destino, QStringLiteral("Select ") + coluna + QStringLiteral(" from ParamGeral"),
+                                      coluna, false);
+        if (v.isNull())
+            throw ErroBD(94, QStringLiteral("Invalid use of Null (ParamGeral.") + coluna + QLatin1Char(')'));
+        definicao = ctx.definicoes.insert(coluna, v.toString());
+    }
+    if (definicao->trimmed().isEmpty())
+        return std::nullopt;
+
+    TipoAbertura tipo;
+    tipo.codigo = *definicao;
+    LeTipoMovimento(ctx.destino, QString(), tipo.codigo, tipo.afectaCli, tipo.afectaFor, tipo.afectaStk,
+                    tipo.afectaBan, tipo.afectaCaixa, tipo.modulo, tipo.afectaIva, tipo.numero);
+    // A type found always gives a number; none found leaves it empty. Posting
+    // then would write documents without a number under another type's effects.
+    if (tipo.numero.isEmpty()) {
+        if (!ctx.tiposEmFalta.contains(coluna)) {
+            ctx.tiposEmFalta.insert(coluna);
+            EscreveRelatorio(QStringLiteral("Tipo de Movimento não Encontrado-> ") + *definicao
+                             + QStringLiteral(" (ParamGeral.") + coluna
+                             + QStringLiteral("): Saldos Iniciais não lançados"));
+        }
+        return std::nullopt;
+    }
+    return tipo;
+}
+
+void LancaUnidade(ContextoSaldos &ctx, const QString &tabelaSaldos, int32_t numRegisto,
+                  const std::function<void()> &lanca)
+{
+    try {
+        UnidadeConversao unidade(ctx.destino);
+        OrigemConversao origem(tabelaSaldos, numRegisto);
+        lanca();
+        unidade.Confirma();
+    } catch (const ErroBD &e) {
+        // Said with its row, so that the consultant can find it.
+        throw ErroBD(e.Numero(), e.Descricao() + QStringLiteral(" (") + tabelaSaldos + QStringLiteral(", NumRegisto ")
+                                     + QString::number(numRegisto) + QLatin1Char(')'));
+    }
+}
+
+void ExecutaSeccaoSaldos(ContextoSaldos &ctx, const SeccaoSaldos &s)
+{
+    if (!LeAnoCalculo(ctx))
+        return;
+    EliminaSaldos(ctx, s.textoElimina);
+    PreparaBarra(ctx, s.tabelaMestre);
+
+    Registos mestre;
+    AbreMestre(ctx, mestre, s.tabelaMestre);
+    for (; !mestre.Fim(); mestre.MoveSeguinte()) {
+        AvancaEntidade();
+        const std::optional<EntidadeSaldo> entidade = s.localiza(ctx, mestre);
+        if (!entidade)
+            continue;
+        const QVariant codi = mestre.Valor(QStringLiteral("Codi"));
+        const std::optional<SaldoAnual> saldo = LeSaldoAnual(ctx, s.tabelaSaldos, codi);
+        if (!saldo || saldo->saldo.EhZero())
+            continue;
+        const bool debito = saldo->saldo > Montante();
+        const std::optional<TipoAbertura> tipo = LeTipoAbertura(ctx, debito ? s.tipoDebito : s.tipoCredito);
+        if (!tipo)
+            continue;
+        const Montante valor = debito ? saldo->saldo : -saldo->saldo;
+
+        MostraEstado(s.textoEstado + codi.toString());
+        LancaUnidade(ctx, s.tabelaSaldos, saldo->numRegisto, [&] { s.lanca(ctx, *entidade, *tipo, valor); });
+    }
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "common/Montante.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QVariant>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+class Ligacao;
+class Registos;
+
+// What one call of ConverteSaldosIniciais works with: the key (upper case),
+// the delete option, the two connections, and the opening date once read.
+struct ContextoSaldos {
+    const QString &Tabela;
+    int16_t Eliminar;
+    Ligacao &staging;
+    Ligacao &destino;
+    QString ano;  // AnoCalculo as read
+    QString data; // ano + "-01-01"
+
+    // ParamGeral's type settings as read, and those already reported as
+    // naming no movement type.
+    QHash<QString, QString> definicoes;
+    QSet<QString> tiposEmFalta;
+};
+
+// The movement type of one opening document, as LeTipoMovimento hands it
+// back, with the next number of its series.
+struct TipoAbertura {
+    QString codigo;
+    QString afectaCli = QStringLiteral("NA");
+    QString afectaFor = QStringLiteral("NA");
+    QString afectaStk = QStringLiteral("NA");
+    QString afectaBan = QStringLiteral("NA");
+    QString afectaCaixa = QStringLiteral("NA");
+    QString modulo;
+    int16_t afectaIva = 0;
+    QString numero;
+};
+
+// An entity of the target: its code (a client, supplier, box, bank) and, for
+// a bank, the account.
+struct EntidadeSaldo {
+    QString codigo;
+    QString conta;
+};
+
+// The latest year's row of an entity in a staging balance table.
+struct SaldoAnual {
+    int32_t numRegisto = 0;
+    Montante saldo; // debits 0 to 12 less credits 0 to 12
+};
+
+// One of the sections that post one document per entity with a balance
+// (clients, suppliers, other creditors, cash boxes, bank accounts); each
+// states only its own specifics.
+struct SeccaoSaldos {
+    QString tabelaMestre;   // "ZdCl01": the entities, read in order of Codi
+    QString tabelaSaldos;   // "ZdCl02": their yearly balances
+    QString textoElimina;   // status of the delete option
+    QString textoEstado;    // "Saldo Inicial de Clientes -> ", before each posting
+    QString tipoDebito;     // the ParamGeral settings of a positive balance
+    QString tipoCredito;    // and of a negative one
+
+    // The entity of a master row as the target knows it; nothing when the
+    // target lacks it (skipped without a message).
+    std::function<std::optional<EntidadeSaldo>(ContextoSaldos &ctx, Registos &mestre)> localiza;
+    // Posts the document of the amount (always positive) under the type.
+    std::function<void(ContextoSaldos &ctx, const EntidadeSaldo &entidade, const TipoAbertura &tipo,
+                       const Montante &valor)>
+        lanca;
+};
+
+void ExecutaSeccaoSaldos(ContextoSaldos &ctx, const SeccaoSaldos &seccao);
+
+// The sections.
+void SaldosClientes(ContextoSaldos &ctx);
+void SaldosFornecedores(ContextoSaldos &ctx);
+void SaldosOutrosCredores(ContextoSaldos &ctx);
+void SaldosProdutos(ContextoSaldos &ctx);
+void SaldosCaixas(ContextoSaldos &ctx);
+void SaldosBancos(ContextoSaldos &ctx);
+
+// Steps shared by every section, for those that cannot follow the loop whole.
+
+// AnoCalculo: false, after "Sem ano de Calculo definido!", when it is blank
+// (or Null); otherwise the opening date and year are set.
+bool LeAnoCalculo(ContextoSaldos &ctx);
+// The delete option: the status line, then exactly the opening documents the
+// section recorded in earlier runs, whatever table they share.
+void EliminaSaldos(ContextoSaldos &ctx, const QString &textoEstado);
+// The progress bar for the master table's rows, at 0.
+void PreparaBarra(ContextoSaldos &ctx, const QString &tabelaMestre);
+// The master table's rows in order of Codi.
+void AbreMestre(ContextoSaldos &ctx, Registos &mestre, const QString &tabelaMestre);
+// One step of the bar, and a yield to the window.
+void AvancaEntidade();
+
+// A source code as the master conversion stored it: trimmed, apostrophes
+// replaced; filled on the left to the width when that is above 0 (a longer
+// code raises it).
+QString CodigoMestre(const QString &prefixo, const QVariant &codi, int16_t &largura);
+
+// The latest year's row of the entity (and warehouse) by Codi as stored;
+// nothing when there is none.
+std::optional<SaldoAnual> LeSaldoAnual(ContextoSaldos &ctx, const QString &tabelaSaldos, const QVariant &codi,
+                                       const QVariant &depa = QVariant());
+
+// The type that a ParamGeral setting names, with its next number. Nothing
+// when the setting is blank, or when it names no movement type (reported
+// once per section). A Null setting is a data error.
+std::optional<TipoAbertura> LeTipoAbertura(ContextoSaldos &ctx, const QString &coluna);
+
+// Runs one posting as a unit, recorded under the balance row it comes from.
+void LancaUnidade(ContextoSaldos &ctx, const QString &tabelaSaldos, int32_t numRegisto,
+                  const std::function<void()> &lanca);
