@@ -11,20 +11,14 @@ struct Entrada {
     void (*seccao)(ContextoSaldos &);
 };
 
-// Stock, cash and banks come with their own sections; meanwhile the year alone.
-void SoAnoCalculo(ContextoSaldos &ctx)
-{
-    LeAnoCalculo(ctx);
-}
-
 // Compared in this order; the first equal key runs its section.
 const Entrada Seccoes[] = {
     {"ZDCL02", SaldosClientes},
     {"ZDFR02", SaldosFornecedores},
     {"ZDOC02", SaldosOutrosCredores},
-    {"ZDPR02", SoAnoCalculo},
-    {"ZDCX02", SoAnoCalculo},
-    {"ZDBC02", SoAnoCalculo},
+    {"ZDPR02", SaldosProdutos},
+    {"ZDCX02", SaldosCaixas},
+    {"ZDBC02", SaldosBancos},
 };
 
 } // namespace

@@ -9,14 +9,9 @@ namespace {
 
 const QString SaldoInicial = QStringLiteral("Saldo Inicial");
 
-std::optional<EntidadeSaldo> Localiza(Ligacao &destino, const QString &tabela, const QString &codigo)
+EntidadeSaldo Localiza(Ligacao &destino, const QString &tabela, const QString &codigo, const QString &nome)
 {
-    Registos r;
-    r.Abre(destino, QStringLiteral("Select Codigo from ") + tabela + QStringLiteral(" where Codigo=?"),
-           Registos::Modo::Leitura, {codigo});
-    if (r.Fim())
-        return std::nullopt;
-    return EntidadeSaldo{codigo, QString()};
+    return EntidadeSaldo{codigo, QString(), ExisteCodigo(destino, tabela, codigo), nome + codigo};
 }
 
 // Suppliers and other creditors: one table, one pair of types, one series.
@@ -27,7 +22,8 @@ SeccaoSaldos SeccaoFornece(const QString &prefixo)
     s.tipoCredito = QStringLiteral("TipoSIForC");
     s.localiza = [prefixo](ContextoSaldos &ctx, Registos &mestre) {
         return Localiza(ctx.destino, QStringLiteral("Fornece"),
-                        CodigoMestre(prefixo, mestre.Valor(QStringLiteral("Codi")), TamCodFornece));
+                        CodigoMestre(prefixo, mestre.Valor(QStringLiteral("Codi")), TamCodFornece),
+                        prefixo.isEmpty() ? QStringLiteral("Fornecedor ") : QStringLiteral("Outro Credor "));
     };
     s.lanca = [](ContextoSaldos &ctx, const EntidadeSaldo &e, const TipoAbertura &t, const Montante &valor) {
         const Montante z;
@@ -52,7 +48,8 @@ void SaldosClientes(ContextoSaldos &ctx)
     s.tipoCredito = QStringLiteral("TipoSICliC");
     s.localiza = [](ContextoSaldos &ctx, Registos &mestre) {
         return Localiza(ctx.destino, QStringLiteral("Clientes"),
-                        CodigoMestre(QString(), mestre.Valor(QStringLiteral("Codi")), TamCodCliente));
+                        CodigoMestre(QString(), mestre.Valor(QStringLiteral("Codi")), TamCodCliente),
+                        QStringLiteral("Cliente "));
     };
     s.lanca = [](ContextoSaldos &ctx, const EntidadeSaldo &e, const TipoAbertura &t, const Montante &valor) {
         const Montante z;

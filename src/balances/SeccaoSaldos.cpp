@@ -14,26 +14,13 @@
 
 namespace {
 
-const QStringList &ColunasDebito()
+// DEBI0 to DEBI12, or CRED0 to CRED12.
+QStringList Periodos(const char *lado)
 {
-    static const QStringList c = [] {
-        QStringList l;
-        for (int i = 0; i <= 12; ++i)
-            l << QStringLiteral("DEBI%1").arg(i);
-        return l;
-    }();
-    return c;
-}
-
-const QStringList &ColunasCredito()
-{
-    static const QStringList c = [] {
-        QStringList l;
-        for (int i = 0; i <= 12; ++i)
-            l << QStringLiteral("CRED%1").arg(i);
-        return l;
-    }();
-    return c;
+    QStringList l;
+    for (int i = 0; i <= 12; ++i)
+        l << QLatin1String(lado) + QString::number(i);
+    return l;
 }
 
 } // namespace
@@ -91,6 +78,20 @@ QString CodigoMestre(const QString &prefixo, const QVariant &codi, int16_t &larg
     return codigo;
 }
 
+void RelataEntidadeEmFalta(const QString &nome, const QString &tabelaSaldos, int32_t numRegisto)
+{
+    EscreveRelatorio(QStringLiteral("Saldo Inicial não Lançado-> ") + nome + QStringLiteral(" inexistente (")
+                     + tabelaSaldos + QStringLiteral(" NumRegisto ") + QString::number(numRegisto) + QLatin1Char(')'));
+}
+
+bool ExisteCodigo(Ligacao &destino, const QString &tabela, const QString &codigo)
+{
+    Registos r;
+    r.Abre(destino, QStringLiteral("Select Codigo from ") + tabela + QStringLiteral(" where Codigo=?"),
+           Registos::Modo::Leitura, {codigo});
+    return !r.Fim();
+}
+
 std::optional<SaldoAnual> LeSaldoAnual(ContextoSaldos &ctx, const QString &tabelaSaldos, const QVariant &codi,
                                        const QVariant &depa)
 {
@@ -110,14 +111,15 @@ std::optional<SaldoAnual> LeSaldoAnual(ContextoSaldos &ctx, const QString &tabel
         return std::nullopt;
     SaldoAnual s;
     s.numRegisto = r.Valor(QStringLiteral("NumRegisto")).toInt();
-    for (const QString &c : ColunasDebito())
+    static const QStringList debitos = Periodos("DEBI"), creditos = Periodos("CRED");
+    for (const QString &c : debitos)
         s.saldo += Montante::DeVariant(r.Valor(c));
-    for (const QString &c : ColunasCredito())
+    for (const QString &c : creditos)
         s.saldo -= Montante::DeVariant(r.Valor(c));
     return s;
 }
 
-std::optional<TipoAbertura> LeTipoAbertura(ContextoSaldos &ctx, const QString &coluna)
+QString LeDefinicaoTipo(ContextoSaldos &ctx, const QString &coluna)
 {
     auto definicao = ctx.definicoes.constFind(coluna);
     if (definicao == ctx.definicoes.cend()) {
@@ -127,11 +129,17 @@ std::optional<TipoAbertura> LeTipoAbertura(ContextoSaldos &ctx, const QString &c
             throw ErroBD(94, QStringLiteral("Invalid use of Null (ParamGeral.") + coluna + QLatin1Char(')'));
         definicao = ctx.definicoes.insert(coluna, v.toString());
     }
-    if (definicao->trimmed().isEmpty())
+    return *definicao;
+}
+
+std::optional<TipoAbertura> LeTipoAbertura(ContextoSaldos &ctx, const QString &coluna)
+{
+    const QString definicao = LeDefinicaoTipo(ctx, coluna);
+    if (definicao.trimmed().isEmpty())
         return std::nullopt;
 
     TipoAbertura tipo;
-    tipo.codigo = *definicao;
+    tipo.codigo = definicao;
     LeTipoMovimento(ctx.destino, QString(), tipo.codigo, tipo.afectaCli, tipo.afectaFor, tipo.afectaStk,
                     tipo.afectaBan, tipo.afectaCaixa, tipo.modulo, tipo.afectaIva, tipo.numero);
     // A type found always gives a number; none found leaves it empty. Posting
@@ -139,7 +147,7 @@ std::optional<TipoAbertura> LeTipoAbertura(ContextoSaldos &ctx, const QString &c
     if (tipo.numero.isEmpty()) {
         if (!ctx.tiposEmFalta.contains(coluna)) {
             ctx.tiposEmFalta.insert(coluna);
-            EscreveRelatorio(QStringLiteral("Tipo de Movimento não Encontrado-> ") + *definicao
+            EscreveRelatorio(QStringLiteral("Tipo de Movimento não Encontrado-> ") + definicao
                              + QStringLiteral(" (ParamGeral.") + coluna
                              + QStringLiteral("): Saldos Iniciais não lançados"));
         }
@@ -174,13 +182,15 @@ void ExecutaSeccaoSaldos(ContextoSaldos &ctx, const SeccaoSaldos &s)
     AbreMestre(ctx, mestre, s.tabelaMestre);
     for (; !mestre.Fim(); mestre.MoveSeguinte()) {
         AvancaEntidade();
-        const std::optional<EntidadeSaldo> entidade = s.localiza(ctx, mestre);
-        if (!entidade)
-            continue;
+        const EntidadeSaldo entidade = s.localiza(ctx, mestre);
         const QVariant codi = mestre.Valor(QStringLiteral("Codi"));
         const std::optional<SaldoAnual> saldo = LeSaldoAnual(ctx, s.tabelaSaldos, codi);
         if (!saldo || saldo->saldo.EhZero())
             continue;
+        if (!entidade.existe) {
+            RelataEntidadeEmFalta(entidade.nome, s.tabelaSaldos, saldo->numRegisto);
+            continue;
+        }
         const bool debito = saldo->saldo > Montante();
         const std::optional<TipoAbertura> tipo = LeTipoAbertura(ctx, debito ? s.tipoDebito : s.tipoCredito);
         if (!tipo)
@@ -188,6 +198,6 @@ void ExecutaSeccaoSaldos(ContextoSaldos &ctx, const SeccaoSaldos &s)
         const Montante valor = debito ? saldo->saldo : -saldo->saldo;
 
         MostraEstado(s.textoEstado + codi.toString());
-        LancaUnidade(ctx, s.tabelaSaldos, saldo->numRegisto, [&] { s.lanca(ctx, *entidade, *tipo, valor); });
+        LancaUnidade(ctx, s.tabelaSaldos, saldo->numRegisto, [&] { s.lanca(ctx, entidade, *tipo, valor); });
     }
 }

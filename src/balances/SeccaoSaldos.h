@@ -44,11 +44,14 @@ struct TipoAbertura {
     QString numero;
 };
 
-// An entity of the target: its code (a client, supplier, box, bank) and, for
-// a bank, the account.
+// An entity as the target knows it: its code (a client, supplier, box, bank)
+// and, for a bank, the account; whether the target holds it, and how the
+// report names it ("Cliente 0000000123").
 struct EntidadeSaldo {
     QString codigo;
     QString conta;
+    bool existe = false;
+    QString nome;
 };
 
 // The latest year's row of an entity in a staging balance table.
@@ -68,15 +71,17 @@ struct SeccaoSaldos {
     QString tipoDebito;     // the ParamGeral settings of a positive balance
     QString tipoCredito;    // and of a negative one
 
-    // The entity of a master row as the target knows it; nothing when the
-    // target lacks it (skipped without a message).
-    std::function<std::optional<EntidadeSaldo>(ContextoSaldos &ctx, Registos &mestre)> localiza;
+    // The entity of a master row as the target knows it.
+    std::function<EntidadeSaldo(ContextoSaldos &ctx, Registos &mestre)> localiza;
     // Posts the document of the amount (always positive) under the type.
     std::function<void(ContextoSaldos &ctx, const EntidadeSaldo &entidade, const TipoAbertura &tipo,
                        const Montante &valor)>
         lanca;
 };
 
+// The year, the delete option, the bar; then per master row: its entity, its
+// latest balance, the type of its sign, the status line and the document.
+// An entity the target lacks is skipped, and named when it had a balance.
 void ExecutaSeccaoSaldos(ContextoSaldos &ctx, const SeccaoSaldos &seccao);
 
 // The sections.
@@ -107,16 +112,28 @@ void AvancaEntidade();
 // code raises it).
 QString CodigoMestre(const QString &prefixo, const QVariant &codi, int16_t &largura);
 
+// An opening balance the target has no entity for: named in the report, so
+// that it does not vanish unseen.
+void RelataEntidadeEmFalta(const QString &nome, const QString &tabelaSaldos, int32_t numRegisto);
+
+// Whether a target master table holds the code (its Codigo).
+bool ExisteCodigo(Ligacao &destino, const QString &tabela, const QString &codigo);
+
 // The latest year's row of the entity (and warehouse) by Codi as stored;
 // nothing when there is none.
 std::optional<SaldoAnual> LeSaldoAnual(ContextoSaldos &ctx, const QString &tabelaSaldos, const QVariant &codi,
                                        const QVariant &depa = QVariant());
 
+// A ParamGeral type setting, read once per section. A Null setting is a data
+// error.
+QString LeDefinicaoTipo(ContextoSaldos &ctx, const QString &coluna);
+
 // The type that a ParamGeral setting names, with its next number. Nothing
 // when the setting is blank, or when it names no movement type (reported
-// once per section). A Null setting is a data error.
+// once per section).
 std::optional<TipoAbertura> LeTipoAbertura(ContextoSaldos &ctx, const QString &coluna);
 
-// Runs one posting as a unit, recorded under the balance row it comes from.
+// Runs one posting as a unit, recorded under the balance row it comes from;
+// an error names that row.
 void LancaUnidade(ContextoSaldos &ctx, const QString &tabelaSaldos, int32_t numRegisto,
                   const std::function<void()> &lanca);

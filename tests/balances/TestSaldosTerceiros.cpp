@@ -99,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoTerceiro{"sem linha de saldo", "ZdCl02", {"1"}, {"1"}, {}, {}, {}},
         CasoTerceiro{"cliente que o destino nao tem", "ZdCl02", {"1", "2"}, {"2"},
                      {{"1", 2014, "10", "0"}, {"2", 2014, "0", "5"}}, {"2 SCC 00000001 5"},
-                     {"Saldo Inicial de Clientes -> 2"}},
+                     {"Saldo Inicial de Clientes -> 2"},
+                     {"Saldo Inicial não Lançado-> Cliente 1 inexistente (ZdCl02 NumRegisto 1)"}},
         CasoTerceiro{"debito e credito pelo sinal", "ZdCl02", {"1", "2"}, {"1", "2"},
                      {{"1", 2014, "12.5", "7.5"}, {"2", 2014, "7.5", "12.5"}}, {"1 SCD 00000001 5", "2 SCC 00000001 5"},
                      {EstadoCliente1, "Saldo Inicial de Clientes -> 2"}},
@@ -130,13 +131,16 @@ INSTANTIATE_TEST_SUITE_P(
                      {"Saldo Inicial de Fornecedores -> F1"}},
         CasoTerceiro{"fornecedor preenchido, o que falta saltado", "zdfr02", {"1", "2"}, {"0000000002"},
                      {{"1", 2014, "0", "1"}, {"2", 2014, "0", "2"}}, {"0000000002 SFC 00000001 2"},
-                     {"Saldo Inicial de Fornecedores -> 2"}, {}, 10},
+                     {"Saldo Inicial de Fornecedores -> 2"},
+                     {"Saldo Inicial não Lançado-> Fornecedor 0000000001 inexistente (ZdFr02 NumRegisto 1)"}, 10},
         CasoTerceiro{"outro credor com OC antes do preenchimento", "ZdOc02", {"7"}, {"0000000OC7"},
                      {{"7", 2014, "0", "15"}}, {"0000000OC7 SFC 00000001 15"},
                      {"Saldo Inicial de Fornecedores (Outros Credores) -> 7"}, {}, 10},
         CasoTerceiro{"outro credor sem preenchimento", "ZdOc02", {"123"}, {"OC123"}, {{"123", 2014, "4", "0"}},
                      {"OC123 SFD 00000001 4"}, {"Saldo Inicial de Fornecedores (Outros Credores) -> 123"}},
-        CasoTerceiro{"outro credor que o destino nao tem", "ZdOc02", {"7"}, {"7"}, {{"7", 2014, "0", "15"}}, {}, {}}));
+        CasoTerceiro{"outro credor que o destino nao tem", "ZdOc02", {"7", "8"}, {"7"},
+                     {{"7", 2014, "0", "15"}, {"8", 2014, "0", "0"}}, {}, {},
+                     {"Saldo Inicial não Lançado-> Outro Credor OC7 inexistente (ZdOc02 NumRegisto 1)"}}));
 
 // The whole document of a client with a credit balance.
 TEST_F(SaldosTeste, DocumentoDeAberturaDeCliente)

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -152,6 +153,140 @@ TEST(PontaAPonta, EmpresaExemploConvertidaPelaJanela)
     EXPECT_EQ(j.TextoTiposMov(0, 1), QStringLiteral("Factura (FT)"));
     GuardaImagem(j, QStringLiteral("ponta-a-ponta-passo4.png"));
     EXPECT_EQ(j.mensagens.size(), 2u) << j.mensagens.back().texto.toStdString();
+    DefineJanela(nullptr);
+}
+
+// The six "Saldos Iniciais" rows through the window on a small company, in
+// the run that converts the master rows; then again with the delete option,
+// which puts each opening document back once.
+TEST(PontaAPonta, SaldosIniciaisPelaJanela)
+{
+    GaranteAplicacao();
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString dbf = pasta.filePath(QStringLiteral("dbf"));
+    const QString servidor = pasta.filePath(QStringLiteral("servidor"));
+    EmpresaExemplo empresa;
+    empresa.clientes = 40;
+    empresa.fornecedores = 12;
+    empresa.outrosCredores = 5;
+    empresa.produtos = 30;
+    empresa.Gera(dbf, servidor, QStringLiteral("Orvan01"));
+
+    JanelaTeste j;
+    DefineJanela(&j);
+    j.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&j));
+
+    j.tabPagina->setCurrentIndex(1);
+    QTest::keyClicks(j.txtDestinoServidor, QStringLiteral("sqlite:") + servidor);
+    j.txtDestinoBD->selectAll();
+    QTest::keyClicks(j.txtDestinoBD, QStringLiteral("Orvan01"));
+    j.txtCaminho->setPlainText(dbf);
+    QTest::mouseClick(j.cmdConverterDBF_SQL, Qt::LeftButton);
+    ASSERT_FALSE(j.mensagens.empty());
+    ASSERT_EQ(j.mensagens.back().texto, QStringLiteral("Fim de Conversão de DBF para SQL"));
+
+    j.tabPagina->setCurrentIndex(2);
+    ASSERT_EQ(j.lvwTabelas->topLevelItemCount(), 31);
+    for (int i = 25; i < 31; ++i)
+        ASSERT_TRUE(j.lvwTabelas->topLevelItem(i)->text(0).startsWith(QStringLiteral("Saldos Iniciais")));
+    auto converte = [&j](const std::vector<int> &linhas) {
+        for (int i = 0; i < 31; ++i)
+            j.lvwTabelas->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+        for (int i : linhas)
+            j.lvwTabelas->topLevelItem(i)->setCheckState(0, Qt::Checked);
+        j.mensagens.clear();
+        j.respostas = {true};
+        QTest::mouseClick(j.cmdConverteTabela, Qt::LeftButton);
+        ASSERT_EQ(j.mensagens.size(), 2u) << j.mensagens.back().texto.toStdString();
+        EXPECT_EQ(j.mensagens[1].texto, QStringLiteral("Fim da Conversão das Tabelas Seleccionadas."));
+    };
+    std::vector<int> linhas;
+    for (int i = 0; i < 14; ++i)
+        linhas.push_back(i);
+    for (int i = 25; i < 31; ++i)
+        linhas.push_back(i);
+    converte(linhas);
+    GuardaImagem(j, QStringLiteral("ponta-a-ponta-saldos.png"));
+
+    Ligacao destino;
+    destino.Abre(QStringLiteral("sqlite:") + servidor, QStringLiteral("Orvan01"), QStringLiteral("sa"), QString(), 30, 15);
+    auto linhasDe = [&destino](const QString &sql) {
+        QStringList r;
+        Registos q;
+        q.Abre(destino, sql);
+        for (; !q.Fim(); q.MoveSeguinte()) {
+            QStringList c;
+            for (int i = 0; i < q.NumeroCampos(); ++i)
+                c << q.Valor(i).toString();
+            r << c.join(QLatin1Char(' '));
+        }
+        return r;
+    };
+    const QString caixas = QStringLiteral("select Caixa, Tipo, Numero, ValorTotal from MovCaixa order by NumRegisto");
+    const QString bancos = QStringLiteral("select Banco, Conta, Tipo, Numero, ValorTotal from MovBanco order by NumRegisto");
+    const QString repetidos = QStringLiteral("select Codigo from MovCliente where ObservaExt='Saldo Inicial' "
+                                             "group by Codigo having count(*) > 1");
+
+    // A few documents the sample company fixes; client 8's long code widened
+    // the clients' codes earlier in the run.
+    EXPECT_EQ(linhasDe(QStringLiteral("select Tipo, TotalDoc, Data, Ano from MovCliente where Codigo='00000000009'")),
+              QStringList{QStringLiteral("SCC 150.25 2014-01-01 2014")});
+    EXPECT_EQ(linhasDe(QStringLiteral("select Tipo, TotalDoc from MovFornece where Codigo='0000000003'")),
+              QStringList{QStringLiteral("SFD 80")});
+    EXPECT_EQ(linhasDe(QStringLiteral("select Tipo, TotalDoc from MovFornece where Codigo='0000000OC2'")),
+              QStringList{QStringLiteral("SFC 15")});
+    const QStringList p10 = linhasDe(QStringLiteral("select Tipo, QuantNormal from MovProduto where Codigo='P0010' order by NumRegisto"));
+    EXPECT_EQ(p10, (QStringList{QStringLiteral("SPR 10"), QStringLiteral("SPR 5")}));
+    EXPECT_EQ(linhasDe(caixas), (QStringList{QStringLiteral("01 SXD 00000001 350.4"), QStringLiteral("01 SXC 00000001 20"),
+                                             QStringLiteral("2 SXD 00000002 75")}));
+    EXPECT_EQ(linhasDe(bancos), (QStringList{QStringLiteral("01 101 SBD 00000001 1500"), QStringLiteral("01 201 SBC 00000001 250.75"),
+                                             QStringLiteral("12 O'12 SBD 00000002 42")}));
+    EXPECT_TRUE(linhasDe(repetidos).isEmpty());
+    const int clientes = Conta(destino, QStringLiteral("MovCliente"), QStringLiteral("ObservaExt='Saldo Inicial'"));
+    // Suppliers and other creditors without the numbers, which the second run renews.
+    const QString documentosFornece = QStringLiteral("select Codigo, Tipo, TotalDoc from MovFornece "
+                                                     "where ObservaExt='Saldo Inicial' order by Codigo, Tipo, TotalDoc");
+    const QString linhasProdutos = QStringLiteral("select Codigo, QuantNormal, Preco from MovProduto order by NumRegisto");
+    const QStringList fornece = linhasDe(documentosFornece);
+    const QStringList stock = linhasDe(linhasProdutos);
+    const int fornecedores = static_cast<int>(fornece.size());
+    const int produtos = static_cast<int>(stock.size());
+    EXPECT_GT(clientes, 10);
+    EXPECT_GT(fornecedores, 8);
+    EXPECT_GT(produtos, 15);
+    // only positive stock opens, under the opening type
+    EXPECT_EQ(Conta(destino, QStringLiteral("MovProduto"), QStringLiteral("QuantNormal <= 0 or Tipo <> 'SPR'")), 0);
+    // Clients 1 to 7 were stored before the width grew, and the product of
+    // blank code was never converted: their balances are said not posted.
+    // Nothing else is missing.
+    auto naoLancados = [&j] {
+        QStringList r;
+        for (const QString &l : j.Relatorio().split(QStringLiteral("\r\n")))
+            if (l.contains(QStringLiteral("não Lançado")) || l.contains(QStringLiteral("não Encontrado-> ")))
+                r << l;
+        return r;
+    };
+    const QStringList faltas = naoLancados();
+    EXPECT_FALSE(faltas.isEmpty());
+    const QRegularExpression esperada(QStringLiteral("^Saldo Inicial não Lançado-> (Cliente 0000000000\\d|Produto ) inexistente"));
+    for (const QString &l : faltas)
+        EXPECT_TRUE(esperada.match(l).hasMatch()) << l.toStdString();
+
+    // The six rows again, with the delete option: each opening once, under new numbers.
+    j.chkDeleteTabDetino->setChecked(true);
+    converte({25, 26, 27, 28, 29, 30});
+    // Clients are looked up at the width the run starts with (client 8's long
+    // code is met later in this run): another set, but each client once.
+    EXPECT_TRUE(linhasDe(repetidos).isEmpty());
+    EXPECT_GT(Conta(destino, QStringLiteral("MovCliente"), QStringLiteral("ObservaExt='Saldo Inicial'")), 0);
+    EXPECT_EQ(linhasDe(documentosFornece), fornece);
+    EXPECT_EQ(linhasDe(linhasProdutos), stock);
+    EXPECT_EQ(linhasDe(caixas), (QStringList{QStringLiteral("01 SXD 00000003 350.4"), QStringLiteral("01 SXC 00000002 20"),
+                                             QStringLiteral("2 SXD 00000004 75")}));
+    EXPECT_EQ(linhasDe(bancos), (QStringList{QStringLiteral("01 101 SBD 00000003 1500"), QStringLiteral("01 201 SBC 00000002 250.75"),
+                                             QStringLiteral("12 O'12 SBD 00000004 42")}));
     DefineJanela(nullptr);
 }
 

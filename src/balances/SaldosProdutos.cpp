@@ -1,0 +1,99 @@
+#include "balances/SeccaoSaldos.h"
+
+#include "common/AcessoDados.h"
+#include "common/Definicoes.h"
+#include "common/Relatorio.h"
+#include "common/Texto.h"
+#include "db/ErroBD.h"
+#include "db/Ligacao.h"
+#include "db/Registos.h"
+#include "posting/LancaSaldoInicialProduto.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace {
+
+// The price decimals; a setting that is no whole number is a data error.
+int32_t CasasDecimaisPreco(Ligacao &destino)
+{
+    const QVariant v = LeValorSQL(destino, QStringLiteral("Select CasaDecPreco from ParamGeral"),
+                                  QStringLiteral("CasaDecPreco"), false);
+    if (v.isNull())
+        throw ErroBD(94, QStringLiteral("Invalid use of Null (ParamGeral.CasaDecPreco)"));
+    bool ok = false;
+    const double d = QLocale::c().toDouble(v.toString().trimmed(), &ok);
+    if (!ok)
+        throw ErroBD(13, QStringLiteral("Type mismatch (ParamGeral.CasaDecPreco: '") + v.toString()
+                             + QStringLiteral("')"));
+    const double r = std::nearbyint(d);
+    if (r < -2147483648.0 || r > 2147483647.0)
+        throw ErroBD(6, QStringLiteral("Overflow (ParamGeral.CasaDecPreco)"));
+    return static_cast<int32_t>(r);
+}
+
+// "1" is warehouse 001; a code of three characters or more stays as it is.
+QString CodigoArmazem(const QVariant &depa)
+{
+    int16_t largura = 3;
+    QString enche = QStringLiteral("0");
+    return PreencheTexto(ValorOuDefeito(depa, false, QVariant(QStringLiteral("001"))).toString(), largura, enche, true);
+}
+
+} // namespace
+
+// One opening-stock line per warehouse whose latest year's quantity is
+// positive, at the product's average cost rounded to the price decimals.
+void SaldosProdutos(ContextoSaldos &ctx)
+{
+    const int32_t casasPreco = CasasDecimaisPreco(ctx.destino);
+    if (!LeAnoCalculo(ctx))
+        return;
+    EliminaSaldos(ctx, QStringLiteral("Eliminando Registos na Tabela Mov. de Produtos..."));
+    PreparaBarra(ctx, QStringLiteral("ZdPr01"));
+    const QString colunaTipo = QStringLiteral("TipoSIPro");
+    LeDefinicaoTipo(ctx, colunaTipo);
+
+    const QString tabelaSaldos = QStringLiteral("ZdPr02");
+    // In order of warehouse, so that the numbering is the same on every run.
+    const QString consultaArmazens = QStringLiteral("Select distinct Depa from ZdPr02")
+                                     + ctx.staging.dialecto().NoLock()
+                                     + QStringLiteral(" where Codi=? order by Depa");
+    Registos mestre;
+    AbreMestre(ctx, mestre, QStringLiteral("ZdPr01"));
+    for (; !mestre.Fim(); mestre.MoveSeguinte()) {
+        AvancaEntidade();
+        const QVariant codi = mestre.Valor(QStringLiteral("Codi"));
+        QString codigo = CodigoMestre(QString(), codi, TamCodProduto);
+        const bool existe = ExisteCodigo(ctx.destino, QStringLiteral("Produtos"), codigo);
+        const Montante custo = Arredonda(Montante::DeVariant(mestre.Valor(QStringLiteral("CMed"))), casasPreco, 1);
+
+        Registos armazens;
+        armazens.Abre(ctx.staging, consultaArmazens, Registos::Modo::Leitura, {codi});
+        for (; !armazens.Fim(); armazens.MoveSeguinte()) {
+            const QVariant depa = armazens.Valor(0);
+            const std::optional<SaldoAnual> saldo = LeSaldoAnual(ctx, tabelaSaldos, codi, depa);
+            if (!existe) {
+                // Said once, at its first stock to open.
+                if (saldo && saldo->saldo > Montante()) {
+                    RelataEntidadeEmFalta(QStringLiteral("Produto ") + codigo, tabelaSaldos, saldo->numRegisto);
+                    break;
+                }
+                continue;
+            }
+            MostraEstado(QStringLiteral("Saldo Inicial de Produtos -> ") + codi.toString());
+            // A stock that is not positive opens nothing, whatever earlier years held.
+            if (!saldo || saldo->saldo <= Montante())
+                continue;
+            const std::optional<TipoAbertura> tipo = LeTipoAbertura(ctx, colunaTipo);
+            if (!tipo)
+                continue;
+            const QString armazem = CodigoArmazem(depa);
+            LancaUnidade(ctx, tabelaSaldos, saldo->numRegisto, [&] {
+                LancaSaldoInicialProduto(ctx.staging, ctx.destino, armazem, codigo, saldo->saldo, custo, tipo->codigo,
+                                         tipo->numero, ctx.data, ctx.ano, tipo->afectaStk);
+            });
+        }
+    }
+}
