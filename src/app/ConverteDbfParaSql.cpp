@@ -268,8 +268,9 @@ void CopiaFicheiroDbfParaSql(QString &nomeFicheiro)
                     break;
                 }
             }
-            insere.Executa(valores);
+            insere.AdicionaLinha(valores);
         }
+        insere.EnviaLinhas();
     }
 
     ficheiro.Fecha();

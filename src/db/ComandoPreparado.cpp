@@ -1,6 +1,8 @@
 #include "db/ComandoPreparado.h"
 
+#include "db/CapturaSql.h"
 #include "db/ErroBD.h"
+#include "db/ExecucaoOdbc.h"
 #include "db/Ligacao.h"
 #include "db/ValorBD.h"
 
@@ -33,9 +35,13 @@ bool TipoDirecto(const QVariant &v)
 
 } // namespace
 
-ComandoPreparado::ComandoPreparado(Ligacao &ligacao, const QString &sql)
-    : ligacao_(&ligacao), sql_(sql), escrita_(Ligacao::EhEscrita(sql))
+ComandoPreparado::ComandoPreparado(Ligacao &ligacao, const QString &sql, Devolve devolve,
+                                   const std::source_location &origem)
+    : ligacao_(&ligacao)
 {
+    sql_ = CapturaSql::Trata(devolve == Devolve::Identidade ? sql + ligacao.dialecto().DevolveIdentidade() : sql,
+                             origem);
+    escrita_ = Ligacao::EhEscrita(sql_);
     QSqlDatabase db = ligacao.BaseEscrita();
     if (ligacao.EhEmbebida()) {
         const QVariant h = db.driver()->handle();
@@ -43,7 +49,7 @@ ComandoPreparado::ComandoPreparado(Ligacao &ligacao, const QString &sql)
             sqlite_ = *static_cast<sqlite3 *const *>(h.data());
     }
     if (sqlite_) {
-        const QByteArray texto = sql.toUtf8();
+        const QByteArray texto = sql_.toUtf8();
         if (sqlite3_prepare_v2(sqlite_, texto.constData(), static_cast<int>(texto.size()), &instrucao_, nullptr) != SQLITE_OK) {
             const ErroBD erro(sqlite3_errcode(sqlite_), QString::fromUtf8(sqlite3_errmsg(sqlite_)));
             sqlite3_finalize(instrucao_);
@@ -51,27 +57,47 @@ ComandoPreparado::ComandoPreparado(Ligacao &ligacao, const QString &sql)
         }
     } else {
         consulta_ = std::make_unique<QSqlQuery>(db);
-        if (!consulta_->prepare(sql))
-            ligacao.LancaErro(consulta_->lastError(), sql);
+        if (!ligacao.Prepara(*consulta_, sql_))
+            ligacao.LancaErro(consulta_->lastError(), sql_);
     }
     ligacao.comandos_.insert(this);
 }
 
 ComandoPreparado::~ComandoPreparado()
 {
+    EnviaSemErro();
     if (ligacao_)
         ligacao_->comandos_.remove(this);
     Liberta();
 }
 
+void ComandoPreparado::EnviaSemErro()
+{
+    try {
+        EnviaLinhas();
+    } catch (const ErroBD &) {
+        // The way out of an error: that error is the one reported.
+    }
+}
+
 void ComandoPreparado::Liberta()
 {
+    if (!pendentes_.empty() && ligacao_)
+        EnviaSemErro();
+    pendentes_.clear();
     if (instrucao_)
         sqlite3_finalize(instrucao_);
     instrucao_ = nullptr;
     sqlite_ = nullptr;
     consulta_.reset();
     ligacao_ = nullptr;
+}
+
+void ComandoPreparado::VerificaAberto() const
+{
+    if (!ligacao_)
+        throw ErroBD(ErrosBD::LigacaoFechada, QStringLiteral("Operation is not allowed when the object is closed."));
+    ligacao_->BaseEscrita();
 }
 
 bool ComandoPreparado::ExecutaSqlite(const std::vector<QVariant> &parametros)
@@ -111,24 +137,88 @@ bool ComandoPreparado::ExecutaSqlite(const std::vector<QVariant> &parametros)
     return true;
 }
 
-void ComandoPreparado::Executa(const std::vector<QVariant> &parametros)
+void ComandoPreparado::ExecutaQt(const std::vector<QVariant> &parametros)
 {
-    if (!ligacao_)
-        throw ErroBD(ErrosBD::LigacaoFechada, QStringLiteral("Operation is not allowed when the object is closed."));
-    ligacao_->BaseEscrita();
-    ligacao_->PreparaGrupo(escrita_);
-    if (instrucao_ && ExecutaSqlite(parametros)) {
-        ligacao_->NotaEscrita();
-        return;
-    }
     if (!consulta_) {
         consulta_ = std::make_unique<QSqlQuery>(ligacao_->BaseEscrita());
-        if (!consulta_->prepare(sql_))
+        if (!ligacao_->Prepara(*consulta_, sql_))
             ligacao_->LancaErro(consulta_->lastError(), sql_);
     }
-    for (std::size_t i = 0; i < parametros.size(); ++i)
-        consulta_->bindValue(static_cast<int>(i), ValorParaBD(parametros[i]));
-    if (!consulta_->exec())
+    if (!ligacao_->ExecutaPreparada(*consulta_, QVariantList(parametros.begin(), parametros.end())))
         ligacao_->LancaErro(consulta_->lastError(), sql_);
+}
+
+void ComandoPreparado::Executa(const std::vector<QVariant> &parametros)
+{
+    VerificaAberto();
+    ligacao_->PreparaGrupo(escrita_);
+    if (!(instrucao_ && ExecutaSqlite(parametros)))
+        ExecutaQt(parametros);
     ligacao_->NotaEscrita();
+}
+
+QVariant ComandoPreparado::ExecutaDevolveIdentidade(const std::vector<QVariant> &parametros)
+{
+    VerificaAberto();
+    ligacao_->PreparaGrupo(escrita_);
+    QVariant id;
+    if (sqlite_) {
+        if (!(instrucao_ && ExecutaSqlite(parametros)))
+            ExecutaQt(parametros);
+        id = QVariant(static_cast<qlonglong>(sqlite3_last_insert_rowid(sqlite_)));
+    } else {
+        ExecutaQt(parametros);
+        // Past the insert's row count to the identity's result; the cursor is
+        // closed at once, so that the connection is free for the next statement.
+        while (!consulta_->isSelect() && consulta_->nextResult()) {
+        }
+        if (consulta_->isSelect() && consulta_->next())
+            id = consulta_->value(0);
+        consulta_->finish();
+    }
+    ligacao_->NotaEscrita();
+    return id.isNull() ? QVariant() : id;
+}
+
+void ComandoPreparado::AdicionaLinha(const std::vector<QVariant> &parametros)
+{
+    VerificaAberto();
+    if (ligacao_->EhEmbebida()) {
+        Executa(parametros);
+        return;
+    }
+    pendentes_.push_back(parametros);
+    if (pendentes_.size() >= LinhasPorLote)
+        EnviaLinhas();
+}
+
+void ComandoPreparado::EnviaLinhas()
+{
+    if (pendentes_.empty())
+        return;
+    const std::vector<std::vector<QVariant>> linhas = std::exchange(pendentes_, {});
+    VerificaAberto();
+    ligacao_->PreparaGrupo(escrita_);
+    if (linhas.size() > 1 && consulta_) {
+        QSqlDatabase db = ligacao_->BaseEscrita();
+        const bool propria = !ligacao_->EmTransaccao();
+        if (propria && !db.transaction())
+            ligacao_->LancaErro(db.lastError(), sql_);
+        ExecucaoOdbc::ErroOdbc erro;
+        const ExecucaoOdbc::Lote r = ExecucaoOdbc::ExecutaLote(*consulta_, linhas, ligacao_->Pagina(), erro);
+        if (r == ExecucaoOdbc::Lote::Feito) {
+            if (propria && !db.commit())
+                ligacao_->LancaErro(db.lastError(), sql_);
+            ligacao_->NotaEscrita();
+            return;
+        }
+        if (propria)
+            db.rollback();
+        else if (r == ExecucaoOdbc::Lote::Falhou)
+            throw ErroBD(erro.numero, erro.texto); // the caller's unit fails whole
+    }
+    // One by one: each row before a failing one is written, and the failing
+    // one's error is the command's.
+    for (const auto &l : linhas)
+        Executa(l);
 }

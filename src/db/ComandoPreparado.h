@@ -4,6 +4,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <source_location>
 #include <vector>
 
 class Ligacao;
@@ -16,26 +17,47 @@ struct sqlite3_stmt;
 // Closing the connection releases it; it must not run afterwards.
 class ComandoPreparado {
 public:
+    // An insert may return the identity value of the row it wrote.
+    enum class Devolve { Nada, Identidade };
+
     // Throws ErroBD when the statement cannot be prepared.
-    ComandoPreparado(Ligacao &ligacao, const QString &sql);
+    ComandoPreparado(Ligacao &ligacao, const QString &sql, Devolve devolve = Devolve::Nada,
+                     const std::source_location &origem = std::source_location::current());
     ~ComandoPreparado();
     ComandoPreparado(const ComandoPreparado &) = delete;
     ComandoPreparado &operator=(const ComandoPreparado &) = delete;
 
     // One run with these values, in the order of the statement's markers.
     void Executa(const std::vector<QVariant> &parametros);
+    // One run of an insert made with Devolve::Identidade: the new row's identity.
+    QVariant ExecutaDevolveIdentidade(const std::vector<QVariant> &parametros);
+
+    // Rows of a copy. On SQL Server they travel together, one parameter array
+    // of up to LinhasPorLote rows per round trip, each array its own
+    // transaction (outside a transaction of the caller's); on SQLite each runs
+    // at once. EnviaLinhas sends what is still held, and must end the copy.
+    // An error leaves every row before the failing one written and names the
+    // failing one's fault; leaving through an error, the destructor sends the
+    // rows held, ignoring a second error.
+    static constexpr std::size_t LinhasPorLote = 500;
+    void AdicionaLinha(const std::vector<QVariant> &parametros);
+    void EnviaLinhas();
 
 private:
     friend class Ligacao;
     void Liberta();
+    void VerificaAberto() const;
     bool ExecutaSqlite(const std::vector<QVariant> &parametros);
+    void ExecutaQt(const std::vector<QVariant> &parametros);
+    void EnviaSemErro();
 
     Ligacao *ligacao_;
     QString sql_;
-    bool escrita_;
+    bool escrita_ = false;
     std::unique_ptr<QSqlQuery> consulta_; // prepared on first need
     // On the embedded engine the statement runs on SQLite itself: binding
     // through Qt costs more per value than the insert.
     sqlite3 *sqlite_ = nullptr;
     sqlite3_stmt *instrucao_ = nullptr;
+    std::vector<std::vector<QVariant>> pendentes_;
 };

@@ -129,3 +129,35 @@ QString DialectoSqlite::CriaIndice(const QString &nome, const QString &tabela, c
         cols << Identificador(c) + QStringLiteral(" ASC");
     return QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(Identificador(nome), Identificador(tabela), cols.join(QLatin1Char(',')));
 }
+
+QString DialectoSqlServer::ConsultaChavePrimaria() const
+{
+    return QStringLiteral("select c.name from sys.indexes i join sys.index_columns ic on ic.object_id = i.object_id "
+                          "and ic.index_id = i.index_id join sys.columns c on c.object_id = ic.object_id "
+                          "and c.column_id = ic.column_id where i.is_primary_key = 1 and i.object_id = OBJECT_ID(?) "
+                          "order by ic.key_ordinal");
+}
+
+QString DialectoSqlServer::ConsultaColunaIdentidade() const
+{
+    return QStringLiteral("select name from sys.identity_columns where object_id = OBJECT_ID(?)");
+}
+
+QString DialectoSqlServer::DevolveIdentidade() const
+{
+    // SCOPE_IDENTITY, not @@IDENTITY: a trigger's own inserts do not count;
+    // and in the insert's batch, where a prepared insert leaves it.
+    return QStringLiteral("; select CAST(SCOPE_IDENTITY() AS bigint)");
+}
+
+QString DialectoSqlite::ConsultaChavePrimaria() const
+{
+    return QStringLiteral("select name from pragma_table_info(?) where pk > 0 order by pk");
+}
+
+QString DialectoSqlite::ConsultaColunaIdentidade() const
+{
+    // The rowid's alias: a key of one INTEGER column.
+    return QStringLiteral("with c as (select name, type, pk from pragma_table_info(?)) select name from c "
+                          "where pk = 1 and upper(type) = 'INTEGER' and (select count(*) from c where pk > 0) = 1");
+}

@@ -42,6 +42,14 @@ public:
     // index options; SQLite has none of them).
     virtual QString CriaIndice(const QString &nome, const QString &tabela, const QStringList &colunas) const = 0;
 
+    // Catalogue queries, the table's name their one parameter: the columns of
+    // the primary key in key order; the identity column (no row without one).
+    virtual QString ConsultaChavePrimaria() const = 0;
+    virtual QString ConsultaColunaIdentidade() const = 0;
+    // Appended to an insert, makes it return the identity value of the row it
+    // inserted, in the same batch; empty where the engine gives it otherwise.
+    virtual QString DevolveIdentidade() const = 0;
+
     // A text literal with each apostrophe doubled.
     static QString Literal(const QString &texto);
     // A number written with "." whatever the locale.
@@ -67,6 +75,9 @@ public:
     QString TipoDataHora() const override { return QStringLiteral("datetime"); }
     QString TipoBit() const override { return QStringLiteral("bit"); }
     QString CriaIndice(const QString &nome, const QString &tabela, const QStringList &colunas) const override;
+    QString ConsultaChavePrimaria() const override;
+    QString ConsultaColunaIdentidade() const override;
+    QString DevolveIdentidade() const override;
 };
 
 class DialectoSqlite : public Dialecto {
@@ -91,4 +102,7 @@ public:
     QString TipoDataHora() const override { return QStringLiteral("TEXT"); }
     QString TipoBit() const override { return QStringLiteral("INTEGER"); }
     QString CriaIndice(const QString &nome, const QString &tabela, const QStringList &colunas) const override;
+    QString ConsultaChavePrimaria() const override;
+    QString ConsultaColunaIdentidade() const override;
+    QString DevolveIdentidade() const override { return {}; } // sqlite3_last_insert_rowid
 };

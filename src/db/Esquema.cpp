@@ -1,5 +1,6 @@
 #include "db/Esquema.h"
 
+#include "db/CapturaSql.h"
 #include "db/Dialecto.h"
 #include "db/ErroBD.h"
 #include "db/Ligacao.h"
@@ -188,9 +189,13 @@ QStringList SqlCriaIndices(const Dialecto &d, const DefinicaoTabela &t)
 
 void CriaTabela(Ligacao &ligacao, const DefinicaoTabela &tabela)
 {
-    ligacao.Executa(SqlCriaTabela(ligacao.dialecto(), tabela));
-    for (const QString &sql : SqlCriaIndices(ligacao.dialecto(), tabela))
-        ligacao.Executa(sql);
+    QString sql = SqlCriaTabela(ligacao.dialecto(), tabela);
+    // On SQL Server the key's constraint differs as well as the pieces.
+    if (CapturaSql::Activa())
+        sql = CapturaSql::Marca(sql, SqlCriaTabela(DialectoSqlServer(), tabela));
+    ligacao.Executa(sql);
+    for (const QString &indice : SqlCriaIndices(ligacao.dialecto(), tabela))
+        ligacao.Executa(indice);
 }
 
 QString PastaEsquema()

@@ -1,5 +1,6 @@
 #include "db/Ligacao.h"
 
+#include "db/CapturaSql.h"
 #include "db/ComandoPreparado.h"
 #include "db/ErroBD.h"
 #include "db/ValorBD.h"
@@ -145,6 +146,25 @@ QSqlDatabase Ligacao::CriaLigacaoQt(bool principal)
             throw ErroBD(NumeroErro(e), e.text());
         }
     }
+    // A reader of a database that allows it reads in snapshot isolation: no
+    // locks, the rows as they were when its query began. Sent on its own (not
+    // prepared), so that it holds for the session.
+    const QString snapshot = QStringLiteral("SET TRANSACTION ISOLATION LEVEL SNAPSHOT");
+    if (!principal && !embebida_ && propriedades_.isolamentoSnapshot) {
+        QSqlError e;
+        {
+            QSqlQuery q(db);
+            if (!q.exec(snapshot))
+                e = q.lastError();
+        }
+        if (e.isValid()) {
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(nome);
+            throw ErroBD(NumeroErro(e), e.databaseText().isEmpty() ? e.text() : e.databaseText());
+        }
+    } else if (!principal && embebida_) {
+        CapturaSql::Regista(snapshot, std::source_location::current());
+    }
     if (principal)
         nome_ = nome;
     return db;
@@ -165,20 +185,38 @@ void Ligacao::PreparaSqlite(QSqlDatabase &db)
     }
 }
 
+QString Ligacao::CadeiaSqlServer(const QString &driver, const QString &servidor, const QString &baseDados,
+                                 const QString &login)
+{
+    QString cadeia = QStringLiteral("DRIVER=") + ValorOdbc(driver) + QLatin1Char(';')
+                     + QStringLiteral("SERVER=") + ValorOdbc(servidor) + QLatin1Char(';')
+                     + QStringLiteral("DATABASE=") + ValorOdbc(baseDados) + QLatin1Char(';')
+                     + QStringLiteral("UID=") + ValorOdbc(login) + QLatin1Char(';');
+    // Encrypted where the server asks for it, not required by the client.
+    // Microsoft's driver 17 knows only yes/no, and 18 reads "no" as optional;
+    // FreeTDS has its own key, where "request" encrypts when the server can.
+    if (driver.startsWith(QStringLiteral("FreeTDS"), Qt::CaseInsensitive))
+        cadeia += QStringLiteral("Encryption=request;");
+    else
+        cadeia += QStringLiteral("Encrypt=no;");
+    return cadeia;
+}
+
 void Ligacao::Abre(const QString &servidor, const QString &baseDados, const QString &login,
                    const QString &password, int tempoComando, int tempoLigacao)
 {
-    Q_UNUSED(tempoComando);
     Fecha();
     servidor_ = servidor;
     baseDados_ = baseDados;
     login_ = login;
     password_ = password;
     tempoLigacao_ = tempoLigacao;
+    tempoComando_ = std::max(0, tempoComando);
+    propriedades_ = PropriedadesServidor();
     const QString srv = servidor.trimmed();
     if (srv.startsWith(PrefixoEmbebido, Qt::CaseInsensitive)) {
         embebida_ = true;
-        dialecto_ = std::make_unique<DialectoSqlite>();
+        dialecto_ = CapturaSql::DialectoDaLigacao(std::make_unique<DialectoSqlite>());
         const QString pasta = srv.mid(PrefixoEmbebido.size()).trimmed();
         if (pasta.isEmpty() || !QFileInfo(pasta).isDir())
             throw ErroBD(ErrosBD::BaseInexistente,
@@ -198,19 +236,17 @@ void Ligacao::Abre(const QString &servidor, const QString &baseDados, const QStr
     } else {
         embebida_ = false;
         emMemoria_ = false;
-        dialecto_ = std::make_unique<DialectoSqlServer>();
-        cadeiaOdbc_ = QStringLiteral("DRIVER=") + ValorOdbc(DriverSqlServer()) + QLatin1Char(';')
-                      + QStringLiteral("SERVER=") + ValorOdbc(servidor) + QLatin1Char(';')
-                      + QStringLiteral("DATABASE=") + ValorOdbc(baseDados) + QLatin1Char(';')
-                      + QStringLiteral("UID=") + ValorOdbc(login) + QLatin1Char(';')
-                      + QStringLiteral("Encrypt=Optional;");
+        dialecto_ = CapturaSql::DialectoDaLigacao(std::make_unique<DialectoSqlServer>());
+        cadeiaOdbc_ = CadeiaSqlServer(DriverSqlServer(), servidor, baseDados, login);
     }
     CriaLigacaoQt(true);
     aberta_ = true;
+    LePropriedadesServidor();
 }
 
 void Ligacao::AbreOdbc(const QString &cadeia, const QString &password, int tempoLigacao,
-                       std::unique_ptr<Dialecto> dialecto)
+                       std::unique_ptr<Dialecto> dialecto, int tempoComando,
+                       const PropriedadesServidor &propriedades)
 {
     Fecha();
     embebida_ = false;
@@ -218,7 +254,10 @@ void Ligacao::AbreOdbc(const QString &cadeia, const QString &password, int tempo
     cadeiaOdbc_ = cadeia.endsWith(QLatin1Char(';')) ? cadeia : cadeia + QLatin1Char(';');
     password_ = password;
     tempoLigacao_ = tempoLigacao;
-    dialecto_ = std::move(dialecto);
+    tempoComando_ = std::max(0, tempoComando);
+    propriedades_ = propriedades;
+    pagina_ = PaginaServidor(propriedades.paginaCodigo);
+    dialecto_ = CapturaSql::DialectoDaLigacao(std::move(dialecto));
     CriaLigacaoQt(true);
     aberta_ = true;
 }
@@ -230,6 +269,7 @@ bool Ligacao::EstaAberta() const
 
 void Ligacao::Fecha()
 {
+    insercoes_.clear();
     // SQLite does not close a connection that still has prepared statements.
     for (ComandoPreparado *c : std::exchange(comandos_, {}))
         c->Liberta();
@@ -258,6 +298,7 @@ void Ligacao::Fecha()
         nome_.clear();
     }
     chaves_.clear();
+    identidades_.clear();
     password_.fill(QLatin1Char(' '));
     password_.clear();
 }
@@ -279,8 +320,12 @@ QSqlDatabase Ligacao::BaseEscrita() const
 bool Ligacao::LeituraSeparada() const
 {
     // Inside a transaction a second connection would not see (or would wait
-    // on) the command's own writes: read on the same connection then.
-    return aberta_ && !emMemoria_ && !transaccao_;
+    // on) the command's own writes: read on the same connection then. Without
+    // row versions, a reader suspended in its result would hold locks that
+    // the command's next write waits on for ever.
+    if (!aberta_ || transaccao_)
+        return false;
+    return embebida_ ? !emMemoria_ : propriedades_.leituraVersionada;
 }
 
 QSqlDatabase Ligacao::ObtemLeitor()
@@ -359,23 +404,38 @@ void Ligacao::PreparaGrupo(bool escrita)
     }
 }
 
-int Ligacao::Executa(const QString &sql, const QVariantList &parametros)
+bool Ligacao::Prepara(QSqlQuery &q, const QString &sql) const
 {
+    if (!q.prepare(sql))
+        return false;
+    if (!embebida_)
+        ExecucaoOdbc::DefineTempo(q, tempoComando_);
+    return true;
+}
+
+bool Ligacao::ExecutaPreparada(QSqlQuery &q, const QVariantList &parametros) const
+{
+    if (!embebida_)
+        return ExecucaoOdbc::Executa(q, parametros, pagina_);
+    for (qsizetype i = 0; i < parametros.size(); ++i)
+        q.bindValue(static_cast<int>(i), ValorParaBD(parametros.at(i)));
+    return q.exec();
+}
+
+bool Ligacao::Corre(QSqlQuery &q, const QString &sql, const QVariantList &parametros) const
+{
+    if (embebida_ && parametros.isEmpty())
+        return q.exec(sql);
+    return Prepara(q, sql) && ExecutaPreparada(q, parametros);
+}
+
+int Ligacao::Executa(const QString &sqlDado, const QVariantList &parametros, const Origem &origem)
+{
+    const QString sql = CapturaSql::Trata(sqlDado, origem);
     QSqlDatabase db = BaseEscrita();
     PreparaGrupo(EhEscrita(sql));
     QSqlQuery q(db);
-    bool ok;
-    if (parametros.isEmpty()) {
-        ok = q.exec(sql);
-    } else {
-        ok = q.prepare(sql);
-        if (ok) {
-            for (const QVariant &p : parametros)
-                q.addBindValue(ValorParaBD(p));
-            ok = q.exec();
-        }
-    }
-    if (!ok)
+    if (!Corre(q, sql, parametros))
         LancaErro(q.lastError(), sql);
     int n = q.numRowsAffected();
     NotaEscrita();
@@ -432,104 +492,4 @@ void Ligacao::AnulaTransaccao()
     transaccao_ = false;
     if (!db.rollback())
         LancaErro(db.lastError(), QString());
-}
-
-bool Ligacao::ExisteBaseDados(const QString &nome)
-{
-    if (embebida_) {
-        VerificaNomeBaseDados(nome);
-        return QFileInfo::exists(QDir(ficheiro_).absoluteFilePath(nome.trimmed() + QStringLiteral(".db")));
-    }
-    QSqlQuery q(BaseEscrita());
-    q.prepare(QStringLiteral("Select Count(*) from sys.databases where name = ?"));
-    q.addBindValue(nome);
-    if (!q.exec())
-        LancaErro(q.lastError(), QString());
-    return q.next() && q.value(0).toInt() > 0;
-}
-
-void Ligacao::CriaBaseDados(const QString &nome)
-{
-    if (embebida_) {
-        VerificaNomeBaseDados(nome);
-        const QString f = QDir(ficheiro_).absoluteFilePath(nome.trimmed() + QStringLiteral(".db"));
-        if (QFileInfo::exists(f))
-            throw ErroBD(1801, QStringLiteral("Database '%1' already exists. Choose a different database name.").arg(nome));
-        sqlite3 *h = nullptr;
-        int rc = sqlite3_open_v2(f.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        if (rc == SQLITE_OK)
-            rc = sqlite3_exec(h, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-        QString erro = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString();
-        sqlite3_close(h);
-        if (rc != SQLITE_OK)
-            throw ErroBD(rc, QStringLiteral("Não foi possível criar a base de dados \"%1\": %2").arg(nome, erro));
-        return;
-    }
-    Executa(QStringLiteral("Create Database ") + dialecto().Identificador(nome));
-}
-
-void Ligacao::EliminaBaseDados(const QString &nome)
-{
-    if (embebida_) {
-        VerificaNomeBaseDados(nome);
-        const QString f = QDir(ficheiro_).absoluteFilePath(nome.trimmed() + QStringLiteral(".db"));
-        if (!QFileInfo::exists(f))
-            throw ErroBD(3701, QStringLiteral("Cannot drop the database '%1', because it does not exist or you do not have permission.").arg(nome));
-        if (!QFile::remove(f))
-            throw ErroBD(3702, QStringLiteral("Cannot drop database \"%1\" because it is currently in use.").arg(nome));
-        QFile::remove(f + QStringLiteral("-wal"));
-        QFile::remove(f + QStringLiteral("-shm"));
-        return;
-    }
-    Executa(QStringLiteral("Drop Database ") + dialecto().Identificador(nome));
-}
-
-bool Ligacao::ExisteTabela(const QString &tabela)
-{
-    QSqlDatabase db = BaseEscrita();
-    if (embebida_) {
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = ? collate nocase"));
-        q.addBindValue(tabela);
-        if (!q.exec())
-            LancaErro(q.lastError(), QString());
-        return q.next() && q.value(0).toInt() > 0;
-    }
-    // The driver's catalogue (SQLTables) rather than a query of one engine's
-    // system views, so that any ODBC source answers.
-    return db.tables(QSql::Tables).contains(tabela, Qt::CaseInsensitive);
-}
-
-QStringList Ligacao::ChavePrimaria(const QString &tabela)
-{
-    const QString k = tabela.toUpper();
-    auto it = chaves_.constFind(k);
-    if (it != chaves_.constEnd())
-        return *it;
-    QStringList cols;
-    QSqlDatabase db = BaseEscrita();
-    if (embebida_) {
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("select name, pk from pragma_table_info(?) where pk > 0 order by pk"));
-        q.addBindValue(tabela);
-        if (q.exec())
-            while (q.next())
-                cols << q.value(0).toString();
-    } else {
-        QSqlIndex idx = db.primaryIndex(tabela);
-        for (int i = 0; i < idx.count(); ++i)
-            cols << idx.fieldName(i);
-    }
-    chaves_.insert(k, cols);
-    return cols;
-}
-
-QVariant Ligacao::UltimaIdentidade()
-{
-    QSqlQuery q(BaseEscrita());
-    const QString sql = embebida_ ? QStringLiteral("select last_insert_rowid()")
-                                  : QStringLiteral("select @@IDENTITY");
-    if (!q.exec(sql))
-        LancaErro(q.lastError(), sql);
-    return q.next() ? q.value(0) : QVariant();
 }

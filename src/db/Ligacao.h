@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Dialecto.h"
+#include "db/ExecucaoOdbc.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -9,17 +10,34 @@
 #include <QSet>
 
 #include <memory>
+#include <source_location>
+#include <unordered_map>
 #include <vector>
 
 class Registos;
 class ComandoPreparado;
+class QSqlQuery;
+
+// What the layer knows of a SQL Server database, read when the connection opens.
+struct PropriedadesServidor {
+    int paginaCodigo = 0;            // of the database's collation; 0 unknown: texts go wide
+    bool leituraVersionada = false;  // row versioning: a reader takes no locks
+    bool isolamentoSnapshot = false; // snapshot isolation allowed: readers run in it
+};
 
 // A connection to one database of one of the two engines, chosen by the
 // server text: "sqlite:<folder>" is the embedded engine (each database the
 // file <folder>/<name>.db, "MASTER" the folder itself); any other text is a
 // SQL Server reached over ODBC.
+//
+// Every statement on the ODBC path is prepared, given the command time-out
+// (so that a blocked statement ends with an error instead of freezing the
+// window) and bound by the layer (ExecucaoOdbc: texts as varchar where the
+// database's code page holds them).
 class Ligacao {
 public:
+    using Origem = std::source_location;
+
     Ligacao();
     ~Ligacao();
     Ligacao(const Ligacao &) = delete;
@@ -33,24 +51,40 @@ public:
     // An ODBC connection from a complete connection string (the tests reach
     // the ODBC path through another driver this way).
     void AbreOdbc(const QString &cadeia, const QString &password, int tempoLigacao,
-                  std::unique_ptr<Dialecto> dialecto);
+                  std::unique_ptr<Dialecto> dialecto, int tempoComando = 0,
+                  const PropriedadesServidor &propriedades = {});
+    // The connection string to a SQL Server through one of the drivers, the
+    // password apart: every value quoted, encryption as the server asks.
+    static QString CadeiaSqlServer(const QString &driver, const QString &servidor, const QString &baseDados,
+                                   const QString &login);
 
     bool EstaAberta() const;
     void Fecha();
 
     // Runs a statement; values from outside go in as parameters. Returns the
     // number of rows affected (-1 when the engine does not say).
-    int Executa(const QString &sql, const QVariantList &parametros = {});
+    int Executa(const QString &sql, const QVariantList &parametros = {}, const Origem &origem = Origem::current());
+
+    // Inserts one row and returns the value the table's identity column took
+    // (Null for a table without one), read in the same round trip as the
+    // insert. Each text is prepared once and kept, so that a writer of many
+    // rows pays for the insert alone.
+    QVariant InsereDevolveIdentidade(const QString &sql, const QVariantList &parametros = {},
+                                     const Origem &origem = Origem::current());
 
     void IniciaTransaccao();
     void ConfirmaTransaccao();
     void AnulaTransaccao();
     bool EmTransaccao() const { return transaccao_; }
 
-    // Database management (through the "MASTER" connection).
+    // Database management (through the "MASTER" connection). A database the
+    // program creates compares text as the conversion expects (case-insensitive,
+    // accent-sensitive) and keeps row versions, so that its readers never block
+    // the command's writes.
     bool ExisteBaseDados(const QString &nome);
     void CriaBaseDados(const QString &nome);
     void EliminaBaseDados(const QString &nome);
+    static QStringList SqlCriaBaseDadosServidor(const QString &nome);
 
     const Dialecto &dialecto() const;
     const QString &Servidor() const { return servidor_; }
@@ -67,14 +101,26 @@ public:
 
     // Primary-key columns of a table (cached); empty when it has none.
     QStringList ChavePrimaria(const QString &tabela);
-    // Last identity value written by this connection.
-    QVariant UltimaIdentidade();
+    // The table's identity column from the catalogue (cached); empty when none.
+    QString ColunaIdentidade(const QString &tabela);
+
+    int TempoComando() const { return tempoComando_; }
+    const PropriedadesServidor &Propriedades() const { return propriedades_; }
 
     // For the record sets of the layer.
     QSqlDatabase BaseEscrita() const;
     QSqlDatabase ObtemLeitor();             // a connection that sees a fresh snapshot
     void DevolveLeitor(const QSqlDatabase &leitor);
-    bool LeituraSeparada() const;           // read-only sets read on their own connection
+    // Read-only sets stream on their own connection: on SQLite under WAL; on
+    // SQL Server only where the database keeps row versions. Elsewhere they
+    // are read in full on this connection before use.
+    bool LeituraSeparada() const;
+    // Prepares and runs a statement on one of this connection's Qt
+    // connections, the ODBC path's way; false with the error in q.
+    bool Corre(QSqlQuery &q, const QString &sql, const QVariantList &parametros) const;
+    bool Prepara(QSqlQuery &q, const QString &sql) const;
+    bool ExecutaPreparada(QSqlQuery &q, const QVariantList &parametros) const;
+    const PaginaServidor &Pagina() const { return pagina_; }
     void NotaEscrita();                     // called after each write, for grouping
     [[noreturn]] void LancaErro(const class QSqlError &erro, const QString &sql) const;
 
@@ -90,6 +136,8 @@ private:
     void PreparaGrupo(bool escrita);
     QSqlDatabase CriaLigacaoQt(bool principal);
     void PreparaSqlite(QSqlDatabase &db);
+    void LePropriedadesServidor();
+    QVariant LeCatalogo(const QString &sql, const QString &tabela, QStringList *todas);
     void ConfirmaGrupoSemVerificar();
 
     bool aberta_ = false;
@@ -103,10 +151,15 @@ private:
     QString ficheiro_;              // embedded: the database file
     QString cadeiaOdbc_;            // ODBC: the connection string without the password
     int tempoLigacao_ = 15;
+    int tempoComando_ = 0;
+    PropriedadesServidor propriedades_;
+    PaginaServidor pagina_;
     QString nome_;                  // Qt connection name
     std::vector<QString> leitoresLivres_;
     std::vector<QString> todosLeitores_;
     std::unique_ptr<Dialecto> dialecto_;
     QHash<QString, QStringList> chaves_;
+    QHash<QString, QString> identidades_;
     QSet<ComandoPreparado *> comandos_; // released when the connection closes
+    std::unordered_map<QString, std::unique_ptr<ComandoPreparado>> insercoes_;
 };

@@ -1,5 +1,6 @@
 #include "db/Registos.h"
 
+#include "db/CapturaSql.h"
 #include "db/ErroBD.h"
 #include "db/ValorBD.h"
 #include "db/Ligacao.h"
@@ -85,13 +86,15 @@ QVariant Registos::Normaliza(const QVariant &v) const
     return v;
 }
 
-void Registos::Abre(Ligacao &ligacao, const QString &fonte, Modo modo, const QVariantList &parametros)
+void Registos::Abre(Ligacao &ligacao, const QString &fonteDada, Modo modo, const QVariantList &parametros,
+                    const std::source_location &origem)
 {
     Fecha();
     ligacao_ = &ligacao;
     modo_ = modo;
+    const QString fonte = CapturaSql::TextoActual(fonteDada);
     const bool soNome = EhNomeTabela(fonte);
-    const QString sql = soNome ? QStringLiteral("select * from ") + fonte.trimmed() : fonte;
+    const QString sql = CapturaSql::Trata(soNome ? QStringLiteral("select * from ") + fonteDada.trimmed() : fonteDada, origem);
     if (modo == Modo::Actualizacao) {
         tabela_ = soNome ? fonte.trimmed() : TabelaDaConsulta(fonte);
         tabela_.remove(QLatin1Char('[')).remove(QLatin1Char(']')).remove(QLatin1Char('"'));
@@ -109,18 +112,7 @@ void Registos::Abre(Ligacao &ligacao, const QString &fonte, Modo modo, const QVa
 
     consulta_ = std::make_unique<QSqlQuery>(db);
     consulta_->setForwardOnly(true);
-    bool ok;
-    if (parametros.isEmpty()) {
-        ok = consulta_->exec(sql);
-    } else {
-        ok = consulta_->prepare(sql);
-        if (ok) {
-            for (const QVariant &p : parametros)
-                consulta_->addBindValue(ValorParaBD(p));
-            ok = consulta_->exec();
-        }
-    }
-    if (!ok) {
+    if (!ligacao.Corre(*consulta_, sql, parametros)) {
         QSqlError e = consulta_->lastError();
         Fecha();
         ligacao.LancaErro(e, sql);
@@ -311,35 +303,30 @@ void Registos::Actualiza()
             sql = QStringLiteral("insert into %1 (%2) values (%3)")
                       .arg(d.Identificador(tabela_), cols.join(QLatin1Char(',')), marcas.join(QLatin1Char(',')));
         }
-        ligacao_->Executa(sql, vals);
-        // Read the row back, so that an identity or a default is seen.
-        QStringList onde;
-        QVariantList chaveVals;
-        bool chaveCompleta = !chave_.isEmpty();
-        for (const QString &c : chave_) {
-            int i = IndiceCampo(c);
-            if (i < 0) { chaveCompleta = false; break; }
-            QVariant v = linha[static_cast<std::size_t>(i)];
-            if (!alterados_[static_cast<std::size_t>(i)]) {
-                if (chave_.size() != 1) { chaveCompleta = false; break; }
-                v = ligacao_->UltimaIdentidade();
-            }
-            onde << d.Identificador(c) + QStringLiteral(" = ?");
-            chaveVals << v;
-        }
-        if (chaveCompleta) {
-            QSqlQuery q(ligacao_->BaseEscrita());
-            q.prepare(QStringLiteral("select * from %1 where %2").arg(d.Identificador(tabela_), onde.join(QStringLiteral(" and "))));
-            for (const QVariant &v : chaveVals)
-                q.addBindValue(ValorParaBD(v));
-            if (q.exec() && q.next()) {
-                QSqlRecord rec = q.record();
-                for (std::size_t i = 0; i < campos_.size(); ++i) {
-                    int j = rec.indexOf(campos_[i].nome);
-                    if (j >= 0)
-                        linha[i] = Normaliza(q.value(j));
+        // Read the row back, so that an identity or a default is seen: by the
+        // identity the insert returns, else by the key when the row gave it.
+        const QString identidade = ligacao_->ColunaIdentidade(tabela_);
+        const int iIdentidade = identidade.isEmpty() ? -1 : IndiceCampo(identidade);
+        if (!identidade.isEmpty() && !(iIdentidade >= 0 && alterados_[static_cast<std::size_t>(iIdentidade)])) {
+            const QVariant id = ligacao_->InsereDevolveIdentidade(sql, vals);
+            if (!id.isNull())
+                LeNovaLinha(linha, {d.Identificador(identidade) + QStringLiteral(" = ?")}, {id});
+        } else {
+            ligacao_->Executa(sql, vals);
+            QStringList onde;
+            QVariantList chaveVals;
+            bool chaveCompleta = !chave_.isEmpty();
+            for (const QString &c : chave_) {
+                const int i = IndiceCampo(c);
+                if (i < 0 || !alterados_[static_cast<std::size_t>(i)]) {
+                    chaveCompleta = false;
+                    break;
                 }
+                onde << d.Identificador(c) + QStringLiteral(" = ?");
+                chaveVals << linha[static_cast<std::size_t>(i)];
             }
+            if (chaveCompleta)
+                LeNovaLinha(linha, onde, chaveVals);
         }
         // The new row becomes the current one, at the end of the set.
         linhas_.push_back(linha);
@@ -362,12 +349,38 @@ void Registos::Actualiza()
     alterados_.assign(campos_.size(), false);
 }
 
+void Registos::LeNovaLinha(std::vector<QVariant> &linha, const QStringList &onde, const QVariantList &valores)
+{
+    const Dialecto &d = ligacao_->dialecto();
+    const QString sql = CapturaSql::Trata(QStringLiteral("select * from %1 where %2")
+                                              .arg(d.Identificador(tabela_), onde.join(QStringLiteral(" and "))),
+                                          std::source_location::current());
+    QSqlQuery q(ligacao_->BaseEscrita());
+    q.setForwardOnly(true);
+    if (!ligacao_->Corre(q, sql, valores))
+        ligacao_->LancaErro(q.lastError(), sql);
+    if (q.next()) {
+        const QSqlRecord rec = q.record();
+        for (std::size_t i = 0; i < campos_.size(); ++i) {
+            const int j = rec.indexOf(campos_[i].nome);
+            if (j >= 0)
+                linha[i] = Normaliza(q.value(j));
+        }
+    }
+}
+
 QString Registos::CondicaoLinhaActual(QVariantList &valores) const
 {
-    // By the key; a table without one is matched on every column, as read.
+    // By the key, else by the identity; a table with neither is matched on
+    // every column, as read.
     const Dialecto &d = ligacao_->dialecto();
     const std::vector<QVariant> &original = linhas_[posicao_];
     QStringList colsChave = chave_;
+    if (colsChave.isEmpty()) {
+        const QString identidade = ligacao_->ColunaIdentidade(tabela_);
+        if (!identidade.isEmpty() && IndiceCampo(identidade) >= 0)
+            colsChave << identidade;
+    }
     if (colsChave.isEmpty())
         for (const InfoCampo &c : campos_)
             colsChave << c.nome;

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <source_location>
 #include <vector>
 
 class Ligacao;
@@ -22,9 +23,19 @@ struct InfoCampo {
 
 // A record set, as the conversion code expects of one:
 // - read-only forward: a snapshot of the rows when it was opened, whatever the
-//   command writes meanwhile through the same connection;
+//   command writes meanwhile through the same connection, and never in the way
+//   of those writes. On SQLite it streams from a second connection under WAL.
+//   On SQL Server it streams from a second connection only where the database
+//   keeps row versions, reading without locks (the staging database, which the
+//   program creates so, readers in SNAPSHOT isolation); on a database that
+//   keeps none (the target, whose settings are its owner's) the rows are read
+//   in full when the set opens, so that no reader holds a lock that the
+//   command's next write would wait on for ever. Inside a transaction the rows
+//   are read in full on the command's own connection;
 // - for update: the rows of a query on one table, changed, added and deleted
-//   by the table's key with parameterised statements.
+//   by the table's key (by its identity column where it has no key) with
+//   parameterised statements. A row added reads back what the table gave it
+//   (its identity, its defaults).
 class Registos {
 public:
     enum class Modo { Leitura, Actualizacao };
@@ -36,7 +47,8 @@ public:
 
     // fonte: a complete query or a table name. Throws ErroBD.
     void Abre(Ligacao &ligacao, const QString &fonte, Modo modo = Modo::Leitura,
-              const QVariantList &parametros = {});
+              const QVariantList &parametros = {},
+              const std::source_location &origem = std::source_location::current());
     void Fecha();
     bool EstaAberto() const { return aberto_; }
 
@@ -69,6 +81,7 @@ private:
     QString Tabela() const { return tabela_; }
     QVariant ValorActual(int i) const;
     QString CondicaoLinhaActual(QVariantList &valores) const;
+    void LeNovaLinha(std::vector<QVariant> &linha, const QStringList &onde, const QVariantList &valores);
 
     Ligacao *ligacao_ = nullptr;
     Modo modo_ = Modo::Leitura;

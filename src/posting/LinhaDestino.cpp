@@ -21,8 +21,9 @@ int64_t InsereLinhaDestino(Ligacao &destino, const QString &tabela, const Coluna
         marcas += QLatin1Char('?');
         valores << valor;
     }
-    destino.Executa(QStringLiteral("insert into ") + d.Identificador(tabela) + QStringLiteral(" (") + nomes
-                        + QStringLiteral(") values (") + marcas + QLatin1Char(')'),
-                    valores);
-    return destino.UltimaIdentidade().toLongLong();
+    return destino
+        .InsereDevolveIdentidade(QStringLiteral("insert into ") + d.Identificador(tabela) + QStringLiteral(" (") + nomes
+                                     + QStringLiteral(") values (") + marcas + QLatin1Char(')'),
+                                 valores)
+        .toLongLong();
 }

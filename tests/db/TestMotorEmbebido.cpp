@@ -62,7 +62,7 @@ TEST_F(MotorEmbebido, DialectoDaOQueOSqliteNaoTem)
     const QString agora = Valor(staging, QStringLiteral("select GetDate()")).toString();
     EXPECT_EQ(agora.left(13), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH")));
     // a delimited name cannot break out of its quotes
-    EXPECT_EQ(d.Identificador(QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));
+    EXPECT_EQ(DialectoSqlite().Identificador(QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));
     EXPECT_EQ(DialectoSqlServer().Identificador(QStringLiteral("a]b")), QStringLiteral("[a]]b]"));
     EXPECT_THROW(d.Identificador(QStringLiteral("a\nb")), ErroBD);
 }

@@ -2,6 +2,7 @@
 #include "db/ErroBD.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
+#include "support/DialectoOdbcTeste.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -20,7 +21,7 @@ protected:
         ASSERT_TRUE(pasta.isValid());
         ficheiro = pasta.filePath(QStringLiteral("odbc.db"));
         ligacao.AbreOdbc(QStringLiteral("DRIVER={SQLite3};Database=") + ficheiro, QString(), 10,
-                         std::make_unique<DialectoSqlServer>());
+                         std::make_unique<DialectoOdbcTeste>());
     }
 
     QTemporaryDir pasta;

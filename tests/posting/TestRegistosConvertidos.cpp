@@ -21,8 +21,9 @@ protected:
     // A target row written the way the posting routines write them.
     int64_t Escreve(const QString &tabela, const QString &tipo)
     {
-        destino.Executa(QStringLiteral("insert into ") + tabela + QStringLiteral(" (Tipo) values (?)"), {tipo});
-        const int64_t n = destino.UltimaIdentidade().toLongLong();
+        const int64_t n =
+            destino.InsereDevolveIdentidade(QStringLiteral("insert into ") + tabela + QStringLiteral(" (Tipo) values (?)"), {tipo})
+                .toLongLong();
         RegistaDestino(tabela, n);
         return n;
     }

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+class QSqlQuery;
+
+// The code page of a SQL Server database's collation: which texts its
+// varchar columns hold exactly. 0 when unknown (or a collation without one):
+// then no text is taken to fit.
+class PaginaServidor {
+public:
+    explicit PaginaServidor(int pagina = 0);
+    ~PaginaServidor();
+    PaginaServidor(PaginaServidor &&) noexcept;
+    PaginaServidor &operator=(PaginaServidor &&) noexcept;
+
+    int Pagina() const { return pagina_; }
+    bool Representa(QStringView texto) const;
+
+private:
+    int pagina_ = 0;
+    bool todos_ = false;         // UTF-8 collations hold any text
+    std::vector<bool> mapa_;     // single-byte pages: the UTF-16 units they hold
+    struct Iconv;
+    std::unique_ptr<Iconv> iconv_; // multi-byte pages: asked text by text
+};
+
+// Statements of the ODBC path, through the statement handle that QODBC
+// exposes: the layer binds the values itself and gives each statement its
+// command time-out.
+namespace ExecucaoOdbc {
+
+// How a text value goes to the server. In the database's code page a text
+// compared with a varchar column lets the server seek the column's index (a
+// wide text turns the column to nvarchar under a SQL collation, and the
+// look-up scans); a text the code page cannot hold goes wide, so that no
+// character is lost or mistaken. Never as a long type, which SQL Server
+// refuses in a comparison.
+struct TipoTexto {
+    short tipoSql;          // SQL_VARCHAR or SQL_WVARCHAR
+    unsigned long tamanho;  // declared size; 0 for (max)
+};
+TipoTexto TipoDoTexto(QStringView texto, const PaginaServidor &pagina);
+
+// Gives a prepared statement the command time-out (seconds; 0 leaves none).
+void DefineTempo(QSqlQuery &q, int segundos);
+
+// Runs a prepared statement with these values. False with the error in q.
+bool Executa(QSqlQuery &q, const QVariantList &valores, const PaginaServidor &pagina);
+
+// Sends rows as one parameter array (SQL_ATTR_PARAMSET_SIZE) in one round
+// trip. Impossivel when the rows cannot share one binding (a column mixing
+// kinds of value): send them one by one then.
+enum class Lote { Feito, Falhou, Impossivel };
+struct ErroOdbc {
+    long numero = 0;
+    QString texto;
+};
+Lote ExecutaLote(QSqlQuery &q, const std::vector<std::vector<QVariant>> &linhas, const PaginaServidor &pagina,
+                 ErroOdbc &erro);
+
+} // namespace ExecucaoOdbc

@@ -1,0 +1,188 @@
+#include "db/Ligacao.h"
+
+#include "db/CapturaSql.h"
+#include "db/ComandoPreparado.h"
+#include "db/ErroBD.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <sqlite3.h>
+
+// The database's own facts: its properties, its databases, its tables' keys
+// and identities, and the insert that returns an identity.
+
+namespace {
+
+using Origem = std::source_location;
+
+const QString ConsultaPropriedades = QStringLiteral(
+    "select CAST(is_read_committed_snapshot_on AS int), CAST(snapshot_isolation_state AS int), "
+    "CAST(COLLATIONPROPERTY(CAST(DATABASEPROPERTYEX(DB_NAME(), 'Collation') AS nvarchar(128)), 'CodePage') AS int) "
+    "from sys.databases where database_id = DB_ID()");
+
+const QString ConsultaExiste = QStringLiteral("Select Count(*) from sys.databases where name = ?");
+
+// Case-insensitive, accent-sensitive: what the conversion's comparisons,
+// look-ups and Distincts expect, whatever the server's default.
+const QString ColacaoStaging = QStringLiteral("Latin1_General_CI_AS");
+
+constexpr std::size_t InsercoesGuardadas = 64;
+
+} // namespace
+
+void Ligacao::LePropriedadesServidor()
+{
+    if (embebida_) {
+        CapturaSql::Regista(ConsultaPropriedades, Origem::current());
+        return;
+    }
+    // Without an answer, texts go wide and readers read in full: slower, never wrong.
+    PropriedadesServidor p;
+    {
+        QSqlQuery q(BaseEscrita());
+        if (Corre(q, ConsultaPropriedades, {}) && q.next()) {
+            p.leituraVersionada = q.value(0).toInt() == 1 || q.value(1).toInt() == 1;
+            p.isolamentoSnapshot = q.value(1).toInt() == 1;
+            p.paginaCodigo = q.value(2).toInt();
+        }
+    }
+    propriedades_ = p;
+    pagina_ = PaginaServidor(p.paginaCodigo);
+}
+
+bool Ligacao::ExisteBaseDados(const QString &nome)
+{
+    if (embebida_) {
+        CapturaSql::Regista(ConsultaExiste, Origem::current());
+        VerificaNomeBaseDados(nome);
+        return QFileInfo::exists(QDir(ficheiro_).absoluteFilePath(nome.trimmed() + QStringLiteral(".db")));
+    }
+    QSqlQuery q(BaseEscrita());
+    if (!Corre(q, ConsultaExiste, {nome}))
+        LancaErro(q.lastError(), ConsultaExiste);
+    return q.next() && q.value(0).toInt() > 0;
+}
+
+QStringList Ligacao::SqlCriaBaseDadosServidor(const QString &nome)
+{
+    const QString bd = DialectoSqlServer().Identificador(nome);
+    return {QStringLiteral("Create Database ") + bd + QStringLiteral(" COLLATE ") + ColacaoStaging,
+            QStringLiteral("Alter Database ") + bd + QStringLiteral(" Set ALLOW_SNAPSHOT_ISOLATION ON"),
+            QStringLiteral("Alter Database ") + bd + QStringLiteral(" Set READ_COMMITTED_SNAPSHOT ON")};
+}
+
+void Ligacao::CriaBaseDados(const QString &nome)
+{
+    if (embebida_) {
+        for (const QString &sql : SqlCriaBaseDadosServidor(nome))
+            CapturaSql::Regista(sql, Origem::current());
+        VerificaNomeBaseDados(nome);
+        const QString f = QDir(ficheiro_).absoluteFilePath(nome.trimmed() + QStringLiteral(".db"));
+        if (QFileInfo::exists(f))
+            throw ErroBD(1801, QStringLiteral("Database '%1' already exists. Choose a different database name.").arg(nome));
+        sqlite3 *h = nullptr;
+        int rc = sqlite3_open_v2(f.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(h, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        QString erro = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString();
+        sqlite3_close(h);
+        if (rc != SQLITE_OK)
+            throw ErroBD(rc, QStringLiteral("Não foi possível criar a base de dados \"%1\": %2").arg(nome, erro));
+        return;
+    }
+    for (const QString &sql : SqlCriaBaseDadosServidor(nome))
+        Executa(sql);
+}
+
+void Ligacao::EliminaBaseDados(const QString &nome)
+{
+    const QString sql = QStringLiteral("Drop Database ") + DialectoSqlServer().Identificador(nome);
+    if (embebida_) {
+        CapturaSql::Regista(sql, Origem::current());
+        VerificaNomeBaseDados(nome);
+        const QString f = QDir(ficheiro_).absoluteFilePath(nome.trimmed() + QStringLiteral(".db"));
+        if (!QFileInfo::exists(f))
+            throw ErroBD(3701, QStringLiteral("Cannot drop the database '%1', because it does not exist or you do not have permission.").arg(nome));
+        if (!QFile::remove(f))
+            throw ErroBD(3702, QStringLiteral("Cannot drop database \"%1\" because it is currently in use.").arg(nome));
+        QFile::remove(f + QStringLiteral("-wal"));
+        QFile::remove(f + QStringLiteral("-shm"));
+        return;
+    }
+    Executa(sql);
+}
+
+bool Ligacao::ExisteTabela(const QString &tabela)
+{
+    QSqlDatabase db = BaseEscrita();
+    if (embebida_) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = ? collate nocase"));
+        q.addBindValue(tabela);
+        if (!q.exec())
+            LancaErro(q.lastError(), QString());
+        return q.next() && q.value(0).toInt() > 0;
+    }
+    // The driver's catalogue (SQLTables) rather than a query of one engine's
+    // system views, so that any ODBC source answers.
+    return db.tables(QSql::Tables).contains(tabela, Qt::CaseInsensitive);
+}
+
+QVariant Ligacao::LeCatalogo(const QString &consulta, const QString &tabela, QStringList *todas)
+{
+    const QString sql = CapturaSql::Trata(consulta, Origem::current());
+    QSqlQuery q(BaseEscrita());
+    q.setForwardOnly(true);
+    if (!Corre(q, sql, {tabela}))
+        LancaErro(q.lastError(), sql);
+    QVariant primeira;
+    while (q.next()) {
+        if (!primeira.isValid())
+            primeira = q.value(0);
+        if (todas)
+            *todas << q.value(0).toString();
+    }
+    return primeira;
+}
+
+QStringList Ligacao::ChavePrimaria(const QString &tabela)
+{
+    const QString k = tabela.toUpper();
+    auto it = chaves_.constFind(k);
+    if (it != chaves_.constEnd())
+        return *it;
+    QStringList cols;
+    LeCatalogo(dialecto().ConsultaChavePrimaria(), tabela, &cols);
+    chaves_.insert(k, cols);
+    return cols;
+}
+
+QString Ligacao::ColunaIdentidade(const QString &tabela)
+{
+    const QString k = tabela.toUpper();
+    auto it = identidades_.constFind(k);
+    if (it != identidades_.constEnd())
+        return *it;
+    const QVariant v = LeCatalogo(dialecto().ConsultaColunaIdentidade(), tabela, nullptr);
+    const QString coluna = v.isValid() ? v.toString() : QString();
+    identidades_.insert(k, coluna);
+    return coluna;
+}
+
+QVariant Ligacao::InsereDevolveIdentidade(const QString &sql, const QVariantList &parametros, const Origem &origem)
+{
+    BaseEscrita();
+    auto it = insercoes_.find(sql);
+    if (it == insercoes_.end()) {
+        if (insercoes_.size() >= InsercoesGuardadas)
+            insercoes_.clear();
+        it = insercoes_
+                 .emplace(sql, std::make_unique<ComandoPreparado>(*this, sql, ComandoPreparado::Devolve::Identidade, origem))
+                 .first;
+    }
+    return it->second->ExecutaDevolveIdentidade(std::vector<QVariant>(parametros.begin(), parametros.end()));
+}
