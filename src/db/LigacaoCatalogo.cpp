@@ -57,8 +57,8 @@ void Ligacao::LePropriedadesServidor()
 bool Ligacao::ExisteBaseDados(const QString &nome)
 {
     if (embebida_) {
-        CapturaSql::Regista(ConsultaExiste, Origem::current());
         VerificaNomeBaseDados(nome);
+        CapturaSql::Regista(ConsultaExiste, Origem::current());
         return QFileInfo::exists(QDir(ficheiro_).absoluteFilePath(nome.trimmed() + QStringLiteral(".db")));
     }
     QSqlQuery q(BaseEscrita());
@@ -78,9 +78,9 @@ QStringList Ligacao::SqlCriaBaseDadosServidor(const QString &nome)
 void Ligacao::CriaBaseDados(const QString &nome)
 {
     if (embebida_) {
+        VerificaNomeBaseDados(nome);
         for (const QString &sql : SqlCriaBaseDadosServidor(nome))
             CapturaSql::Regista(sql, Origem::current());
-        VerificaNomeBaseDados(nome);
         const QString f = QDir(ficheiro_).absoluteFilePath(nome.trimmed() + QStringLiteral(".db"));
         if (QFileInfo::exists(f))
             throw ErroBD(1801, QStringLiteral("Database '%1' already exists. Choose a different database name.").arg(nome));
@@ -102,8 +102,8 @@ void Ligacao::EliminaBaseDados(const QString &nome)
 {
     const QString sql = QStringLiteral("Drop Database ") + DialectoSqlServer().Identificador(nome);
     if (embebida_) {
-        CapturaSql::Regista(sql, Origem::current());
         VerificaNomeBaseDados(nome);
+        CapturaSql::Regista(sql, Origem::current());
         const QString f = QDir(ficheiro_).absoluteFilePath(nome.trimmed() + QStringLiteral(".db"));
         if (!QFileInfo::exists(f))
             throw ErroBD(3701, QStringLiteral("Cannot drop the database '%1', because it does not exist or you do not have permission.").arg(nome));
