@@ -103,15 +103,19 @@ int PaginaDoLdid(uint8_t ldid)
 }
 
 struct Descodificador::Iconv {
-    iconv_t c;
+    // Built in place: a copy would close the converter the first one still holds.
+    explicit Iconv(iconv_t conversor) : c(conversor) {}
+    Iconv(const Iconv &) = delete;
+    Iconv &operator=(const Iconv &) = delete;
     ~Iconv() { iconv_close(c); }
+    iconv_t c;
 };
 
 Descodificador::Descodificador(int paginaCodigo) : pagina_(paginaCodigo)
 {
     if (MultiByte(paginaCodigo)) {
         umByte_ = false;
-        iconv_ = std::make_unique<Iconv>(Iconv{AbreIconv(paginaCodigo)});
+        iconv_ = std::make_unique<Iconv>(AbreIconv(paginaCodigo));
         return;
     }
     // A single-byte page is one table of 256 characters, built once.

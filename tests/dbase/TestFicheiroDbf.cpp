@@ -166,6 +166,24 @@ TEST_F(FicheiroDbfTeste, TextoDescodificadoPelaPaginaDeCodigo)
     }
 }
 
+// A page of two bytes per character goes through iconv, text by text.
+TEST_F(FicheiroDbfTeste, TextoDePaginaMultiByte)
+{
+    const QStringList nomes = {QStringLiteral("日本語"), QStringLiteral("ｶﾀｶﾅ"), QStringLiteral("ABC")};
+    std::vector<LinhaTeste> linhas;
+    for (const QString &n : nomes)
+        linhas.push_back({QByteArray(Codifica(n, "CP932"))});
+    const QString caminho = Caminho(QStringLiteral("ZdJp.dbf"));
+    EscreveDbf(caminho, {{"NOME", 'C', 30}}, linhas, OpcoesDbf{0x13, {}});
+    FicheiroDbf f;
+    f.Abre(caminho);
+    EXPECT_EQ(f.PaginaCodigo(), 932);
+    QStringList lidos;
+    while (f.LeSeguinte())
+        lidos << f.Texto(0);
+    EXPECT_EQ(lidos, nomes);
+}
+
 // One name alone, the byte 0: the choice rests on that name only.
 TEST_F(FicheiroDbfTeste, UmSoNomeSemByteDePaginaDeCodigo)
 {
