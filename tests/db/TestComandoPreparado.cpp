@@ -2,6 +2,8 @@
 #include "db/ErroBD.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
+
+#include <QDate>
 #include "support/ServidorTeste.h"
 
 namespace {
@@ -71,6 +73,39 @@ TEST_F(ComandoPreparadoTeste, FecharALigacaoLibertaOComando)
 TEST_F(ComandoPreparadoTeste, ComandoInvalidoDaErro)
 {
     EXPECT_THROW(ComandoPreparado(staging, QStringLiteral("insert into NaoExiste (x) values (?)")), ErroBD);
+}
+
+// The new row's identity comes back with the insert, by whatever way the
+// values are bound, and the statement kept for the next row survives the
+// groups' commits and the connection's closing.
+TEST_F(ComandoPreparadoTeste, InsereDevolveIdentidade)
+{
+    const QString sql = QStringLiteral("insert into ZDCL01 (Codi, Nome) values (?, ?)");
+    EXPECT_EQ(staging.InsereDevolveIdentidade(sql, {QStringLiteral("A"), QStringLiteral("Um")}).toLongLong(), 1);
+    EXPECT_EQ(staging.InsereDevolveIdentidade(sql, {QStringLiteral("B"), QDate(2014, 12, 25)}).toLongLong(), 2);
+    staging.Executa(QStringLiteral("insert into ZDCL01 (Codi) values ('C')"));
+    staging.ConfirmaGrupo();
+    EXPECT_EQ(staging.InsereDevolveIdentidade(sql, {QStringLiteral("D"), QVariant()}).toLongLong(), 4);
+    staging.Fecha();
+    staging.Abre(Servidor(), NomeStaging(), QStringLiteral("sa"), QString(), 30, 15);
+    EXPECT_EQ(staging.InsereDevolveIdentidade(sql, {QStringLiteral("E"), QString()}).toLongLong(), 5);
+    staging.ConfirmaGrupo();
+    EXPECT_EQ(Valor(staging, QStringLiteral("select Codi from ZDCL01 where NumRegisto = 4")).toString(), QStringLiteral("D"));
+    EXPECT_EQ(ContaNoutraLigacao(), 5);
+}
+
+// The identity column is the catalogue's, not the key's.
+TEST_F(ComandoPreparadoTeste, ColunaIdentidadeDoCatalogo)
+{
+    staging.Executa(QStringLiteral("create table ChaveTexto (Codigo TEXT PRIMARY KEY, Nome TEXT)"));
+    staging.Executa(QStringLiteral("create table ChaveDupla (A INTEGER, B INTEGER, PRIMARY KEY (A, B))"));
+    staging.Executa(QStringLiteral("create table SemChave (A INTEGER)"));
+    const std::pair<const char *, const char *> casos[] = {
+        {"ZDCL01", "NumRegisto"}, {"zdcl01", "NumRegisto"}, {"ChaveTexto", ""}, {"ChaveDupla", ""}, {"SemChave", ""},
+    };
+    for (const auto &[tabela, coluna] : casos)
+        EXPECT_EQ(staging.ColunaIdentidade(QString::fromLatin1(tabela)), QString::fromLatin1(coluna)) << tabela;
+    EXPECT_EQ(staging.ChavePrimaria(QStringLiteral("ChaveDupla")), QStringList({QStringLiteral("A"), QStringLiteral("B")}));
 }
 
 TEST(EhEscrita, PrimeiraPalavra)
