@@ -15,18 +15,24 @@ if (!pasta || !fs.existsSync(pasta)) {
 }
 
 const aqui = path.dirname(fileURLToPath(import.meta.url));
-const lacunas = fs.readFileSync(path.join(aqui, 'lacunas.txt'), 'utf8')
+const entradas = fs.readFileSync(path.join(aqui, 'lacunas.txt'), 'utf8')
   .split('\n')
   .filter((l) => l.trim() && !l.startsWith('#'))
   .map((l) => {
     const [padrao, razao] = l.split('\t');
-    return { padrao: new RegExp(`^(?:${padrao})$`, 'is'), razao: (razao ?? '').trim(), usos: 0 };
+    if (!(razao ?? '').trim()) {
+      console.error(`verifica-tsql: gap without a reason: ${padrao}`);
+      process.exit(2);
+    }
+    return { padrao, razao: razao.trim(), usos: 0 };
   });
-for (const l of lacunas)
-  if (!l.razao) {
-    console.error(`verifica-tsql: gap without a reason: ${l.padrao}`);
-    process.exit(2);
-  }
+// "identificador X": a name SQL Server does not reserve and the parser takes
+// for a keyword; it is delimited before parsing, so the rest of the statement
+// is still checked. Any other entry: a whole statement the parser cannot read.
+const identificadores = entradas.filter((e) => e.padrao.startsWith('identificador '));
+for (const e of identificadores) e.nome = e.padrao.slice('identificador '.length).trim().toLowerCase();
+const lacunas = entradas.filter((e) => !e.padrao.startsWith('identificador '));
+for (const l of lacunas) l.regex = new RegExp(`^(?:${l.padrao})$`, 'is');
 
 // One statement per text, wherever the program sent it from.
 const instrucoes = new Map();
@@ -43,8 +49,9 @@ if (instrucoes.size === 0) {
   process.exit(1);
 }
 
-// The markers "?" as SQL Server receives them: @P1, @P2, ...
-function ComParametros(sql) {
+// The markers "?" as SQL Server receives them (@P1, @P2, ...), and the names
+// of the list delimited.
+function ParaOParser(sql) {
   let r = '';
   let n = 0;
   for (let i = 0; i < sql.length; i++) {
@@ -65,6 +72,18 @@ function ComParametros(sql) {
       i = j < 0 ? sql.length : j + 1;
     } else if (c === '?') {
       r += `@P${++n}`;
+    } else if (/[A-Za-z_]/.test(c) && !/[A-Za-z0-9_@#$.]/.test(sql[i - 1] ?? ' ')) {
+      let j = i;
+      while (j < sql.length && /[A-Za-z0-9_@#$]/.test(sql[j])) j++;
+      const palavra = sql.slice(i, j);
+      const id = identificadores.find((e) => e.nome === palavra.toLowerCase());
+      if (id) {
+        id.usos++;
+        r += `[${palavra}]`;
+      } else {
+        r += palavra;
+      }
+      i = j - 1;
     } else {
       r += c;
     }
@@ -77,9 +96,9 @@ const falhas = [];
 let lacunasVistas = 0;
 for (const [sql, origem] of instrucoes) {
   try {
-    parser.astify(ComParametros(sql), { database: 'transactsql' });
+    parser.astify(ParaOParser(sql), { database: 'transactsql' });
   } catch (e) {
-    const lacuna = lacunas.find((l) => l.padrao.test(sql));
+    const lacuna = lacunas.find((l) => l.regex.test(sql));
     if (lacuna) {
       lacuna.usos++;
       lacunasVistas++;
@@ -91,7 +110,7 @@ for (const [sql, origem] of instrucoes) {
 
 console.log(`verifica-tsql: ${instrucoes.size} statements, ${instrucoes.size - falhas.length - lacunasVistas} parsed, ` +
             `${lacunasVistas} on the list of parser gaps, ${falhas.length} failed`);
-for (const l of lacunas)
-  if (l.usos === 0) console.log(`verifica-tsql: gap not met in this run: ${l.padrao.source}`);
+for (const l of entradas)
+  if (l.usos === 0) console.log(`verifica-tsql: gap not met in this run: ${l.padrao}`);
 for (const f of falhas) console.log(`\nFAILED ${f.origem}\n  ${f.sql}\n  ${f.erro}`);
 process.exit(falhas.length ? 1 : 0);

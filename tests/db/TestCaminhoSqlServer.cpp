@@ -251,9 +251,10 @@ TEST_F(CaminhoOdbc, CadaInstrucaoTemOTempoDoComando)
     int execucoes = 0;
     for (const auto &c : chamadas) {
         // (QODBC's own probe when it connects aside)
-        if (c.funcao == QLatin1String("SQLExecDirect"))
+        if (c.funcao == QLatin1String("SQLExecDirect")) {
             EXPECT_TRUE(c.sql.startsWith(QLatin1String("[select 'test']"))) << "sent without its time-out: "
                                                                              << c.sql.toStdString();
+        }
         if (c.funcao == QLatin1String("SQLPrepare"))
             comTempo.remove(c.statement);
         else if (c.funcao == QLatin1String("SQLSetStmtAttr") && c.atributo == QLatin1String("SQL_ATTR_QUERY_TIMEOUT")
