@@ -65,10 +65,11 @@ public:
     // number of rows affected (-1 when the engine does not say).
     int Executa(const QString &sql, const QVariantList &parametros = {}, const Origem &origem = Origem::current());
 
-    // Inserts one row and returns the value the table's identity column took
-    // (Null for a table without one), read in the same round trip as the
-    // insert. Each text is prepared once and kept, so that a writer of many
-    // rows pays for the insert alone.
+    // Inserts one row into a table with an identity column and returns the
+    // value that column took, read in the same round trip as the insert
+    // (SCOPE_IDENTITY in the insert's batch; SQLite's last rowid). Each text
+    // is prepared once and kept, so that a writer of many rows pays for the
+    // insert alone.
     QVariant InsereDevolveIdentidade(const QString &sql, const QVariantList &parametros = {},
                                      const Origem &origem = Origem::current());
 
