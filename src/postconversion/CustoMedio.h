@@ -1,0 +1,166 @@
+#pragma once
+
+#include "common/Montante.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+// The average cost of a product (PMC) worked out from its MovProduto lines,
+// without a database: the three formulas of the company's setting
+// FormulaPrecoMedioCusto, and the recalculation's walk over one product's lines.
+
+// One MovProduto line as the average cost reads it; an empty optional is a Null.
+struct LinhaCusto {
+    int64_t numRegisto = 0;
+    QVariant data;                 // text "yyyy-mm-dd", or Null
+    QString tipo;                  // movement type
+    QString afectaStk;             // a null QString for a Null effect
+    std::optional<Montante> quantNormal;
+    std::optional<Montante> valorIliq;
+    std::optional<Montante> totalDesconto;
+    std::optional<Montante> valDespesa;
+    std::optional<Montante> calculoFacturaDesconto;
+    std::optional<Montante> pmCusto;
+};
+
+// A movement not stored yet, counted after the stored ones. Any effect but
+// "E+" or "E-" (case included) means none.
+struct MovimentoPendente {
+    QString afectaStk;
+    Montante preco;
+    Montante quantidade;
+    Montante valor; // formula 3 only, when the quantity is 0
+};
+
+// The five sums of formula 1 over the lines of one effect.
+struct SomasPMC {
+    Montante quant, qxp, desco, desp, facturaDesconto;
+};
+
+// The setting as the formula number it chooses: the number its text begins
+// with, rounded half to even; a Null, a missing row or a number outside 16 bits
+// give 0, and 0 means 1. Any other result chooses no formula.
+int FormulaDoValor(const QVariant &valor);
+// The same reading without the defaults: empty for a Null or a number that
+// does not fit 16 bits.
+std::optional<int> NumeroInicial16(const QVariant &valor);
+
+// Whether the database takes the effect for the one given ("E+", "E-", "NA"):
+// letters in any case, trailing blanks ignored, as the server's collation.
+bool EfeitoIgualBD(const QString &afectaStk, const QString &efeito);
+// The same comparison for two dates (or any two texts).
+int ComparaTextoBD(const QString &a, const QString &b);
+
+// Formula 1 over the sums of the "E+" lines and of the "E-" lines (an empty
+// optional: the sum could not be read and counts as 0).
+Montante PMCFormula1(const std::optional<SomasPMC> &entradas, const std::optional<SomasPMC> &estornos,
+                     const MovimentoPendente &pendente);
+// The sums of formula 1 over the lines of one effect whose date is on or
+// before the bound (a blank bound: every line). Empty when a sum overflows.
+std::optional<SomasPMC> SomasFormula1(const std::vector<LinhaCusto> &linhas, const QString &efeito,
+                                      const QString &dataLimite);
+
+// Formulas 2 and 3 over the lines of the walk (effect not Null and not "NA",
+// in order of date and record), then the pending movement. A step that fails
+// (a Null, a division by zero, a value out of range) changes nothing; a Null
+// value of an entry counts as 0.
+Montante PMCFormula2(const std::vector<LinhaCusto> &linhas, const MovimentoPendente &pendente);
+Montante PMCFormula3(const std::vector<LinhaCusto> &linhas, const MovimentoPendente &pendente);
+
+// The average cost of the formula over the product's lines as they come from
+// the database in order of date and record, every effect included (the lines
+// within the bound). 0 for a formula other than 1, 2 or 3.
+Montante PMCDasLinhas(int formula, const std::vector<LinhaCusto> &linhas, const MovimentoPendente &pendente,
+                      const QString &dataLimite = QString());
+
+// A line that the recalculation cannot work with: the run ends, naming it.
+class ErroLinhaCusto : public std::runtime_error {
+public:
+    ErroLinhaCusto(long numero, const QString &descricao, int64_t numRegisto, const QString &coluna);
+    long Numero() const { return numero_; }
+    const QString &Descricao() const { return descricao_; }
+    int64_t NumRegisto() const { return numRegisto_; }
+    const QString &Coluna() const { return coluna_; }
+
+private:
+    long numero_;
+    QString descricao_;
+    int64_t numRegisto_;
+    QString coluna_;
+};
+
+// The recalculation's walk over all of one product's lines, in order of date
+// and record: the average cost stored on each line and the re-pricing of the
+// entries of the types "AC+" and "AC-". Formula 1 takes the average at each
+// entry's date from sums kept as it goes (each line on or before the date, the
+// lines re-priced so far at their new value); formulas 2 and 3 run their own
+// average, which gives 0 where the stock carrying the value is gone.
+class CaminhoPMC {
+public:
+    // How formula 1 finds the sums at a date: kept as the walk goes, or summed
+    // anew over every line at each call (the definition, for comparison).
+    enum class Somas { Acumuladas, Directas };
+
+    CaminhoPMC(int formula, int32_t casasDecimais, std::vector<LinhaCusto> linhas,
+               Somas somas = Somas::Acumuladas);
+
+    // The product's average cost over all its lines as read (PrecoMedioCusto).
+    Montante PrecoMedioProduto() const { return precoProduto_; }
+
+    bool Fim() const { return indice_ >= linhas_.size(); }
+    const LinhaCusto &Linha() const { return linhas_[indice_]; }
+
+    // The line's re-pricing, when it is an "AC+" or "AC-" entry.
+    struct Repreco {
+        Montante preco;
+        Montante valorIliq;
+    };
+    // First half of a line: the average at it and its re-pricing, to be
+    // written before the second half may fail.
+    std::optional<Repreco> Repreca();
+    // Second half: the running values move on past the line; the line's
+    // average cost. The walk then stands on the next line.
+    Montante Conclui();
+
+private:
+    // Sums of formula 1, wide enough never to overflow on the way.
+    struct Acumulado {
+        __int128 quant = 0, qxp = 0, desco = 0, desp = 0, facturaDesconto = 0;
+        void Soma(const LinhaCusto &l, int sinal);
+        Acumulado operator+(const Acumulado &o) const;
+        std::optional<SomasPMC> Somas() const;
+    };
+    // The "E+" lines and the "E-" lines.
+    struct Par {
+        Acumulado entradas, estornos;
+        void Soma(const LinhaCusto &l, int sinal);
+    };
+
+    Montante PMCFormula1Em(std::size_t i) const;
+    void ComecaData(std::size_t i);
+    void AvancaSomas(std::size_t i);
+    void AvancaMedia(const LinhaCusto &l);
+
+    int formula_;
+    int32_t casas_;
+    Somas somas_;
+    std::vector<LinhaCusto> linhas_;    // as the walk leaves them (re-priced)
+    std::vector<LinhaCusto> originais_; // as read
+    std::size_t indice_ = 0;
+    bool repreco_ = false;              // Repreca done for the current line
+    Montante precoProduto_;
+    Montante pmc_;
+    Montante stockValorizado_, stockReal_, valorAnterior_, valorMovimento_;
+
+    // Formula 1 kept as it goes: the lines before the current one at their
+    // current value (all of them, and those with a date), and at their value
+    // as read the lines from the current one to the end of its date and to
+    // the end of the product.
+    Par antes_, antesDatadas_, restoData_, resto_;
+    std::vector<std::size_t> fimData_; // past the last line of each line's date
+};
