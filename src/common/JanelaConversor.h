@@ -104,6 +104,18 @@ public:
     virtual void AcrescentaRelatorioAtribuicao(Terceiros lado, const QString &texto) = 0;
     virtual QString RelatorioAtribuicao(Terceiros lado) const = 0;
 
+    // --- "Passo 5" --------------------------------------------------------
+    // The status label lblStatusFinal, hidden until a procedure shows it, and
+    // the fields of the product recoding.
+    virtual void DefineEstadoFinal(const QString &texto) = 0;
+    virtual QString EstadoFinal() const = 0;
+    virtual void MostraEstadoFinal() = 0; // made visible; it stays so
+    virtual bool EstadoFinalVisivel() const = 0;
+    virtual void RepintaEstadoFinal() = 0;
+    virtual QString DigitosRetirar() const = 0;    // txtRetiraDigitosCodPro
+    virtual int ZerarCodigoResultante() const = 0; // chkRetiraDigitosCodPro_Zerar, 1 when ticked
+    virtual QString NumeroZeros() const = 0;       // txtRetiraDigitosCodPro_Zeros
+
     virtual void CursorEspera(bool activo) = 0; // the hourglass pointer
     virtual void ProcessaEventos() = 0;          // yield to the message loop
 

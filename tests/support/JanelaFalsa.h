@@ -145,6 +145,22 @@ public:
     void AcrescentaRelatorioAtribuicao(Terceiros lado, const QString &t) override { relatorioAtribuicao[Indice(lado)] += t; }
     QString RelatorioAtribuicao(Terceiros lado) const override { return relatorioAtribuicao[Indice(lado)]; }
 
+    // --- "Passo 5" --------------------------------------------------------
+    QString estadoFinal = QStringLiteral("...");
+    QStringList estadosFinais; // every caption of lblStatusFinal, in order
+    bool estadoFinalVisivel = false;
+    QString digitosRetirar = QStringLiteral("26");
+    int zerarCodigoResultante = 0;
+    QString numeroZeros = QStringLiteral("15");
+    void DefineEstadoFinal(const QString &t) override { estadoFinal = t; estadosFinais << t; }
+    QString EstadoFinal() const override { return estadoFinal; }
+    void MostraEstadoFinal() override { estadoFinalVisivel = true; }
+    bool EstadoFinalVisivel() const override { return estadoFinalVisivel; }
+    void RepintaEstadoFinal() override {}
+    QString DigitosRetirar() const override { return digitosRetirar; }
+    int ZerarCodigoResultante() const override { return zerarCodigoResultante; }
+    QString NumeroZeros() const override { return numeroZeros; }
+
     void CursorEspera(bool activo) override { cursorEspera += activo ? 1 : -1; if (cursorEspera < 0) cursorEspera = 0; }
     void ProcessaEventos() override
     {

@@ -92,6 +92,15 @@ public:
     QString RelatorioAtribuicao(Terceiros lado) const override;
     void CursorEspera(bool activo) override;
     void ProcessaEventos() override;
+    // "Passo 5" (TabPasso5.cpp)
+    void DefineEstadoFinal(const QString &texto) override;
+    QString EstadoFinal() const override;
+    void MostraEstadoFinal() override;
+    bool EstadoFinalVisivel() const override;
+    void RepintaEstadoFinal() override;
+    QString DigitosRetirar() const override;
+    int ZerarCodigoResultante() const override;
+    QString NumeroZeros() const override;
 
     SelOpta *Selector(Seleccionador s) const;
 
@@ -139,6 +148,7 @@ public:
     QCheckBox *chkRetiraDigitosCodPro_Zerar = nullptr;
     QLineEdit *txtRetiraDigitosCodPro_Zeros = nullptr;
     QLabel *lblStatusFinal = nullptr;
+    QPushButton *Command1 = nullptr; // "Nao Usar": hidden, never shown
     // "Passo 6"
     QPushButton *cmdVerAtribCli = nullptr;
     QPushButton *cmdActSaldoCli = nullptr;
@@ -185,4 +195,5 @@ private:
     bool preenchendo_ = false;
     bool cursorEspera_ = false;
     QString relatorioAtribuicao_[2]; // the allocation tabs' reports, lines ended by "\r\n"
+    QString estadoFinal_ = QStringLiteral("...");
 };

@@ -1,0 +1,56 @@
+#include "postconversion/PosConversao.h"
+
+#include "common/AcessoDados.h"
+#include "common/Janela.h"
+#include "db/ErroBD.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+bool AbreDestino(Ligacao &ligacao, int tempoComando, int tempoLigacao, bool silencioso)
+{
+    JanelaConversor &j = frmConversor();
+    return AbreLigacaoSQL(ligacao, j.Servidor(), j.BaseDados(), j.Login(), j.Password(), QStringLiteral("SQL"),
+                          tempoComando, tempoLigacao, silencioso);
+}
+
+bool AbreStaging(Ligacao &ligacao, int tempoComando, int tempoLigacao, bool silencioso)
+{
+    JanelaConversor &j = frmConversor();
+    return AbreLigacaoSQL(ligacao, j.Servidor(), QStringLiteral("ZD_") + j.BaseDados(), j.Login(), j.Password(),
+                          QStringLiteral("SQL"), tempoComando, tempoLigacao, silencioso);
+}
+
+QString Texto(const QVariant &valor)
+{
+    return valor.isNull() ? QString() : valor.toString();
+}
+
+std::optional<Montante> MontanteOuNulo(const QVariant &valor)
+{
+    if (valor.isNull() || !valor.isValid())
+        return std::nullopt;
+    return Montante::DeVariant(valor);
+}
+
+int32_t Inteiro(const QVariant &valor, int32_t minimo, int32_t maximo)
+{
+    if (valor.isNull())
+        throw ErroBD(94, QStringLiteral("Invalid use of Null"));
+    bool ok = false;
+    const double d = QLocale::c().toDouble(valor.toString().trimmed(), &ok);
+    if (!ok)
+        throw ErroBD(13, QStringLiteral("Type mismatch"));
+    const double r = std::nearbyint(d);
+    if (!(r >= minimo && r <= maximo))
+        throw ErroBD(6, QStringLiteral("Overflow"));
+    return static_cast<int32_t>(r);
+}
+
+QString TextoErro(const std::exception &e)
+{
+    if (const auto *erro = dynamic_cast<const ErroBD *>(&e))
+        return QString::number(erro->Numero()) + QLatin1Char('\n') + erro->Descricao();
+    return QString::number(ErrosBD::Generico) + QLatin1Char('\n') + QString::fromUtf8(e.what());
+}
