@@ -3,7 +3,6 @@
 // The post-conversion procedures are not part
 // of this version: their buttons are placed and do nothing yet.
 void PreencheCamposVazios() {}
-void RecalculaPMCProdutos() {}
 void RecalculaPrecosCusto() {}
 void ReordenaGuiasRemessa() {}
 void RecodificaProdutos26a29() {}

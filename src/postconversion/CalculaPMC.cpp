@@ -1,5 +1,6 @@
 #include "postconversion/CalculaPMC.h"
 
+#include "common/LigacaoGeral.h"
 #include "db/ErroBD.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
@@ -7,20 +8,14 @@
 
 namespace {
 
-// Stand-in for LigacaoGeral, the shared connection that nothing opens.
-Ligacao &LigacaoNuncaAberta()
-{
-    static Ligacao ligacao;
-    return ligacao;
-}
-
 const char *const ColunasCusto =
     "AfectaStk, QuantNormal, ValorIliq, TotalDesconto, ValDespesa, CalculoFacturaDesconto";
 
 } // namespace
 
-std::vector<LinhaCusto> LeLinhasCusto(Registos &r, bool paraNoErro)
+void LeLinhasCusto(Registos &r, std::vector<LinhaCusto> &linhas, bool paraNoErro)
 {
+    linhas.clear();
     const int iNumRegisto = r.IndiceCampo(QStringLiteral("NumRegisto"));
     const int iData = r.IndiceCampo(QStringLiteral("Data"));
     const int iTipo = r.IndiceCampo(QStringLiteral("Tipo"));
@@ -32,7 +27,6 @@ std::vector<LinhaCusto> LeLinhasCusto(Registos &r, bool paraNoErro)
     const int iFactura = r.IndiceCampo(QStringLiteral("CalculoFacturaDesconto"));
     const int iPMCusto = r.IndiceCampo(QStringLiteral("PMCusto"));
     auto valor = [&r](int i) { return i >= 0 ? r.Valor(i) : QVariant(); };
-    std::vector<LinhaCusto> linhas;
     try {
         while (!r.Fim()) {
             LinhaCusto l;
@@ -54,7 +48,6 @@ std::vector<LinhaCusto> LeLinhasCusto(Registos &r, bool paraNoErro)
         if (!paraNoErro)
             throw;
     }
-    return linhas;
 }
 
 Montante CalculaPMC(const QString &Codigo, const QString &AfectaStkPendente, Montante PrecoPendente,
@@ -62,7 +55,7 @@ Montante CalculaPMC(const QString &Codigo, const QString &AfectaStkPendente, Mon
                     Ligacao *&ligacao, Montante ValorPendente)
 {
     if (!ligacao || !ligacao->EstaAberta())
-        ligacao = &LigacaoNuncaAberta();
+        ligacao = &LigacaoGeral();
     const MovimentoPendente pendente{AfectaStkPendente, PrecoPendente, QuantidadePendente, ValorPendente};
 
     int formula = 1;
@@ -95,7 +88,7 @@ Montante CalculaPMC(const QString &Codigo, const QString &AfectaStkPendente, Mon
         try {
             Registos r;
             r.Abre(*ligacao, sql, Registos::Modo::Leitura, parametros);
-            linhas = LeLinhasCusto(r);
+            LeLinhasCusto(r, linhas);
         } catch (const ErroBD &) {
             linhas.clear();
         }
@@ -105,7 +98,7 @@ Montante CalculaPMC(const QString &Codigo, const QString &AfectaStkPendente, Mon
         try {
             Registos r;
             r.Abre(*ligacao, sql, Registos::Modo::Leitura, parametros);
-            linhas = LeLinhasCusto(r, true);
+            LeLinhasCusto(r, linhas, true);
         } catch (const ErroBD &) {
         }
     }

@@ -19,6 +19,7 @@ Montante CalculaPMC(const QString &Codigo, const QString &AfectaStkPendente, Mon
                     Ligacao *&ligacao, Montante ValorPendente);
 
 // The rows of an open record set as lines of the average cost, from the
-// columns it has; what a row lacks stays empty. Stops at a row that cannot
-// be read when told to keep what came before, else the error goes on.
-std::vector<LinhaCusto> LeLinhasCusto(Registos &registos, bool paraNoErro = false);
+// columns it has, in place of what the vector held; what a row lacks stays
+// empty. Stops at a row that cannot be read when told to keep what came
+// before, else the error goes on.
+void LeLinhasCusto(Registos &registos, std::vector<LinhaCusto> &linhas, bool paraNoErro = false);

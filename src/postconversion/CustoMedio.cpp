@@ -72,17 +72,17 @@ void Aplica(Montante &alvo, const std::optional<Montante> &valor)
         alvo = *valor;
 }
 
-QString SemBrancosFinais(const QString &t)
+QStringView SemBrancosFinais(const QString &t)
 {
     qsizetype n = t.size();
     while (n > 0 && t.at(n - 1) == QLatin1Char(' '))
         --n;
-    return t.left(n);
+    return QStringView(t).left(n);
 }
 
 bool DentroDoLimite(const LinhaCusto &l, const QString &dataLimite)
 {
-    if (dataLimite.trimmed().isEmpty())
+    if (SemBrancosFinais(dataLimite).isEmpty())
         return true;
     return !l.data.isNull() && ComparaTextoBD(l.data.toString(), dataLimite) <= 0;
 }
@@ -163,11 +163,15 @@ struct Media {
     }
 };
 
-Montante PMCCaminho(const std::vector<LinhaCusto> &linhas, const MovimentoPendente &pendente, bool formula3)
+// The walk of formulas 2 and 3 over the lines the database would return:
+// effect neither Null nor "NA", within the date bound.
+Montante PMCCaminho(const std::vector<LinhaCusto> &linhas, const MovimentoPendente &pendente, bool formula3,
+                    const QString &dataLimite = QString())
 {
     Media m;
     for (const LinhaCusto &l : linhas)
-        m.Linha(l, formula3);
+        if (!l.afectaStk.isNull() && !EfeitoIgualBD(l.afectaStk, QStringLiteral("NA")) && DentroDoLimite(l, dataLimite))
+            m.Linha(l, formula3);
     m.Pendente(pendente, formula3);
     return m.pmc;
 }
@@ -367,12 +371,7 @@ Montante PMCDasLinhas(int formula, const std::vector<LinhaCusto> &linhas, const 
                            pendente);
     if (formula != 2 && formula != 3)
         return Montante();
-    std::vector<LinhaCusto> caminho;
-    caminho.reserve(linhas.size());
-    for (const LinhaCusto &l : linhas)
-        if (!l.afectaStk.isNull() && !EfeitoIgualBD(l.afectaStk, QStringLiteral("NA")) && DentroDoLimite(l, dataLimite))
-            caminho.push_back(l);
-    return PMCCaminho(caminho, pendente, formula == 3);
+    return PMCCaminho(linhas, pendente, formula == 3, dataLimite);
 }
 
 ErroLinhaCusto::ErroLinhaCusto(long numero, const QString &descricao, int64_t numRegisto, const QString &coluna)
@@ -381,11 +380,26 @@ ErroLinhaCusto::ErroLinhaCusto(long numero, const QString &descricao, int64_t nu
 {
 }
 
+CaminhoPMC::CaminhoPMC(int formula, int32_t casasDecimais, Somas somas)
+    : formula_(formula), casas_(casasDecimais), somas_(somas)
+{
+}
+
 CaminhoPMC::CaminhoPMC(int formula, int32_t casasDecimais, std::vector<LinhaCusto> linhas, Somas somas)
     : formula_(formula), casas_(casasDecimais), somas_(somas), linhas_(std::move(linhas))
 {
-    originais_ = linhas_;
-    precoProduto_ = PMCDasLinhas(formula_, originais_, MovimentoPendente());
+    Comeca();
+}
+
+void CaminhoPMC::Comeca()
+{
+    indice_ = 0;
+    repreco_ = false;
+    pmc_ = stockValorizado_ = stockReal_ = valorAnterior_ = valorMovimento_ = Montante();
+    antes_ = antesDatadas_ = restoData_ = resto_ = Par();
+    fimData_.clear();
+    valoresLidos_.clear();
+    precoProduto_ = PMCDasLinhas(formula_, linhas_, MovimentoPendente());
     if (formula_ < 1 || formula_ > 3) {
         indice_ = linhas_.size(); // no walk
         return;
@@ -393,7 +407,7 @@ CaminhoPMC::CaminhoPMC(int formula, int32_t casasDecimais, std::vector<LinhaCust
     if (formula_ != 1 || somas_ != Somas::Acumuladas)
         return;
     // The lines of one date follow each other; a line without a date is one of its own.
-    fimData_.assign(linhas_.size(), 0);
+    fimData_.resize(linhas_.size());
     std::size_t i = linhas_.size();
     while (i > 0) {
         std::size_t inicio = i - 1;
@@ -407,8 +421,11 @@ CaminhoPMC::CaminhoPMC(int formula, int32_t casasDecimais, std::vector<LinhaCust
             fimData_[k] = i;
         i = inicio;
     }
-    for (const LinhaCusto &l : originais_)
+    valoresLidos_.reserve(linhas_.size());
+    for (const LinhaCusto &l : linhas_) {
+        valoresLidos_.push_back(l.valorIliq);
         resto_.Soma(l, 1);
+    }
 }
 
 void CaminhoPMC::ComecaData(std::size_t i)
@@ -417,7 +434,7 @@ void CaminhoPMC::ComecaData(std::size_t i)
         return; // same date as the line before
     restoData_ = Par();
     for (std::size_t k = i; k < fimData_[i]; ++k)
-        restoData_.Soma(originais_[k], 1);
+        restoData_.Soma(linhas_[k], 1); // not walked yet: as read
 }
 
 Montante CaminhoPMC::PMCFormula1Em(std::size_t i) const
@@ -428,7 +445,7 @@ Montante CaminhoPMC::PMCFormula1Em(std::size_t i) const
     if (somas_ == Somas::Directas)
         return PMCFormula1(SomasFormula1(linhas_, EMais, limite), SomasFormula1(linhas_, EMenos, limite),
                            MovimentoPendente());
-    const bool semLimite = limite.trimmed().isEmpty();
+    const bool semLimite = SemBrancosFinais(limite).isEmpty();
     const Par &a = semLimite ? antes_ : antesDatadas_;
     const Par &r = semLimite ? resto_ : restoData_;
     return PMCFormula1((a.entradas + r.entradas).Somas(), (a.estornos + r.estornos).Somas(), MovimentoPendente());
@@ -437,7 +454,9 @@ Montante CaminhoPMC::PMCFormula1Em(std::size_t i) const
 void CaminhoPMC::AvancaSomas(std::size_t i)
 {
     const LinhaCusto &actual = linhas_[i];
-    const LinhaCusto &lida = originais_[i];
+    // Only the gross value of a re-priced line differs from what was read.
+    LinhaCusto lida = actual;
+    lida.valorIliq = valoresLidos_[i];
     antes_.Soma(actual, 1);
     if (!actual.data.isNull())
         antesDatadas_.Soma(actual, 1);

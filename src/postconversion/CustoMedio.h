@@ -106,8 +106,16 @@ public:
     // anew over every line at each call (the definition, for comparison).
     enum class Somas { Acumuladas, Directas };
 
+    CaminhoPMC(int formula, int32_t casasDecimais, Somas somas = Somas::Acumuladas);
+    // The walk of one product's lines.
     CaminhoPMC(int formula, int32_t casasDecimais, std::vector<LinhaCusto> linhas,
                Somas somas = Somas::Acumuladas);
+
+    // One walk per product: the lines go into LinhasNovas(), then Comeca().
+    // The room of one product's lines is kept for the next: freeing and taking
+    // it again for every product costs more than the walk.
+    std::vector<LinhaCusto> &LinhasNovas() { return linhas_; }
+    void Comeca();
 
     // The product's average cost over all its lines as read (PrecoMedioCusto).
     Montante PrecoMedioProduto() const { return precoProduto_; }
@@ -149,8 +157,8 @@ private:
     int formula_;
     int32_t casas_;
     Somas somas_;
-    std::vector<LinhaCusto> linhas_;    // as the walk leaves them (re-priced)
-    std::vector<LinhaCusto> originais_; // as read
+    std::vector<LinhaCusto> linhas_;                    // as the walk leaves them (re-priced)
+    std::vector<std::optional<Montante>> valoresLidos_; // formula 1: each ValorIliq as read
     std::size_t indice_ = 0;
     bool repreco_ = false;              // Repreca done for the current line
     Montante precoProduto_;

@@ -53,16 +53,30 @@ void RecalculaProdutos(Ligacao &ligacao, JanelaConversor &j, int formula)
     ComandoPreparado gravaRepreco(ligacao, QStringLiteral("Update MovProduto set Preco=?, PrecoAplicado=?, ValorIliq=? "
                                                           "where NumRegisto=?"));
 
-    Registos r;
-    r.Abre(ligacao, QStringLiteral("Select Codigo, Descricao, PrecoMedioCusto from Produtos where NumRegisto>0 "
-                                   "order by Descricao"));
-    while (!r.Fim()) {
+    // The list is read whole first: a reader kept open for the whole run
+    // would keep the embedded engine from folding its log back, and every
+    // read would slow down with the writes.
+    struct Produto {
+        QVariant codigo;
+        QString descricao;
+        std::optional<Montante> preco;
+    };
+    std::vector<Produto> lista;
+    {
+        Registos r;
+        r.Abre(ligacao, QStringLiteral("Select Codigo, Descricao, PrecoMedioCusto from Produtos where NumRegisto>0 "
+                                       "order by Descricao"));
+        for (; !r.Fim(); r.MoveSeguinte())
+            lista.push_back({r.Valor(0), Texto(r.Valor(1)), MontanteOuNulo(r.Valor(2))});
+    }
+    CaminhoPMC caminho(formula, CasasDecimais);
+    for (const Produto &p : lista) {
         j.AvancaBarra();
         j.ProcessaEventos();
-        const QVariant codigoLido = r.Valor(0);
+        const QVariant &codigoLido = p.codigo;
         const QString codigo = Texto(codigoLido);
-        const QString descricao = Texto(r.Valor(1));
-        const std::optional<Montante> precoGuardado = MontanteOuNulo(r.Valor(2));
+        const QString &descricao = p.descricao;
+        const std::optional<Montante> &precoGuardado = p.preco;
         j.DefineEstadoFinal(codigo + QStringLiteral(" // ") + descricao);
         j.RepintaEstadoFinal();
         j.ProcessaEventos();
@@ -74,8 +88,9 @@ void RecalculaProdutos(Ligacao &ligacao, JanelaConversor &j, int formula)
                               "TotalDesconto, ValDespesa, CalculoFacturaDesconto from MovProduto where Codigo=? "
                               "order by Data, NumRegisto"),
                Registos::Modo::Leitura, {codigoLido});
-        CaminhoPMC caminho(formula, CasasDecimais, LeLinhasCusto(m));
+        LeLinhasCusto(m, caminho.LinhasNovas());
         m.Fecha();
+        caminho.Comeca();
 
         // A Null average stays Null.
         const Montante preco = caminho.PrecoMedioProduto();
@@ -103,9 +118,7 @@ void RecalculaProdutos(Ligacao &ligacao, JanelaConversor &j, int formula)
                                              + QStringLiteral(")"));
             }
         }
-        r.MoveSeguinte();
     }
-    r.Fecha();
 }
 
 } // namespace
