@@ -18,6 +18,7 @@ void RecalculaPrecosCusto();
 void ReordenaGuiasRemessa();
 void RecodificaProdutos26a29();
 void RetiraDigitosCodigoProduto();
+void AcertaDataFimObras(); // the hidden button Command1
 // "Passo 6" and the two allocation tabs
 void VerificaAtribuicoesClientes();
 void VerificaAtribuicoesFornecedores();

@@ -2,8 +2,5 @@
 
 // The post-conversion procedures are not part
 // of this version: their buttons are placed and do nothing yet.
-void PreencheCamposVazios() {}
-void RecalculaPrecosCusto() {}
-void ReordenaGuiasRemessa() {}
 void RecodificaProdutos26a29() {}
 void RetiraDigitosCodigoProduto() {}

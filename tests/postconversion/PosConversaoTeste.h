@@ -9,10 +9,12 @@
 // added by column name, and read back one value at a time.
 class PosConversaoTeste : public ServidorTeste {
 protected:
-    // Adds a row; gives its NumRegisto.
+    // Adds a row; gives its NumRegisto (0 for a table without one).
     int64_t Adiciona(const QString &tabela, const QVariantMap &colunas)
     {
         Insere(destino, tabela, colunas.keys(), colunas.values());
+        if (tabela == QLatin1String("Clientes") || tabela == QLatin1String("Fornece"))
+            return 0;
         return Valor(destino, QStringLiteral("select max(NumRegisto) from ") + tabela).toLongLong();
     }
     void Produto(const QString &codigo, const QVariantMap &outras = {})
