@@ -40,9 +40,10 @@ struct Entrada {
 // Pass 1. Returns the entries skipped for a quantity of 0.
 QStringList PrecosDasEntradas(Ligacao &ligacao, JanelaConversor &j)
 {
+    const QString entradaComPreco = ComoColuna(ligacao.dialecto(), QStringLiteral("substring(AfectaStk,1,1)"))
+                                    + QStringLiteral("='E' and Preco>0");
     const int contagem = LeValorSQL(ligacao,
-                                    QStringLiteral("Select Count(*) as MContador from MovProduto where "
-                                                   "substring(AfectaStk,1,1)='E' and Preco>0"),
+                                    QStringLiteral("Select Count(*) as MContador from MovProduto where ") + entradaComPreco,
                                     QStringLiteral("MContador"), true)
                              .toInt();
     j.DefineMaximoBarra(contagem + 1);
@@ -55,8 +56,8 @@ QStringList PrecosDasEntradas(Ligacao &ligacao, JanelaConversor &j)
         Registos r;
         r.Abre(ligacao, QStringLiteral("Select NumRegisto, Codigo, Descricao, Preco, QuantNormal, ValorIliq, "
                                        "TotalDesconto, UPCompra, UPCusto, PMCusto, AfectaStk, Data, ValDespesa "
-                                       "from MovProduto where substring(AfectaStk,1,1)='E' and Preco>0 "
-                                       "order by Data, Numero, NumRegisto"));
+                                       "from MovProduto where ")
+                            + entradaComPreco + QStringLiteral(" order by Data, Numero, NumRegisto"));
         for (; !r.Fim(); r.MoveSeguinte())
             entradas.push_back({r.Valor(0), r.Valor(1), r.Valor(11), Texto(r.Valor(2)), Texto(r.Valor(10)), r.Valor(3),
                                 r.Valor(4), r.Valor(5), r.Valor(6), r.Valor(12), r.Valor(9)});
