@@ -2,16 +2,136 @@
 // label and the fields of the product recoding.
 #include "app/janela/FrmConversor.h"
 
+#include "app/Comandos.h"
+#include "app/janela/Controlos.h"
+
 #include <QCheckBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+QWidget *FrmConversor::CriaPasso5()
+{
+    auto *pagina = new QWidget;
+    auto *v = new QVBoxLayout(pagina);
+    v->setContentsMargins(10, 6, 10, 8);
+    v->setSpacing(6);
+    v->addWidget(Titulo(QStringLiteral("Procedimentos a executar após toda a conversão")));
+    v->addWidget(Linha());
+
+    auto *grelha = new QGridLayout;
+    grelha->setHorizontalSpacing(6);
+    grelha->setVerticalSpacing(6);
+    struct Procedimento {
+        QString legenda;
+        QPushButton *&botao;
+        QString nome, texto;
+    };
+    const Procedimento procedimentos[] = {
+        {QStringLiteral("Verificação de campos vazios --------------------------------------------------------------------------------------------------------------------------------------------------------->"),
+         cmdLimpaNulos, QStringLiteral("cmdLimpaNulos"), QStringLiteral("1ª   Execução")},
+        {QStringLiteral("Recalcular Preços Médios de Custo (Actualizando os Respectivos Movimentos e Fichas de Produtos) ----------------------------------------->"),
+         cmdCalcularPMC, QStringLiteral("cmdCalcularPMC"), QStringLiteral("2ª   Execução")},
+        {QStringLiteral("Recalcular Preços de Custo nos Movimentos de Produtos (Actualizando os Respectivos Movimentos e Fichas de Produtos) ------->"),
+         cmdCalculaPrecos, QStringLiteral("cmdCalculaPrecos"), QStringLiteral("3ª   Execução")},
+        {QStringLiteral("Reordenação de Guias de Remessa  (GR+) ------------------------------------------------------------------------------------------------------------------------------------>"),
+         cmdAcertaGuiasRemessa, QStringLiteral("cmdAcertaGuiasRemessa"), QStringLiteral("4ª   Execução")},
+        {QStringLiteral("Recodificar os códigos dos produtos que começam por 26/27/28/29 (serão zerados de acordo com o comp. do código) ------------>"),
+         cmdRecodificar26, QStringLiteral("cmdRecodificar26"), QStringLiteral("Recodificar 26/27/28/29")},
+        {QStringLiteral("Retirar os primeiros digitos do código do produto conforme a respectiva definição -------------------------------------------------------------------------->"),
+         cmdRetiraDigitosCodPro, QStringLiteral("cmdRetiraDigitosCodPro"), QStringLiteral("Retirar Dígitos")},
+    };
+    int l = 0;
+    int larguraBotoes = 0;
+    for (const Procedimento &p : procedimentos) {
+        auto *legenda = new RotuloGuia(p.legenda);
+        grelha->addWidget(legenda, l, 0);
+        p.botao = Botao(p.nome, p.texto);
+        larguraBotoes = qMax(larguraBotoes, p.botao->sizeHint().width());
+        grelha->addWidget(p.botao, l, 1);
+        ++l;
+    }
+    for (const Procedimento &p : procedimentos)
+        p.botao->setFixedWidth(larguraBotoes);
+    const QString dicaRelatorio = QStringLiteral("Nome da tabela relatório após execução desta opção \"ProdutosRecodificados\"");
+    cmdRecodificar26->setToolTip(dicaRelatorio);
+    cmdRetiraDigitosCodPro->setToolTip(dicaRelatorio);
+    grelha->setColumnStretch(0, 1);
+    v->addLayout(grelha);
+
+    auto *digitos = new QHBoxLayout;
+    digitos->setSpacing(6);
+    digitos->addStretch(1);
+    QLabel *legendaDigitos = Rotulo(QStringLiteral("Digitos a retirar"));
+    legendaDigitos->setToolTip(QStringLiteral("Também serve de filtro para os produtos"));
+    digitos->addWidget(legendaDigitos);
+    txtRetiraDigitosCodPro = CaixaTexto(QStringLiteral("txtRetiraDigitosCodPro"), QStringLiteral("26"), 15, true);
+    txtRetiraDigitosCodPro->setFixedWidth(110);
+    legendaDigitos->setBuddy(txtRetiraDigitosCodPro);
+    digitos->addWidget(txtRetiraDigitosCodPro);
+    digitos->addSpacing(12);
+    chkRetiraDigitosCodPro_Zerar = new QCheckBox(QStringLiteral("Zerar o código resultante"));
+    chkRetiraDigitosCodPro_Zerar->setObjectName(QStringLiteral("chkRetiraDigitosCodPro_Zerar"));
+    digitos->addWidget(chkRetiraDigitosCodPro_Zerar);
+    digitos->addSpacing(12);
+    QLabel *legendaZeros = Rotulo(QStringLiteral("Número de zeros"));
+    digitos->addWidget(legendaZeros);
+    txtRetiraDigitosCodPro_Zeros = CaixaTexto(QStringLiteral("txtRetiraDigitosCodPro_Zeros"), QStringLiteral("15"), 2, true);
+    txtRetiraDigitosCodPro_Zeros->setFixedWidth(40);
+    legendaZeros->setBuddy(txtRetiraDigitosCodPro_Zeros);
+    digitos->addWidget(txtRetiraDigitosCodPro_Zeros);
+    v->addLayout(digitos);
+    v->addStretch(1);
+
+    lblStatusFinal = Rotulo(QStringLiteral("..."), true);
+    lblStatusFinal->setObjectName(QStringLiteral("lblStatusFinal"));
+    lblStatusFinal->setFrameShape(QFrame::Box);
+    lblStatusFinal->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblStatusFinal->setMinimumHeight(3 * lblStatusFinal->fontMetrics().lineSpacing() + 6);
+    // Its place stays kept while it is hidden, so that showing it moves nothing.
+    QSizePolicy politica = lblStatusFinal->sizePolicy();
+    politica.setRetainSizeWhenHidden(true);
+    lblStatusFinal->setSizePolicy(politica);
+    lblStatusFinal->setVisible(false);
+    v->addWidget(lblStatusFinal);
+
+    // Sets the works' end dates; the window never shows it.
+    Command1 = Botao(QStringLiteral("Command1"), QStringLiteral("Nao Usar"));
+    Command1->setVisible(false);
+    digitos->addWidget(Command1);
+
+    txtRetiraDigitosCodPro->installEventFilter(this);
+    LigaComando(cmdLimpaNulos, PreencheCamposVazios);
+    LigaComando(cmdCalcularPMC, RecalculaPMCProdutos);
+    LigaComando(cmdCalculaPrecos, RecalculaPrecosCusto);
+    LigaComando(cmdAcertaGuiasRemessa, ReordenaGuiasRemessa);
+    LigaComando(cmdRecodificar26, RecodificaProdutos26a29);
+    LigaComando(cmdRetiraDigitosCodPro, RetiraDigitosCodigoProduto);
+    LigaComando(Command1, AcertaDataFimObras);
+    return pagina;
+}
+
+void FrmConversor::AparaDigitosCodPro()
+{
+    QString texto = txtRetiraDigitosCodPro->text();
+    qsizetype inicio = 0;
+    qsizetype fim = texto.size();
+    while (inicio < fim && texto.at(inicio) == QLatin1Char(' '))
+        ++inicio;
+    while (fim > inicio && texto.at(fim - 1) == QLatin1Char(' '))
+        --fim;
+    if (inicio > 0 || fim < texto.size())
+        txtRetiraDigitosCodPro->setText(texto.mid(inicio, fim - inicio));
+}
 
 void FrmConversor::DefineEstadoFinal(const QString &texto)
 {
     estadoFinal_ = texto;
-    QString ecra = texto;
-    ecra.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    lblStatusFinal->setText(ecra);
+    lblStatusFinal->setText(ParaEcra(texto));
 }
 
 QString FrmConversor::EstadoFinal() const { return estadoFinal_; }
