@@ -48,6 +48,9 @@ public:
     // lblStatus and txtRelatorio of "Passo 3".
     virtual void DefineEstado(const QString &texto) = 0;
     virtual QString Estado() const = 0;
+    // The caption with text added at its end: what Estado() + texto would
+    // set, without copying a caption that grows line by line.
+    virtual void AcrescentaEstado(const QString &texto) { DefineEstado(Estado() + texto); }
     virtual void DefineRelatorio(const QString &texto) = 0;
     virtual QString Relatorio() const = 0;
     virtual void RepintaRelatorio() = 0;

@@ -4,6 +4,7 @@
 #include "app/janela/Aparencia.h"
 #include "app/janela/Controlos.h"
 #include "app/janela/ListaFicheiros.h"
+#include "app/janela/Progresso.h"
 #include "app/janela/SelOpta.h"
 #include "common/GuardaComando.h"
 #include "db/ErroBD.h"
@@ -90,7 +91,7 @@ FrmConversor::FrmConversor(QWidget *pai)
     tabPagina->addTab(CriaAtribuicoes(true), QStringLiteral("Atribuições Indirectas (Clientes)"));
     tabPagina->addTab(CriaAtribuicoes(false), QStringLiteral("Atribuições Indirectas (Fornecedores)"));
 
-    prgBarra = new QProgressBar;
+    prgBarra = new BarraProgresso;
     prgBarra->setObjectName(QStringLiteral("prgBarra"));
     prgBarra->setTextVisible(false);
     prgBarra->setRange(0, maximoBarra_);
@@ -128,6 +129,7 @@ FrmConversor::FrmConversor(QWidget *pai)
         if (!escrevendoRelatorio_)
             relatorio_ = txtRelatorio->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     });
+    lblStatus->installEventFilter(this);
 
     LigaComando(cmdConverterDBF_SQL, ConverteDbfParaSql);
     LigaComando(cmdConverteTabela, ExecutaConversao);
@@ -323,9 +325,13 @@ QWidget *FrmConversor::CriaPasso3()
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     lblStatus->setFrameShape(QFrame::Box);
     lblStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblStatus->setMinimumWidth(Px(7455));
-    lblStatus->setFixedHeight(Px(1695));
-    direita->addWidget(lblStatus);
+    // A new caption with every row: only the label repaints, over a background
+    // of its own, in a box whose size does not follow the text.
+    lblStatus->setAutoFillBackground(true);
+    auto *caixaEstado = new CaixaIsolada(lblStatus);
+    caixaEstado->setMinimumWidth(Px(7455));
+    caixaEstado->setFixedHeight(Px(1695));
+    direita->addWidget(caixaEstado);
     direita->addSpacing(4);
     direita->addWidget(Titulo(QStringLiteral("Relatório de Inconsistências")));
     txtRelatorio = new QPlainTextEdit;
@@ -416,7 +422,13 @@ void FrmConversor::MostraLinhaTiposMov(QTreeWidgetItem *item)
 
 bool FrmConversor::ExecutaComandoJanela(const std::function<void()> &comando)
 {
+    // What the command left on the bar and the caption shows when it ends.
+    struct Fim {
+        FrmConversor *janela;
+        ~Fim() { janela->MostraPendentes(); }
+    };
     return ExecutaComando([this, &comando] {
+        Fim fim{this};
         try {
             comando();
         } catch (const ErroBD &e) {
@@ -532,6 +544,9 @@ bool FrmConversor::eventFilter(QObject *objecto, QEvent *evento)
 {
     if (objecto == txtRetiraDigitosCodPro && evento->type() == QEvent::FocusOut)
         AparaDigitosCodPro();
+    // A larger box shows more of a long caption.
+    if (objecto == lblStatus && evento->type() == QEvent::Resize && estadoCortado_)
+        MostraEstadoActual();
     return QWidget::eventFilter(objecto, evento);
 }
 
@@ -581,36 +596,6 @@ void FrmConversor::SeleccionaLinhaTabelas(int linha)
         lvwTabelas->scrollToItem(item);
     }
 }
-
-void FrmConversor::DefineMaximoBarra(int maximo)
-{
-    maximoBarra_ = maximo;
-    // A bar whose maximum is its minimum would show as busy.
-    prgBarra->setRange(0, qMax(1, maximo));
-    prgBarra->setValue(qBound(0, valorBarra_, qMax(1, maximo)));
-}
-
-int FrmConversor::MaximoBarra() const { return maximoBarra_; }
-
-void FrmConversor::DefineValorBarra(int valor)
-{
-    valorBarra_ = valor;
-    // The bar repaints with the next pass of the message loop, not once per row.
-    prgBarra->setUpdatesEnabled(false);
-    prgBarra->setValue(qBound(0, valor, prgBarra->maximum()));
-    prgBarra->setUpdatesEnabled(true);
-}
-
-int FrmConversor::ValorBarra() const { return valorBarra_; }
-void FrmConversor::RepintaBarra() { prgBarra->update(); }
-
-void FrmConversor::DefineEstado(const QString &texto)
-{
-    estado_ = texto;
-    lblStatus->setText(ParaEcra(texto));
-}
-
-QString FrmConversor::Estado() const { return estado_; }
 
 void FrmConversor::DefineRelatorio(const QString &texto)
 {
@@ -695,19 +680,6 @@ SelOpta *FrmConversor::Selector(Seleccionador s) const
 QString FrmConversor::Chave(Seleccionador s) const { return Selector(s)->Chave(); }
 void FrmConversor::DefineChave(Seleccionador s, const QString &chave) { Selector(s)->DefineChave(chave); }
 
-void FrmConversor::CursorEspera(bool activo)
-{
-    if (activo == cursorEspera_)
-        return;
-    cursorEspera_ = activo;
-    if (activo)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
-}
-
-void FrmConversor::ProcessaEventos() { QCoreApplication::processEvents(); }
-
 namespace {
 QMessageBox::Icon IconeQt(JanelaConversor::Icone icone)
 {
@@ -724,6 +696,8 @@ QMessageBox::Icon IconeQt(JanelaConversor::Icone icone)
 
 void FrmConversor::MostraMensagem(const QString &texto, Icone icone, const QString &titulo)
 {
+    // The box stands over the bar and the caption as the command left them.
+    MostraPendentes();
     QMessageBox caixa(IconeQt(icone), titulo, QString(), QMessageBox::Ok, this);
     caixa.setTextFormat(Qt::PlainText);
     caixa.setText(texto);
@@ -732,6 +706,7 @@ void FrmConversor::MostraMensagem(const QString &texto, Icone icone, const QStri
 
 bool FrmConversor::MostraPergunta(const QString &texto, Icone icone, const QString &titulo)
 {
+    MostraPendentes();
     QMessageBox caixa(IconeQt(icone), titulo, QString(), QMessageBox::Yes | QMessageBox::No, this);
     caixa.setTextFormat(Qt::PlainText);
     caixa.setText(texto);
@@ -745,6 +720,7 @@ bool FrmConversor::MostraPergunta(const QString &texto, Icone icone, const QStri
 
 QString FrmConversor::MostraPedeTexto(const QString &pergunta, const QString &titulo, const QString &defeito)
 {
+    MostraPendentes();
     QInputDialog caixa(this);
     caixa.setWindowTitle(titulo);
     caixa.setInputMode(QInputDialog::TextInput);

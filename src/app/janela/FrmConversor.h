@@ -2,6 +2,7 @@
 
 #include "common/JanelaConversor.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 #include <functional>
 
@@ -61,6 +62,7 @@ public:
     int ValorBarra() const override;
     void RepintaBarra() override;
     void DefineEstado(const QString &texto) override;
+    void AcrescentaEstado(const QString &texto) override;
     QString Estado() const override;
     void DefineRelatorio(const QString &texto) override;
     QString Relatorio() const override;
@@ -186,14 +188,26 @@ private:
     void LigaComando(QPushButton *botao, void (*comando)());
     void MostraLinhaTiposMov(QTreeWidgetItem *item);
 
+    // While a command runs, the bar, the caption and the pointer on the screen
+    // follow the values below with the loop's next pass (Progresso.cpp).
+    int PosicaoBarra(int valor) const;
+    void MostraBarra(bool exacto);
+    void MostraEstadoActual();
+    void AplicaCursor();
+    void MostraPendentes();
+
     int maximoBarra_ = 100;
     int valorBarra_ = 0;
     QString estado_;
+    bool estadoPendente_ = false;
+    bool estadoCortado_ = false; // the label shows the start of the caption only
+    QElapsedTimer passagem_;     // the loop's last pass during a yield
     QString tipoMovimento_ = QStringLiteral("...............");
     QString relatorio_;
     bool escrevendoRelatorio_ = false;
     bool preenchendo_ = false;
     bool cursorEspera_ = false;
+    bool cursorPedido_ = false;
     QString relatorioAtribuicao_[2]; // the allocation tabs' reports, lines ended by "\r\n"
     QString estadoFinal_ = QStringLiteral("...");
 };

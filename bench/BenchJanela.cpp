@@ -1,0 +1,311 @@
+// What the window costs a conversion: the staging copy ("Converter de DBF para
+// SQL") and rows 1 to 14 of "Passo 3" of a generated company, each run behind
+// the test window and through the real window in the same run; and the status
+// caption that grows by one line per posted product line. The real window
+// needs a display: scripts/bench runs this under Xvfb on the xcb platform.
+
+#include "EmpresaExemplo.h"
+#include "app/Comandos.h"
+#include "app/janela/FrmConversor.h"
+#include "common/Janela.h"
+#include "common/Relatorio.h"
+#include "db/Ligacao.h"
+#include "db/Registos.h"
+#include "support/JanelaFalsa.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+// About a small company's size: 600 clients, 1,500 products, ~62,000 staging rows.
+constexpr int Clientes = 600;
+constexpr int Produtos = 1500;
+constexpr int LinhasFacturas = 49800;
+constexpr int LinhasConvertidas = 14;
+const QString NomeBase = QStringLiteral("Orvan01");
+const QString FimCopia = QStringLiteral("Fim de Conversão de DBF para SQL");
+const QString FimPasso3 = QStringLiteral("Fim da Conversão das Tabelas Seleccionadas.");
+
+struct Pastas {
+    QTemporaryDir raiz;
+    QString dbf() const { return raiz.filePath(QStringLiteral("dbf")); }
+    QString modelo() const { return raiz.filePath(QStringLiteral("modelo")); }
+    QString servidor() const { return raiz.filePath(QStringLiteral("servidor")); }
+};
+
+Pastas &P()
+{
+    static Pastas p;
+    return p;
+}
+
+// The real window, its message boxes recorded and its questions answered Yes.
+class JanelaMedida : public FrmConversor {
+public:
+    QStringList mensagens;
+
+protected:
+    void MostraMensagem(const QString &texto, Icone, const QString &) override { mensagens << texto; }
+    bool MostraPergunta(const QString &texto, Icone, const QString &) override
+    {
+        mensagens << texto;
+        return true;
+    }
+    QString MostraPedeTexto(const QString &pergunta, const QString &, const QString &) override
+    {
+        mensagens << pergunta;
+        return QString();
+    }
+};
+
+JanelaMedida *janelaReal = nullptr;
+
+void Confirma(bool certo, const char *oQue)
+{
+    if (!certo)
+        throw std::runtime_error(oQue);
+}
+
+double Segundos(const QElapsedTimer &relogio)
+{
+    return static_cast<double>(relogio.nsecsElapsed()) / 1e9;
+}
+
+// The target database as generated, before any command ran.
+void RepoeServidor()
+{
+    QDir(P().servidor()).removeRecursively();
+    QDir().mkpath(P().servidor());
+    const QDir modelo(P().modelo());
+    for (const QString &f : modelo.entryList(QDir::Files))
+        Confirma(QFile::copy(modelo.filePath(f), QDir(P().servidor()).filePath(f)), "cannot copy the target database");
+}
+
+// The test window with what the real one holds: fields, files, table list and
+// rows 1 to 14 ticked.
+void PreparaJanelaFalsa(JanelaFalsa &j)
+{
+    j.servidor = QStringLiteral("sqlite:") + P().servidor();
+    j.baseDados = NomeBase;
+    j.caminho = P().dbf();
+    j.ficheiros = janelaReal->Ficheiros();
+    for (int l = 0; l < janelaReal->NumeroLinhasTabelas(); ++l)
+        j.tabelas.push_back({janelaReal->TextoLinhaTabelas(l), janelaReal->DestinoLinhaTabelas(l), l < LinhasConvertidas});
+}
+
+// One command behind the test window.
+double PelaJanelaFalsa(void (*comando)(), const QString &fim)
+{
+    JanelaFalsa j;
+    PreparaJanelaFalsa(j);
+    DefineJanela(&j);
+    QElapsedTimer relogio;
+    relogio.start();
+    comando();
+    const double s = Segundos(relogio);
+    DefineJanela(nullptr);
+    Confirma(!j.mensagens.empty() && j.mensagens.back().texto == fim, "a command behind the test window did not end well");
+    return s;
+}
+
+// One command through the real window, as the user starts it: its tab shown,
+// its button clicked.
+double PelaJanelaReal(int separador, QPushButton *botao, const QString &fim)
+{
+    JanelaMedida &j = *janelaReal;
+    j.tabPagina->setCurrentIndex(separador);
+    QCoreApplication::processEvents();
+    j.mensagens.clear();
+    DefineJanela(&j);
+    QElapsedTimer relogio;
+    relogio.start();
+    botao->click();
+    const double s = Segundos(relogio);
+    DefineJanela(nullptr);
+    Confirma(!j.mensagens.isEmpty() && j.mensagens.back() == fim, "a command through the real window did not end well");
+    return s;
+}
+
+double Copia(bool real)
+{
+    RepoeServidor();
+    return real ? PelaJanelaReal(1, janelaReal->cmdConverterDBF_SQL, FimCopia) : PelaJanelaFalsa(ConverteDbfParaSql, FimCopia);
+}
+
+double Passo3(bool real)
+{
+    RepoeServidor();
+    PelaJanelaFalsa(ConverteDbfParaSql, FimCopia);
+    return real ? PelaJanelaReal(2, janelaReal->cmdConverteTabela, FimPasso3) : PelaJanelaFalsa(ExecutaConversao, FimPasso3);
+}
+
+struct Tempos {
+    std::vector<double> teste, real;
+};
+std::map<std::string, Tempos> tempos;
+int vez = 0;
+
+// Each run puts the command through both windows, in turns, so that whatever
+// else the machine does weighs on both alike. Its time is the real window's.
+void Compara(benchmark::State &estado, double (*comando)(bool), const std::string &nome)
+{
+    for (auto _ : estado) {
+        const bool realPrimeiro = vez++ % 2 == 1;
+        const double primeiro = comando(realPrimeiro);
+        const double segundo = comando(!realPrimeiro);
+        const double real = realPrimeiro ? primeiro : segundo;
+        const double teste = realPrimeiro ? segundo : primeiro;
+        tempos[nome].teste.push_back(teste);
+        tempos[nome].real.push_back(real);
+        estado.SetIterationTime(real);
+        estado.counters["teste_ms"] = teste * 1e3;
+        estado.counters["razao"] = real / teste;
+    }
+}
+
+// The caption that the product-line posting grows by one code per line,
+// through the real window: a thousand lines at its start, and a thousand more
+// once it holds many.
+constexpr int LinhasEstado = 200000;
+constexpr int Amostra = 1000;
+double linhaInicio = 0, linhaFim = 0;
+
+void EstadoCrescente(benchmark::State &estado)
+{
+    JanelaMedida &j = *janelaReal;
+    j.tabPagina->setCurrentIndex(2);
+    QCoreApplication::processEvents();
+    DefineJanela(&j);
+    for (auto _ : estado) {
+        double inicio = 0, fim = 0;
+        j.ExecutaComandoJanela([&] {
+            MostraEstado(QStringLiteral("MOVPRODUTO -> FT 1"));
+            QElapsedTimer relogio;
+            relogio.start();
+            for (int l = 0; l < LinhasEstado; ++l) {
+                if (l == Amostra)
+                    inicio = Segundos(relogio);
+                else if (l == LinhasEstado - Amostra)
+                    relogio.restart();
+                j.AcrescentaEstado(QStringLiteral("\r\nP%1").arg(l % Produtos, 4, 10, QLatin1Char('0')));
+                j.ProcessaEventos();
+            }
+            fim = Segundos(relogio);
+        });
+        Confirma(j.Estado().size() > qsizetype(LinhasEstado) * 7, "the caption lost lines");
+        linhaInicio = inicio / Amostra;
+        linhaFim = fim / Amostra;
+        estado.SetIterationTime(inicio + fim);
+    }
+    DefineJanela(nullptr);
+    estado.counters["us_linha_inicio"] = linhaInicio * 1e6;
+    estado.counters["us_linha_fim"] = linhaFim * 1e6;
+}
+
+int ContaLinhasStaging()
+{
+    Ligacao l;
+    l.Abre(QStringLiteral("sqlite:") + P().servidor(), QStringLiteral("ZD_") + NomeBase, QStringLiteral("sa"), QString(), 30, 15);
+    Registos tabelas;
+    tabelas.Abre(l, QStringLiteral("select name from sqlite_master where type = 'table'"));
+    QStringList nomes;
+    for (; !tabelas.Fim(); tabelas.MoveSeguinte())
+        nomes << tabelas.Valor(0).toString();
+    tabelas.Fecha();
+    int total = 0;
+    for (const QString &t : nomes) {
+        Registos r;
+        r.Abre(l, QStringLiteral("select count(*) from \"") + t + QStringLiteral("\""));
+        total += r.Valor(0).toInt();
+    }
+    return total;
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(Compara, Copia, Copia, std::string("copia"))->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK_CAPTURE(Compara, Passo3, Passo3, std::string("passo3"))->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(EstadoCrescente)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1)->UseManualTime();
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    // Five runs of each command unless told otherwise.
+    std::vector<char *> args(argv, argv + argc);
+    std::string repeticoes = "--benchmark_repetitions=5";
+    if (std::none_of(args.begin(), args.end(), [](const char *a) { return std::string(a).rfind("--benchmark_repetitions", 0) == 0; }))
+        args.push_back(repeticoes.data());
+    int n = static_cast<int>(args.size());
+    benchmark::Initialize(&n, args.data());
+    if (!P().raiz.isValid())
+        return 1;
+
+    std::printf("A gerar a empresa (%d clientes, %d produtos, %d linhas de facturas) em %s ...\n", Clientes, Produtos,
+                LinhasFacturas, qPrintable(P().raiz.path()));
+    EmpresaExemplo empresa;
+    empresa.clientes = Clientes;
+    empresa.produtos = Produtos;
+    empresa.linhasFacturas = LinhasFacturas;
+    empresa.Gera(P().dbf(), P().modelo(), NomeBase);
+
+    JanelaMedida janela;
+    janelaReal = &janela;
+    janela.txtDestinoServidor->setText(QStringLiteral("sqlite:") + P().servidor());
+    janela.txtDestinoBD->setText(NomeBase);
+    janela.txtCaminho->setPlainText(P().dbf());
+    for (int l = 0; l < LinhasConvertidas; ++l)
+        janela.lvwTabelas->topLevelItem(l)->setCheckState(0, Qt::Checked);
+    janela.show();
+    if (!QTest::qWaitForWindowExposed(&janela))
+        return 1;
+
+    RepoeServidor();
+    PelaJanelaFalsa(ConverteDbfParaSql, FimCopia);
+    std::printf("Linhas de staging: %d; plataforma: %s\n", ContaLinhasStaging(), qPrintable(QGuiApplication::platformName()));
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    janelaReal = nullptr;
+
+    // The best time of each: the least disturbed by whatever else the machine runs.
+    const auto melhor = [](const std::vector<double> &v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); };
+    const std::pair<const char *, const char *> comandos[] = {
+        {"copia", "Cópia para staging"},
+        {"passo3", "Passo 3, linhas 1 a 14"},
+    };
+    double pior = 0;
+    std::printf("\n");
+    for (const auto &[chave, texto] : comandos) {
+        const Tempos &t = tempos[chave];
+        const double teste = melhor(t.teste), real = melhor(t.real);
+        if (teste <= 0 || real <= 0)
+            continue;
+        std::printf("%s: janela de teste %.0f ms, janela real %.0f ms  razão %.2f\n", texto, teste * 1e3, real * 1e3, real / teste);
+        pior = std::max(pior, real / teste);
+    }
+    if (linhaInicio > 0)
+        std::printf("Estado que cresce uma linha de cada vez (%d linhas): %.2f us por linha no início, %.2f us no fim\n",
+                    LinhasEstado, linhaInicio * 1e6, linhaFim * 1e6);
+    if (pior > 0)
+        std::printf("window overhead: %.2f\n", pior);
+    return 0;
+}

@@ -1,0 +1,192 @@
+// The progress bar, the status caption and the yields of FrmConversor. A
+// conversion sets the bar and yields once per row and the caption as often:
+// while a command runs they reach the screen a few tens of times a second, and
+// a yield with nothing due costs a clock read.
+
+#include "app/janela/Progresso.h"
+
+#include "app/janela/FrmConversor.h"
+
+#include "common/GuardaComando.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+
+namespace {
+
+// The message loop's turn while a command yields: often enough for the
+// user's clicks and keys, seldom enough that painting costs little.
+constexpr qint64 FatiaEventosMs = 40;
+
+// The caption as the label shows it ("\r\n" and "\r" as line breaks), cut
+// where nothing more could show in a box of that many lines and pixels: no
+// character is narrower than a pixel. What lies past the cut is never laid
+// out, however long the caption grows.
+QString TextoVisivel(const QString &texto, int linhas, int largura, bool &cortado)
+{
+    const qsizetype limite = qMin<qsizetype>(texto.size(), qsizetype(linhas) * qMax(1, largura));
+    cortado = limite < texto.size();
+    QString r;
+    r.reserve(limite);
+    int quebras = 0;
+    for (qsizetype i = 0; i < limite; ++i) {
+        QChar c = texto.at(i);
+        if (c == u'\r') {
+            if (i + 1 < texto.size() && texto.at(i + 1) == u'\n')
+                ++i;
+            c = u'\n';
+        }
+        if (c == u'\n' && ++quebras >= linhas) {
+            cortado = true;
+            break;
+        }
+        r.append(c);
+    }
+    return r;
+}
+
+} // namespace
+
+CaixaIsolada::CaixaIsolada(QWidget *conteudo, QWidget *pai)
+    : QWidget(pai), conteudo_(conteudo)
+{
+    conteudo_->setParent(this);
+}
+
+void CaixaIsolada::resizeEvent(QResizeEvent *evento)
+{
+    conteudo_->setGeometry(rect());
+    QWidget::resizeEvent(evento);
+}
+
+void BarraProgresso::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const QRect caixa = rect();
+    const QPalette &cores = palette();
+    p.fillRect(caixa, cores.base());
+    const QRect dentro = caixa.adjusted(1, 1, -1, -1);
+    const qint64 total = qint64(maximum()) - minimum();
+    if (total > 0 && value() > minimum()) {
+        const int largura = static_cast<int>((qint64(value()) - minimum()) * dentro.width() / total);
+        const QRect cheia(dentro.left(), dentro.top(), largura, dentro.height());
+        p.fillRect(cheia, cores.highlight());
+        p.fillRect(QRect(cheia.left(), cheia.top(), cheia.width(), 1), cores.highlight().color().lighter(125));
+    }
+    p.setPen(cores.color(QPalette::Mid));
+    p.drawRect(caixa.adjusted(0, 0, -1, -1));
+}
+
+void FrmConversor::DefineMaximoBarra(int maximo)
+{
+    maximoBarra_ = maximo;
+    // setRange and setValue would repaint at once: the bar is painted with the
+    // next pass of the loop instead. A bar whose maximum is its minimum would
+    // show as busy.
+    prgBarra->setUpdatesEnabled(false);
+    prgBarra->setRange(0, qMax(1, maximo));
+    prgBarra->setValue(qBound(0, valorBarra_, qMax(1, maximo)));
+    prgBarra->setUpdatesEnabled(true);
+}
+
+int FrmConversor::MaximoBarra() const { return maximoBarra_; }
+
+void FrmConversor::DefineValorBarra(int valor)
+{
+    valorBarra_ = valor;
+    if (!ComandoEmCurso())
+        MostraBarra(true);
+}
+
+int FrmConversor::ValorBarra() const { return valorBarra_; }
+
+// The bar is repainted when its drawn length changes, with the next pass of the loop.
+void FrmConversor::RepintaBarra() {}
+
+int FrmConversor::PosicaoBarra(int valor) const
+{
+    return static_cast<int>(qint64(valor) * prgBarra->width() / qMax(1, prgBarra->maximum()));
+}
+
+void FrmConversor::MostraBarra(bool exacto)
+{
+    const int valor = qBound(0, valorBarra_, prgBarra->maximum());
+    const int mostrado = prgBarra->value();
+    if (valor == mostrado || (!exacto && PosicaoBarra(valor) == PosicaoBarra(mostrado)))
+        return;
+    // setValue would repaint at once.
+    prgBarra->setUpdatesEnabled(false);
+    prgBarra->setValue(valor);
+    prgBarra->setUpdatesEnabled(true);
+}
+
+void FrmConversor::DefineEstado(const QString &texto)
+{
+    estado_ = texto;
+    estadoPendente_ = true;
+    // A caption set twice in a row is laid out once.
+    if (!ComandoEmCurso())
+        MostraEstadoActual();
+}
+
+void FrmConversor::AcrescentaEstado(const QString &texto)
+{
+    estado_ += texto;
+    estadoPendente_ = true;
+    if (!ComandoEmCurso())
+        MostraEstadoActual();
+}
+
+QString FrmConversor::Estado() const { return estado_; }
+
+void FrmConversor::MostraEstadoActual()
+{
+    estadoPendente_ = false;
+    const QRect caixa = lblStatus->contentsRect();
+    const int linhas = caixa.height() / qMax(1, lblStatus->fontMetrics().lineSpacing()) + 2;
+    const QString visivel = TextoVisivel(estado_, linhas, caixa.width(), estadoCortado_);
+    if (visivel != lblStatus->text())
+        lblStatus->setText(visivel);
+}
+
+void FrmConversor::CursorEspera(bool activo)
+{
+    cursorPedido_ = activo;
+    // The hourglass shows at once. While a command runs it goes with the next
+    // pass of the loop, so a command that puts it back for every file keeps it.
+    if (activo || !ComandoEmCurso())
+        AplicaCursor();
+}
+
+void FrmConversor::AplicaCursor()
+{
+    if (cursorPedido_ == cursorEspera_)
+        return;
+    cursorEspera_ = cursorPedido_;
+    if (cursorEspera_)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void FrmConversor::MostraPendentes()
+{
+    if (estadoPendente_)
+        MostraEstadoActual();
+    MostraBarra(true);
+    AplicaCursor();
+}
+
+void FrmConversor::ProcessaEventos()
+{
+    if (passagem_.isValid() && !passagem_.hasExpired(FatiaEventosMs))
+        return;
+    if (estadoPendente_)
+        MostraEstadoActual();
+    MostraBarra(false);
+    AplicaCursor();
+    QCoreApplication::processEvents();
+    passagem_.start();
+}

@@ -1,0 +1,186 @@
+#include "AplicacaoTeste.h"
+
+#include "common/Janela.h"
+#include "common/Relatorio.h"
+#include "support/JanelaFalsa.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTabWidget>
+#include <QProgressBar>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class Progresso : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GaranteAplicacao();
+        janela = std::make_unique<JanelaTeste>();
+        DefineJanela(janela.get());
+        janela->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
+    }
+    void TearDown() override
+    {
+        DefineJanela(nullptr);
+        janela.reset();
+    }
+    std::unique_ptr<JanelaTeste> janela;
+};
+
+QString Linhas(int n)
+{
+    QString r = QStringLiteral("\r\nMOVPRODUTO -> FT 1");
+    for (int i = 0; i < n; ++i)
+        r += QStringLiteral("\r\nP%1").arg(i, 5, 10, QLatin1Char('0'));
+    return r;
+}
+
+QImage Imagem(QWidget &w)
+{
+    return w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The label as it would look with the whole caption laid out.
+QImage ComTextoInteiro(const QLabel &rotulo, const QString &texto)
+{
+    QLabel inteiro;
+    inteiro.setFont(rotulo.font());
+    inteiro.setPalette(rotulo.palette());
+    inteiro.setAutoFillBackground(rotulo.autoFillBackground());
+    inteiro.setFrameShape(rotulo.frameShape());
+    inteiro.setAlignment(rotulo.alignment());
+    inteiro.setWordWrap(rotulo.wordWrap());
+    inteiro.setTextFormat(Qt::PlainText);
+    inteiro.setFixedSize(rotulo.size());
+    inteiro.setText(texto);
+    return Imagem(inteiro);
+}
+
+struct CasoEstado {
+    const char *nome;
+    QString texto;
+};
+
+// Whatever the caption holds, the window keeps it whole, and the label lays
+// out only its start: as much as the box shows.
+TEST_F(Progresso, EstadoLongoMostraOInicio)
+{
+    JanelaTeste &j = *janela;
+    j.tabPagina->setCurrentIndex(2);
+    QCoreApplication::processEvents();
+    const CasoEstado casos[] = {
+        {"many lines", Linhas(50000)},
+        {"one long line", QString(300000, QLatin1Char('x'))},
+        {"long text of words", QString(3000, QLatin1Char(' ')).replace(QLatin1Char(' '), QStringLiteral("Conceição "))},
+        {"bare carriage returns", QStringLiteral("A\rB\rC")},
+        {"short", QStringLiteral("\r\nCLIENTES -> 001")},
+    };
+    for (const CasoEstado &c : casos) {
+        j.DefineEstado(c.texto);
+        EXPECT_EQ(j.Estado(), c.texto) << c.nome;
+        QString ecra = c.texto;
+        ecra.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        const QString mostrado = j.lblStatus->text();
+        EXPECT_TRUE(ecra.startsWith(mostrado)) << c.nome;
+        EXPECT_LE(mostrado.count(QLatin1Char('\n')), 20) << c.nome;
+        EXPECT_LE(mostrado.size(), 20000) << c.nome;
+        EXPECT_EQ(Imagem(*j.lblStatus), ComTextoInteiro(*j.lblStatus, ecra)) << c.nome;
+    }
+    EXPECT_EQ(j.lblStatus->text(), QStringLiteral("\nCLIENTES -> 001"));
+}
+
+// The product-line posting adds a code per line to the caption while it yields.
+TEST_F(Progresso, EstadoCresceLinhaALinhaDuranteUmComando)
+{
+    JanelaTeste &j = *janela;
+    const int linhas = 20000;
+    QString esperado;
+    EXPECT_TRUE(j.ExecutaComandoJanela([&] {
+        MostraEstado(QStringLiteral("MOVPRODUTO -> FT 1"));
+        for (int i = 0; i < linhas; ++i) {
+            j.AcrescentaEstado(QStringLiteral("\r\nP%1").arg(i, 5, 10, QLatin1Char('0')));
+            j.ProcessaEventos();
+        }
+        esperado = j.Estado();
+    }));
+    EXPECT_EQ(esperado, Linhas(linhas));
+    EXPECT_EQ(j.Estado(), Linhas(linhas));
+    EXPECT_TRUE(Linhas(linhas).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).startsWith(j.lblStatus->text()));
+    EXPECT_TRUE(j.lblStatus->text().startsWith(QStringLiteral("\nMOVPRODUTO -> FT 1\nP00000\nP00001")));
+
+    // The test window adds the same way.
+    JanelaFalsa falsa;
+    falsa.DefineEstado(QStringLiteral("\r\nA"));
+    falsa.AcrescentaEstado(QStringLiteral("\r\nB"));
+    EXPECT_EQ(falsa.Estado(), QStringLiteral("\r\nA\r\nB"));
+}
+
+// Inside a command the bar follows the rows with the loop's passes, and shows
+// the last value when the command ends.
+TEST_F(Progresso, BarraNoFimDoComando)
+{
+    JanelaTeste &j = *janela;
+    struct Caso {
+        int maximo, passos, mostrado;
+    };
+    const Caso casos[] = {{100000, 70001, 70001}, {3, 5, 3}, {0, 2, 1}};
+    for (const Caso &c : casos) {
+        EXPECT_TRUE(j.ExecutaComandoJanela([&] {
+            j.DefineValorBarra(0);
+            j.DefineMaximoBarra(c.maximo);
+            for (int i = 0; i < c.passos; ++i) {
+                j.AvancaBarra();
+                j.ProcessaEventos();
+                ASSERT_EQ(j.ValorBarra(), i + 1);
+            }
+        }));
+        EXPECT_EQ(j.ValorBarra(), c.passos) << c.maximo;
+        EXPECT_EQ(j.prgBarra->value(), c.mostrado) << c.maximo;
+    }
+}
+
+// A command that yields row after row still lets the window handle what the
+// user does: the loop gets its turn within a few tens of milliseconds.
+TEST_F(Progresso, JanelaRespondeDuranteUmComando)
+{
+    JanelaTeste &j = *janela;
+    for (int vez = 0; vez < 3; ++vez) {
+        bool atendido = false;
+        QElapsedTimer limite;
+        EXPECT_TRUE(j.ExecutaComandoJanela([&] {
+            QTimer::singleShot(0, &j, [&] { atendido = true; });
+            limite.start();
+            while (!atendido && !limite.hasExpired(10000)) {
+                j.AvancaBarra();
+                j.ProcessaEventos();
+            }
+        }));
+        EXPECT_TRUE(atendido) << vez;
+    }
+}
+
+// The hourglass that a command puts back for every file stays on, and goes
+// when the command ends.
+TEST_F(Progresso, CursorDeEsperaAteAoFimDoComando)
+{
+    JanelaTeste &j = *janela;
+    EXPECT_TRUE(j.ExecutaComandoJanela([&] {
+        for (int ficheiro = 0; ficheiro < 3; ++ficheiro) {
+            j.CursorEspera(true);
+            ASSERT_NE(QApplication::overrideCursor(), nullptr);
+            EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+            j.ProcessaEventos();
+            j.CursorEspera(false);
+        }
+    }));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+} // namespace
