@@ -1,7 +1,7 @@
 // What the window costs a conversion: the staging copy ("Converter de DBF para
 // SQL") and rows 1 to 14 of "Passo 3" of a generated company, each run behind
-// the test window and through the real window in the same run; and the status
-// caption that grows by one line per posted product line. The real window
+// the test window and through the real window in the same run; a row's yield;
+// and the status caption that grows by one line per posted product line. The real window
 // needs a display: scripts/bench runs this under Xvfb on the xcb platform.
 
 #include "EmpresaExemplo.h"
@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -90,6 +91,17 @@ double Segundos(const QElapsedTimer &relogio)
     return static_cast<double>(relogio.nsecsElapsed()) / 1e9;
 }
 
+// The processor time of this thread: what the command itself cost, less what
+// the rest of a busy machine took from it.
+double SegundosCpu()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+double cpuUltimo = 0;
+
 // The target database as generated, before any command ran.
 void RepoeServidor()
 {
@@ -120,8 +132,10 @@ double PelaJanelaFalsa(void (*comando)(), const QString &fim)
     DefineJanela(&j);
     QElapsedTimer relogio;
     relogio.start();
+    const double cpu = SegundosCpu();
     comando();
     const double s = Segundos(relogio);
+    cpuUltimo = SegundosCpu() - cpu;
     DefineJanela(nullptr);
     Confirma(!j.mensagens.empty() && j.mensagens.back().texto == fim, "a command behind the test window did not end well");
     return s;
@@ -138,8 +152,10 @@ double PelaJanelaReal(int separador, QPushButton *botao, const QString &fim)
     DefineJanela(&j);
     QElapsedTimer relogio;
     relogio.start();
+    const double cpu = SegundosCpu();
     botao->click();
     const double s = Segundos(relogio);
+    cpuUltimo = SegundosCpu() - cpu;
     DefineJanela(nullptr);
     Confirma(!j.mensagens.isEmpty() && j.mensagens.back() == fim, "a command through the real window did not end well");
     return s;
@@ -159,7 +175,7 @@ double Passo3(bool real)
 }
 
 struct Tempos {
-    std::vector<double> teste, real;
+    std::vector<double> teste, real, cpuTeste, cpuReal;
 };
 std::map<std::string, Tempos> tempos;
 int vez = 0;
@@ -171,14 +187,20 @@ void Compara(benchmark::State &estado, double (*comando)(bool), const std::strin
     for (auto _ : estado) {
         const bool realPrimeiro = vez++ % 2 == 1;
         const double primeiro = comando(realPrimeiro);
+        const double cpuPrimeiro = cpuUltimo;
         const double segundo = comando(!realPrimeiro);
         const double real = realPrimeiro ? primeiro : segundo;
         const double teste = realPrimeiro ? segundo : primeiro;
-        tempos[nome].teste.push_back(teste);
-        tempos[nome].real.push_back(real);
+        Tempos &t = tempos[nome];
+        t.teste.push_back(teste);
+        t.real.push_back(real);
+        t.cpuTeste.push_back(realPrimeiro ? cpuUltimo : cpuPrimeiro);
+        t.cpuReal.push_back(realPrimeiro ? cpuPrimeiro : cpuUltimo);
         estado.SetIterationTime(real);
         estado.counters["teste_ms"] = teste * 1e3;
         estado.counters["razao"] = real / teste;
+        estado.counters["cpu_teste_ms"] = t.cpuTeste.back() * 1e3;
+        estado.counters["cpu_real_ms"] = t.cpuReal.back() * 1e3;
     }
 }
 
@@ -221,6 +243,40 @@ void EstadoCrescente(benchmark::State &estado)
     estado.counters["us_linha_fim"] = linhaFim * 1e6;
 }
 
+// A row's yield with the bar advanced by one, as the copy does per row.
+constexpr int Cedencias = 2000000;
+double cedenciaReal = 0, cedenciaTeste = 0;
+
+double Cede(JanelaConversor &j)
+{
+    QElapsedTimer relogio;
+    relogio.start();
+    j.DefineValorBarra(0);
+    j.DefineMaximoBarra(Cedencias + 1);
+    for (int i = 0; i < Cedencias; ++i) {
+        j.AvancaBarra();
+        j.ProcessaEventos();
+    }
+    return Segundos(relogio) / Cedencias;
+}
+
+void Cedencia(benchmark::State &estado)
+{
+    JanelaMedida &j = *janelaReal;
+    j.tabPagina->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    for (auto _ : estado) {
+        JanelaFalsa falsa;
+        cedenciaTeste = Cede(falsa);
+        DefineJanela(&j);
+        j.ExecutaComandoJanela([&] { cedenciaReal = Cede(j); });
+        DefineJanela(nullptr);
+        estado.SetIterationTime(cedenciaReal * Cedencias);
+    }
+    estado.counters["ns_real"] = cedenciaReal * 1e9;
+    estado.counters["ns_teste"] = cedenciaTeste * 1e9;
+}
+
 int ContaLinhasStaging()
 {
     Ligacao l;
@@ -244,6 +300,7 @@ int ContaLinhasStaging()
 
 BENCHMARK_CAPTURE(Compara, Copia, Copia, std::string("copia"))->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK_CAPTURE(Compara, Passo3, Passo3, std::string("passo3"))->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(Cedencia)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1)->UseManualTime();
 BENCHMARK(EstadoCrescente)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1)->UseManualTime();
 
 int main(int argc, char **argv)
@@ -299,9 +356,15 @@ int main(int argc, char **argv)
         const double teste = melhor(t.teste), real = melhor(t.real);
         if (teste <= 0 || real <= 0)
             continue;
-        std::printf("%s: janela de teste %.0f ms, janela real %.0f ms  razão %.2f\n", texto, teste * 1e3, real * 1e3, real / teste);
+        std::printf("%s: janela de teste %.0f ms, janela real %.0f ms  razão %.2f"
+                    "  (tempo de processador deste fio: %.0f ms e %.0f ms, razão %.2f)\n",
+                    texto, teste * 1e3, real * 1e3, real / teste, melhor(t.cpuTeste) * 1e3, melhor(t.cpuReal) * 1e3,
+                    melhor(t.cpuReal) / melhor(t.cpuTeste));
         pior = std::max(pior, real / teste);
     }
+    if (cedenciaReal > 0)
+        std::printf("Uma cedência por linha com a barra a avançar: %.0f ns na janela real, %.0f ns na de teste\n",
+                    cedenciaReal * 1e9, cedenciaTeste * 1e9);
     if (linhaInicio > 0)
         std::printf("Estado que cresce uma linha de cada vez (%d linhas): %.2f us por linha no início, %.2f us no fim\n",
                     LinhasEstado, linhaInicio * 1e6, linhaFim * 1e6);

@@ -18,7 +18,7 @@ namespace {
 
 // The message loop's turn while a command yields: often enough for the
 // user's clicks and keys, seldom enough that painting costs little.
-constexpr qint64 FatiaEventosMs = 40;
+constexpr qint64 FatiaEventosMs = 50;
 
 // The caption as the label shows it ("\r\n" and "\r" as line breaks), cut
 // where nothing more could show in a box of that many lines and pixels: no
