@@ -142,7 +142,8 @@ FrmConversor::FrmConversor(QWidget *pai)
 
 FrmConversor::~FrmConversor()
 {
-    CursorEspera(false);
+    cursorPedido_ = false;
+    AplicaCursor();
 }
 
 QWidget *FrmConversor::CriaPasso1()

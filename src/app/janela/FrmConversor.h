@@ -190,7 +190,6 @@ private:
 
     // While a command runs, the bar, the caption and the pointer on the screen
     // follow the values below with the loop's next pass (Progresso.cpp).
-    int PosicaoBarra(int valor) const;
     void MostraBarra(bool exacto);
     void MostraEstadoActual();
     void AplicaCursor();

@@ -61,6 +61,15 @@ void CaixaIsolada::resizeEvent(QResizeEvent *evento)
     QWidget::resizeEvent(evento);
 }
 
+int BarraProgresso::Comprimento(int valor) const
+{
+    const qint64 total = qint64(maximum()) - minimum();
+    if (total <= 0)
+        return 0;
+    const qint64 feito = qBound(qint64(0), qint64(valor) - minimum(), total);
+    return static_cast<int>(feito * qMax(0, width() - 2) / total);
+}
+
 void BarraProgresso::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -68,9 +77,7 @@ void BarraProgresso::paintEvent(QPaintEvent *)
     const QPalette &cores = palette();
     p.fillRect(caixa, cores.base());
     const QRect dentro = caixa.adjusted(1, 1, -1, -1);
-    const qint64 total = qint64(maximum()) - minimum();
-    if (total > 0 && value() > minimum()) {
-        const int largura = static_cast<int>((qint64(value()) - minimum()) * dentro.width() / total);
+    if (const int largura = Comprimento(value()); largura > 0) {
         const QRect cheia(dentro.left(), dentro.top(), largura, dentro.height());
         p.fillRect(cheia, cores.highlight());
         p.fillRect(QRect(cheia.left(), cheia.top(), cheia.width(), 1), cores.highlight().color().lighter(125));
@@ -105,16 +112,12 @@ int FrmConversor::ValorBarra() const { return valorBarra_; }
 // The bar is repainted when its drawn length changes, with the next pass of the loop.
 void FrmConversor::RepintaBarra() {}
 
-int FrmConversor::PosicaoBarra(int valor) const
-{
-    return static_cast<int>(qint64(valor) * prgBarra->width() / qMax(1, prgBarra->maximum()));
-}
-
 void FrmConversor::MostraBarra(bool exacto)
 {
     const int valor = qBound(0, valorBarra_, prgBarra->maximum());
     const int mostrado = prgBarra->value();
-    if (valor == mostrado || (!exacto && PosicaoBarra(valor) == PosicaoBarra(mostrado)))
+    const auto *barra = static_cast<const BarraProgresso *>(prgBarra);
+    if (valor == mostrado || (!exacto && barra->Comprimento(valor) == barra->Comprimento(mostrado)))
         return;
     // setValue would repaint at once.
     prgBarra->setUpdatesEnabled(false);
@@ -126,7 +129,8 @@ void FrmConversor::DefineEstado(const QString &texto)
 {
     estado_ = texto;
     estadoPendente_ = true;
-    // A caption set twice in a row is laid out once.
+    // While a command runs the label takes the caption with the loop's next
+    // pass: a caption set twice in a row is laid out once.
     if (!ComandoEmCurso())
         MostraEstadoActual();
 }

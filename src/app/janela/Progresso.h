@@ -22,6 +22,8 @@ private:
 class BarraProgresso : public QProgressBar {
 public:
     using QProgressBar::QProgressBar;
+    // The length in pixels of the bar drawn for a value.
+    int Comprimento(int valor) const;
 
 protected:
     void paintEvent(QPaintEvent *evento) override;
