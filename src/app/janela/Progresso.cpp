@@ -1,7 +1,7 @@
 // The progress bar, the status caption and the yields of FrmConversor. A
-// conversion sets the bar and yields once per row and the caption as often:
-// while a command runs they reach the screen a few tens of times a second, and
-// a yield with nothing due costs a clock read.
+// conversion sets the bar and yields once per row, and the caption as often:
+// while a command runs they reach the screen with the message loop's passes,
+// some twenty a second, and a yield between two passes costs a clock read.
 
 #include "app/janela/Progresso.h"
 
@@ -17,7 +17,8 @@
 namespace {
 
 // The message loop's turn while a command yields: often enough for the
-// user's clicks and keys, seldom enough that painting costs little.
+// user's clicks and keys, seldom enough that painting costs the conversion
+// a few hundredths of its time.
 constexpr qint64 FatiaEventosMs = 50;
 
 // The caption as the label shows it ("\r\n" and "\r" as line breaks), cut
