@@ -326,9 +326,8 @@ QWidget *FrmConversor::CriaPasso3()
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     lblStatus->setFrameShape(QFrame::Box);
     lblStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // A new caption with every row: only the label repaints, over a background
-    // of its own, in a box whose size does not follow the text.
-    lblStatus->setAutoFillBackground(true);
+    // A new caption with every row: it sits in a box whose size does not
+    // follow the text, so that only the label repaints.
     auto *caixaEstado = new CaixaIsolada(lblStatus);
     caixaEstado->setMinimumWidth(Px(7455));
     caixaEstado->setFixedHeight(Px(1695));
