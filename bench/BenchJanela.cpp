@@ -306,9 +306,9 @@ BENCHMARK(EstadoCrescente)->Unit(benchmark::kMillisecond)->Iterations(1)->Repeti
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    // Five runs of each command unless told otherwise.
+    // Seven runs of each command unless told otherwise.
     std::vector<char *> args(argv, argv + argc);
-    std::string repeticoes = "--benchmark_repetitions=5";
+    std::string repeticoes = "--benchmark_repetitions=7";
     if (std::none_of(args.begin(), args.end(), [](const char *a) { return std::string(a).rfind("--benchmark_repetitions", 0) == 0; }))
         args.push_back(repeticoes.data());
     int n = static_cast<int>(args.size());
@@ -343,8 +343,20 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
     janelaReal = nullptr;
 
-    // The best time of each: the least disturbed by whatever else the machine runs.
+    // Each pair of runs met the same load on the machine: their ratio, the
+    // median of the pairs, is what the window costs. The best times are shown too.
     const auto melhor = [](const std::vector<double> &v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); };
+    const auto mediana = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        const std::size_t n = v.size();
+        return n == 0 ? 0.0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    };
+    const auto razoes = [](const std::vector<double> &real, const std::vector<double> &teste) {
+        std::vector<double> r;
+        for (std::size_t i = 0; i < real.size() && i < teste.size(); ++i)
+            r.push_back(real[i] / teste[i]);
+        return r;
+    };
     const std::pair<const char *, const char *> comandos[] = {
         {"copia", "Cópia para staging"},
         {"passo3", "Passo 3, linhas 1 a 14"},
@@ -353,14 +365,14 @@ int main(int argc, char **argv)
     std::printf("\n");
     for (const auto &[chave, texto] : comandos) {
         const Tempos &t = tempos[chave];
-        const double teste = melhor(t.teste), real = melhor(t.real);
-        if (teste <= 0 || real <= 0)
+        if (t.real.empty())
             continue;
-        std::printf("%s: janela de teste %.0f ms, janela real %.0f ms  razão %.2f"
-                    "  (tempo de processador deste fio: %.0f ms e %.0f ms, razão %.2f)\n",
-                    texto, teste * 1e3, real * 1e3, real / teste, melhor(t.cpuTeste) * 1e3, melhor(t.cpuReal) * 1e3,
-                    melhor(t.cpuReal) / melhor(t.cpuTeste));
-        pior = std::max(pior, real / teste);
+        const double razao = mediana(razoes(t.real, t.teste));
+        std::printf("%s: razão %.2f (mediana de %zu pares; melhores tempos: janela de teste %.0f ms, janela real %.0f ms;"
+                    " tempo de processador deste fio, razão %.2f)\n",
+                    texto, razao, t.real.size(), melhor(t.teste) * 1e3, melhor(t.real) * 1e3,
+                    mediana(razoes(t.cpuReal, t.cpuTeste)));
+        pior = std::max(pior, razao);
     }
     if (cedenciaReal > 0)
         std::printf("Uma cedência por linha com a barra a avançar: %.0f ns na janela real, %.0f ns na de teste\n",
