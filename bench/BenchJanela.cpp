@@ -40,7 +40,7 @@ namespace {
 // About a small company's size: 600 clients, 1,500 products, ~62,000 staging rows.
 constexpr int Clientes = 600;
 constexpr int Produtos = 1500;
-constexpr int LinhasFacturas = 49800;
+constexpr int LinhasFacturas = 46800;
 constexpr int LinhasConvertidas = 14;
 const QString NomeBase = QStringLiteral("Orvan01");
 const QString FimCopia = QStringLiteral("Fim de Conversão de DBF para SQL");
