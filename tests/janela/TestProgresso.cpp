@@ -122,6 +122,25 @@ TEST_F(Progresso, EstadoCresceLinhaALinhaDuranteUmComando)
     EXPECT_EQ(falsa.Estado(), QStringLiteral("\r\nA\r\nB"));
 }
 
+// The caption of "Passo 5" changes once per product line: the label shows
+// the last one when the command ends, and at once outside a command.
+TEST_F(Progresso, EstadoFinalNoFimDoComando)
+{
+    JanelaTeste &j = *janela;
+    EXPECT_TRUE(j.ExecutaComandoJanela([&] {
+        j.MostraEstadoFinal();
+        for (int i = 0; i < 5000; ++i) {
+            j.DefineEstadoFinal(QStringLiteral("P%1 // Produto\r\nLinha %2").arg(i).arg(i * 2));
+            j.RepintaEstadoFinal();
+            j.ProcessaEventos();
+        }
+    }));
+    EXPECT_EQ(j.EstadoFinal(), QStringLiteral("P4999 // Produto\r\nLinha 9998"));
+    EXPECT_EQ(j.lblStatusFinal->text(), QStringLiteral("P4999 // Produto\nLinha 9998"));
+    j.DefineEstadoFinal(QStringLiteral("Fim\r\n"));
+    EXPECT_EQ(j.lblStatusFinal->text(), QStringLiteral("Fim\n"));
+}
+
 // Inside a command the bar follows the rows with the loop's passes, and shows
 // the last value when the command ends.
 TEST_F(Progresso, BarraNoFimDoComando)

@@ -192,6 +192,7 @@ private:
     // follow the values below with the loop's next pass (Progresso.cpp).
     void MostraBarra(bool exacto);
     void MostraEstadoActual();
+    void MostraEstadoFinalActual();
     void AplicaCursor();
     void MostraPendentes();
 
@@ -209,4 +210,5 @@ private:
     bool cursorPedido_ = false;
     QString relatorioAtribuicao_[2]; // the allocation tabs' reports, lines ended by "\r\n"
     QString estadoFinal_ = QStringLiteral("...");
+    bool estadoFinalPendente_ = false;
 };

@@ -1,5 +1,5 @@
-// The progress bar, the status caption and the yields of FrmConversor. A
-// conversion sets the bar and yields once per row, and the caption as often:
+// The progress bar, the status captions and the yields of FrmConversor. A
+// conversion sets the bar and yields once per row, and a caption as often:
 // while a command runs they reach the screen with the message loop's passes,
 // some twenty a second, and a yield between two passes costs a clock read.
 
@@ -180,6 +180,8 @@ void FrmConversor::MostraPendentes()
 {
     if (estadoPendente_)
         MostraEstadoActual();
+    if (estadoFinalPendente_)
+        MostraEstadoFinalActual();
     MostraBarra(true);
     AplicaCursor();
 }
@@ -190,6 +192,8 @@ void FrmConversor::ProcessaEventos()
         return;
     if (estadoPendente_)
         MostraEstadoActual();
+    if (estadoFinalPendente_)
+        MostraEstadoFinalActual();
     MostraBarra(false);
     AplicaCursor();
     QCoreApplication::processEvents();

@@ -4,6 +4,7 @@
 
 #include "app/Comandos.h"
 #include "app/janela/Controlos.h"
+#include "common/GuardaComando.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -131,7 +132,18 @@ void FrmConversor::AparaDigitosCodPro()
 void FrmConversor::DefineEstadoFinal(const QString &texto)
 {
     estadoFinal_ = texto;
-    lblStatusFinal->setText(ParaEcra(texto));
+    // While a command runs the label takes it with the loop's next pass.
+    estadoFinalPendente_ = true;
+    if (!ComandoEmCurso())
+        MostraEstadoFinalActual();
+}
+
+void FrmConversor::MostraEstadoFinalActual()
+{
+    estadoFinalPendente_ = false;
+    const QString texto = ParaEcra(estadoFinal_);
+    if (texto != lblStatusFinal->text())
+        lblStatusFinal->setText(texto);
 }
 
 QString FrmConversor::EstadoFinal() const { return estadoFinal_; }
