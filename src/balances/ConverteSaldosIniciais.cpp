@@ -33,10 +33,14 @@ void ConverteSaldosIniciais(QString &Tabela, int16_t &Eliminar)
             continue;
         // Nothing is deleted or posted on a connection that did not open.
         sessao.ExigeLigacoes();
-        // What the section posts is recorded under its key, for its delete option.
-        SeccaoConversao registo(sessao.destino, Tabela);
-        ContextoSaldos ctx{Tabela, Eliminar, sessao.staging, sessao.destino, {}, {}, {}, {}};
-        e.seccao(ctx);
+        {
+            // What the section posts is recorded under its key, for its delete option.
+            SeccaoConversao registo(sessao.destino, Tabela);
+            ContextoSaldos ctx{Tabela, Eliminar, sessao.staging, sessao.destino, {}, {}, {}, {}};
+            e.seccao(ctx);
+        }
+        sessao.Fecha();
         return;
     }
+    sessao.Fecha();
 }

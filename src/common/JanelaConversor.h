@@ -56,7 +56,8 @@ public:
     virtual void RepintaRelatorio() = 0;
 
     // Message boxes. Pending grouped writes are committed first, so that what
-    // the message speaks of is on disk while the user reads it.
+    // the message speaks of is on disk while the user reads it; a commit that
+    // fails there is thrown as ErroBD and the message is not shown.
     void Mensagem(const QString &texto, Icone icone = Icone::Nenhum,
                   const QString &titulo = TituloPrograma());
     // Yes/No question; true for Yes.

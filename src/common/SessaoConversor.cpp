@@ -2,6 +2,9 @@
 
 #include "common/AcessoDados.h"
 #include "common/Janela.h"
+#include "db/ErroBD.h"
+
+#include <optional>
 
 SessaoConversor::SessaoConversor(int tempoComandoStaging, int tempoComandoDestino) : janela(frmConversor())
 {
@@ -14,9 +17,26 @@ SessaoConversor::SessaoConversor(int tempoComandoStaging, int tempoComandoDestin
 
 SessaoConversor::~SessaoConversor()
 {
+    try {
+        Fecha();
+    } catch (const ErroBD &) {
+    }
+}
+
+void SessaoConversor::Fecha()
+{
     janela.CursorEspera(false);
-    staging.Fecha();
-    destino.Fecha();
+    std::optional<ErroBD> erro;
+    for (Ligacao *l : {&staging, &destino}) {
+        try {
+            l->Fecha();
+        } catch (const ErroBD &e) {
+            if (!erro)
+                erro = e;
+        }
+    }
+    if (erro)
+        throw *erro;
 }
 
 void SessaoConversor::ExigeLigacoes() const

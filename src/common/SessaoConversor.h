@@ -17,7 +17,11 @@ struct LigacoesNaoAbertas {};
 class SessaoConversor {
 public:
     SessaoConversor(int tempoComandoStaging, int tempoComandoDestino);
+    // The normal end: the pointer reset and both connections closed, their last
+    // writes committed; a failed commit is thrown as ErroBD. The destructor
+    // does the same on the other ways out, letting a failed commit go.
     ~SessaoConversor();
+    void Fecha();
     SessaoConversor(const SessaoConversor &) = delete;
     SessaoConversor &operator=(const SessaoConversor &) = delete;
 

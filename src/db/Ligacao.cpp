@@ -22,6 +22,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -93,7 +94,12 @@ Ligacao::Ligacao()
 
 Ligacao::~Ligacao()
 {
-    Fecha();
+    // Only here is a failed commit let go: a command that ends normally
+    // closes its connections itself and meets the error there.
+    try {
+        Fecha();
+    } catch (const ErroBD &) {
+    }
     LigacoesVivas().remove(this);
 }
 
@@ -275,13 +281,15 @@ void Ligacao::Fecha()
         c->Liberta();
     if (!aberta_ && nome_.isEmpty())
         return;
+    std::optional<ErroBD> erro;
     if (aberta_) {
         try {
             ConfirmaGrupoSemVerificar();
-            if (transaccao_)
-                BaseEscrita().rollback();
-        } catch (...) {
+        } catch (const ErroBD &e) {
+            erro = e;
         }
+        if (transaccao_)
+            BaseEscrita().rollback();
     }
     transaccao_ = false;
     grupoAberto_ = false;
@@ -301,6 +309,8 @@ void Ligacao::Fecha()
     identidades_.clear();
     password_.fill(QLatin1Char(' '));
     password_.clear();
+    if (erro)
+        throw *erro;
 }
 
 const Dialecto &Ligacao::dialecto() const
@@ -449,8 +459,13 @@ void Ligacao::ConfirmaGrupoSemVerificar()
     grupoAberto_ = false;
     escritasNoGrupo_ = 0;
     QSqlDatabase db = QSqlDatabase::database(nome_, false);
-    if (!db.commit())
-        LancaErro(db.lastError(), QString());
+    if (!db.commit()) {
+        const QSqlError erro = db.lastError();
+        // A refused commit may leave the transaction open: the batch is lost
+        // either way, and what is written next must not join it.
+        db.rollback();
+        LancaErro(erro, QString());
+    }
 }
 
 void Ligacao::ConfirmaGrupo()
@@ -461,12 +476,17 @@ void Ligacao::ConfirmaGrupo()
 
 void Ligacao::ConfirmaTodosGrupos()
 {
+    std::optional<ErroBD> erro;
     for (Ligacao *l : LigacoesVivas()) {
         try {
             l->ConfirmaGrupo();
-        } catch (const ErroBD &) {
+        } catch (const ErroBD &e) {
+            if (!erro)
+                erro = e;
         }
     }
+    if (erro)
+        throw *erro;
 }
 
 void Ligacao::IniciaTransaccao()

@@ -59,6 +59,8 @@ public:
                                    const QString &login);
 
     bool EstaAberta() const;
+    // Commits the pending group and closes. A failed commit is thrown as
+    // ErroBD once the connection is closed (the destructor lets it go).
     void Fecha();
 
     // Runs a statement; values from outside go in as parameters. Returns the
@@ -94,6 +96,8 @@ public:
 
     // Writes are grouped into short transactions on the embedded engine; these
     // commit what is pending (before any message is shown, and at the end).
+    // A refused commit rolls its group back and throws ErroBD; the group of
+    // every connection is tried before the first error is thrown.
     void ConfirmaGrupo();
     static void ConfirmaTodosGrupos();
 

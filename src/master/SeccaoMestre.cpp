@@ -39,6 +39,8 @@ void ExecutaFrameMestre(QString &Tabela, int16_t &Eliminar, const std::function<
 
     ContextoMestre ctx{Tabela, Eliminar, sessao.staging, sessao.destino, origem};
     despacho(ctx);
+    origem.Fecha();
+    sessao.Fecha();
 }
 
 void EliminaRegistosDestino(ContextoMestre &ctx, const QString &tabela,

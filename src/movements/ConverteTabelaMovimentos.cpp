@@ -32,8 +32,10 @@ void ConverteTabelaMovimentos(QString &Tabela, int16_t &Eliminar)
     const QString produto = janela.CodigoProdutoSubstituto();
     if (!ExisteProduto(destino, produto)) {
         janela.Mensagem(QStringLiteral("Produto inexistente ") + produto, JanelaConversor::Icone::Exclamacao);
+        sessao.Fecha();
         return;
     }
 
     // The movement tables themselves are not converted in this version.
+    sessao.Fecha();
 }

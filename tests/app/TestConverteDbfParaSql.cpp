@@ -4,6 +4,7 @@
 #include "db/ErroBD.h"
 #include "db/Registos.h"
 #include "support/EscritorDbf.h"
+#include "support/FalhaConfirmacao.h"
 #include "support/ServidorTeste.h"
 
 #include <QDir>
@@ -362,6 +363,23 @@ TEST_F(ConverteDbfParaSqlTeste, SemZdPr03TerminaComOErroDaInstrucaoFinal)
     EXPECT_EQ(Conta(staging, QStringLiteral("ZdCl01")), 1);
     EXPECT_EQ(Conta(staging, QStringLiteral("ZdFr01")), 1);
     EXPECT_TRUE(Colunas(QStringLiteral("ZDTB11")).contains(QStringLiteral("Equivalencia")));
+}
+
+// The rows of a file are committed as its copy closes the staging connection:
+// a commit refused there ends the command with its error.
+TEST_F(ConverteDbfParaSqlTeste, ConfirmacaoRecusadaNaCopiaTerminaComOErro)
+{
+    EscreveRequeridos();
+    Escreve(QStringLiteral("ZdCl01.dbf"), {{"CODI", 'C', 5}}, {{QStringLiteral("C1")}, {QStringLiteral("C2")}});
+    FalhaConfirmacao falha({QStringLiteral("ZDCL01")});
+    Executa();
+    EXPECT_EQ(falha.Recusas(), 1);
+    ASSERT_EQ(janela.mensagens.size(), 1u);
+    EXPECT_EQ(janela.mensagens[0].icone, JanelaConversor::Icone::Erro);
+    EXPECT_NE(janela.mensagens[0].texto, Fim);
+    EXPECT_EQ(janela.cursorEspera, 0);
+    AbreStaging();
+    EXPECT_EQ(Conta(staging, QStringLiteral("ZdCl01")), 0);
 }
 
 TEST_F(ConverteDbfParaSqlTeste, FicheiroTruncadoDaErroQueONomeiaEOQueFoiCopiadoFica)

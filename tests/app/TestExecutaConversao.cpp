@@ -4,6 +4,7 @@
 #include "common/GuardaComando.h"
 #include "common/Relatorio.h"
 #include "db/ErroBD.h"
+#include "support/FalhaConfirmacao.h"
 #include "support/ServidorTeste.h"
 
 #include <stdexcept>
@@ -126,6 +127,26 @@ TEST_F(ExecucaoConversao, DespachaAsLinhasMarcadasPelaOrdemDaLista)
     EXPECT_EQ(janela.mensagens[1].texto, Fim);
     EXPECT_EQ(janela.mensagens[1].icone, Icone::Informacao);
     EXPECT_EQ(janela.mensagens[1].titulo, QStringLiteral("Pontrel"));
+}
+
+// A converter's last batch is committed as it closes its connections: a
+// commit refused there ends the run with its error, never with its end.
+TEST_F(ExecucaoConversao, ConfirmacaoRecusadaNoFimDoConversorTerminaComOErro)
+{
+    CriaStaging();
+    CriaTabelaStaging(QStringLiteral("ZDVD01\n  NumRegisto identity\n  CONVERTIDO varchar(1)\n  Codi varchar(10)\n  Nome varchar(40)\n"));
+    Insere(staging, QStringLiteral("ZdVd01"), {QStringLiteral("Codi"), QStringLiteral("Nome")}, {QStringLiteral("01"), QStringLiteral("Ana")});
+    Linha(QStringLiteral("Tabela de Vendedores"), QStringLiteral("TabVendedor"));
+    FalhaConfirmacao falha({QStringLiteral("TabVendedor")});
+
+    ExecutaConversao();
+
+    EXPECT_EQ(falha.Recusas(), 1);
+    ASSERT_EQ(janela.mensagens.size(), 2u);
+    EXPECT_EQ(janela.mensagens[1].icone, Icone::Erro);
+    EXPECT_TRUE(janela.mensagens[1].texto.contains(QStringLiteral("constraint failed"))) << janela.mensagens[1].texto.toStdString();
+    EXPECT_EQ(janela.cursorEspera, 0);
+    EXPECT_EQ(Conta(destino, QStringLiteral("TabVendedor")), 0);
 }
 
 // Eliminar is the check box's value at each call: what a converter does to

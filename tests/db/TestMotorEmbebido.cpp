@@ -1,12 +1,16 @@
+#include "common/Janela.h"
 #include "db/Dialecto.h"
 #include "db/ErroBD.h"
 #include "db/Esquema.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
+#include "support/FalhaConfirmacao.h"
 #include "support/ServidorTeste.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <functional>
 
 namespace {
 
@@ -164,6 +168,61 @@ TEST_F(MotorEmbebido, EscritasAgrupadasFicamAoFechar)
     Ligacao outra;
     outra.Abre(Servidor(), NomeStaging(), QStringLiteral("sa"), QString(), 30, 15);
     EXPECT_EQ(Conta(outra, QStringLiteral("ZDCL01")), 10);
+}
+
+// A grouped write whose commit is refused reaches the caller as an error on
+// every way the group is committed; what is written after it is kept.
+TEST_F(MotorEmbebido, ConfirmacaoRecusadaChegaAQuemEscreve)
+{
+    CriaTabelaStaging(QStringLiteral("ZDFR01\n  NumRegisto identity\n  Codi varchar(20)\n"));
+    struct Caso {
+        const char *nome;
+        std::function<void(Ligacao &)> confirma;
+    };
+    const Caso casos[] = {
+        {"ConfirmaGrupo", [](Ligacao &l) { l.ConfirmaGrupo(); }},
+        {"leitura", [](Ligacao &l) { Valor(l, QStringLiteral("select count(*) from ZDCL01")); }},
+        {"mensagem", [](Ligacao &) { frmConversor().Mensagem(QStringLiteral("Feito")); }},
+        {"Fecha", [](Ligacao &l) { l.Fecha(); }},
+    };
+    FalhaConfirmacao falha({QStringLiteral("ZDCL01")});
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        janela.mensagens.clear();
+        Ligacao l;
+        l.Abre(Servidor(), NomeStaging(), QStringLiteral("sa"), QString(), 30, 15);
+        l.Executa(QStringLiteral("insert into ZDCL01 (Codi) values ('perdido')"));
+        EXPECT_THROW(c.confirma(l), ErroBD);
+        // the message speaks of what is not on disk: it is not shown
+        EXPECT_TRUE(janela.mensagens.empty());
+        if (l.EstaAberta()) {
+            l.Executa(QStringLiteral("insert into ZDFR01 (Codi) values (?)"), {QString::fromLatin1(c.nome)});
+            EXPECT_NO_THROW(l.Fecha());
+        }
+        EXPECT_FALSE(l.EstaAberta());
+    }
+    EXPECT_EQ(falha.Recusas(), static_cast<int>(std::size(casos)));
+    Ligacao outra;
+    outra.Abre(Servidor(), NomeStaging(), QStringLiteral("sa"), QString(), 30, 15);
+    EXPECT_EQ(Conta(outra, QStringLiteral("ZDCL01")), 0);
+    EXPECT_EQ(Conta(outra, QStringLiteral("ZDFR01")), 3);
+}
+
+// A commit refused by a constraint checked at commit leaves SQLite's
+// transaction open: the writes after it must not join a batch already lost.
+TEST_F(MotorEmbebido, ConfirmacaoRecusadaNaoDeixaOGrupoAberto)
+{
+    staging.Executa(QStringLiteral("PRAGMA foreign_keys=ON"));
+    staging.Executa(QStringLiteral("create table Pai (Id integer primary key)"));
+    staging.Executa(QStringLiteral("create table Filho (Pai integer references Pai(Id) deferrable initially deferred)"));
+    staging.Executa(QStringLiteral("insert into Filho (Pai) values (7)"));
+    EXPECT_THROW(staging.ConfirmaGrupo(), ErroBD);
+    staging.Executa(QStringLiteral("insert into ZDCL01 (Codi) values ('depois')"));
+    EXPECT_NO_THROW(staging.Fecha());
+    Ligacao outra;
+    outra.Abre(Servidor(), NomeStaging(), QStringLiteral("sa"), QString(), 30, 15);
+    EXPECT_EQ(Conta(outra, QStringLiteral("ZDCL01"), QStringLiteral("Codi = 'depois'")), 1);
+    EXPECT_EQ(Conta(outra, QStringLiteral("Filho")), 0);
 }
 
 } // namespace
