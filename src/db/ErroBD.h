@@ -25,6 +25,7 @@ constexpr long NomeInvalido = 3705;         // database or object name refused
 constexpr long BaseInexistente = 4060;      // cannot open database
 constexpr long CampoInexistente = 3265;     // item not found in the collection
 constexpr long SemRegistoActual = 3021;     // BOF or EOF
+constexpr long LinhaNaoEncontrada = -2147217864; // the row to update is gone
 constexpr long RegistosFechados = 3704;
 constexpr long Generico = -2147467259;
 }

@@ -339,9 +339,13 @@ void Registos::Actualiza()
             for (const QString &c : cols)
                 conj << c + QStringLiteral(" = ?");
             const QString onde = CondicaoLinhaActual(vals);
-            ligacao_->Executa(QStringLiteral("update %1 set %2 where %3")
-                                  .arg(d.Identificador(tabela_), conj.join(QLatin1Char(',')), onde),
-                              vals);
+            const int afectadas = ligacao_->Executa(QStringLiteral("update %1 set %2 where %3")
+                                                        .arg(d.Identificador(tabela_), conj.join(QLatin1Char(',')), onde),
+                                                    vals);
+            if (afectadas == 0)
+                throw ErroBD(ErrosBD::LinhaNaoEncontrada,
+                             QStringLiteral("Row cannot be located for updating. Some values may have been changed "
+                                            "since it was last read."));
         }
         linhas_[posicao_] = linha;
     }

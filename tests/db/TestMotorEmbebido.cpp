@@ -135,6 +135,28 @@ TEST_F(MotorEmbebido, RegistosParaActualizacaoEscrevemPelaChave)
     EXPECT_EQ(Conta(staging, QStringLiteral("ZDCL01")), 2);
 }
 
+// An update whose row is gone (deleted, or its key changed, since it was
+// read) is an error, not a write that silently reaches nothing.
+TEST_F(MotorEmbebido, ActualizacaoSemLinhaDaErro)
+{
+    InsereCliente(QStringLiteral("1"), QStringLiteral("Um"));
+    InsereCliente(QStringLiteral("2"), QStringLiteral("Dois"));
+    Registos r;
+    r.Abre(staging, QStringLiteral("Select * from ZdCl01 order by NumRegisto"), Registos::Modo::Actualizacao);
+    staging.Executa(QStringLiteral("delete from ZDCL01 where Codi = '1'"));
+    r.DefineValor(QStringLiteral("Nome"), QStringLiteral("Mudado"));
+    try {
+        r.Actualiza();
+        ADD_FAILURE() << "sem erro";
+    } catch (const ErroBD &e) {
+        EXPECT_TRUE(e.Descricao().startsWith(QStringLiteral("Row cannot be located for updating"))) << e.what();
+    }
+    r.MoveSeguinte();
+    r.DefineValor(QStringLiteral("Nome"), QStringLiteral("Mudado"));
+    EXPECT_NO_THROW(r.Actualiza());
+    EXPECT_EQ(Conta(staging, QStringLiteral("ZDCL01"), QStringLiteral("Nome = 'Mudado'")), 1);
+}
+
 TEST_F(MotorEmbebido, BasesDeDados)
 {
     Ligacao l;
