@@ -401,6 +401,46 @@ TEST_F(Janela, ListaDeTiposDeMovimento)
     EXPECT_EQ(j.LinhaSeleccionadaTiposMov(), -1);
 }
 
+// Focus entering the list makes its first row current without selecting it:
+// that fills nothing, so what the operator set in the selectors stays. A row
+// chosen with the arrow keys is selected, and fills them.
+TEST_F(Janela, FocoNaListaDeTiposNaoPreencheOsSeleccionadores)
+{
+    using Sel = JanelaConversor::Seleccionador;
+    JanelaTeste &j = *janela;
+    j.AdicionaLinhaTiposMov({"C01", "Factura", "CL", "1", "D+", "NA", "NA", "NA", "NA", "12", "0"});
+    j.AdicionaLinhaTiposMov({"Z01", "Saida", "ST", "0", "NA", "NA", "S+", "NA", "NA", "0", "30"});
+    j.show();
+    j.DefineTipoMovimento(QStringLiteral("Escolhido"));
+    j.DefineChave(Sel::Modulo, QStringLiteral("FF"));
+    j.DefineChave(Sel::AfectaStk, QStringLiteral("E-"));
+
+    QFocusEvent foco(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(j.lvwTiposMov, &foco);
+    ASSERT_EQ(j.lvwTiposMov->currentItem(), j.lvwTiposMov->topLevelItem(0));
+    EXPECT_EQ(j.LinhaSeleccionadaTiposMov(), -1);
+    EXPECT_EQ(j.TipoMovimento(), QStringLiteral("Escolhido"));
+    EXPECT_EQ(j.Chave(Sel::Modulo), QStringLiteral("FF"));
+    EXPECT_EQ(j.Chave(Sel::AfectaStk), QStringLiteral("E-"));
+
+    struct Caso {
+        Qt::Key tecla;
+        int linha;
+        const char *tipo, *modulo, *afectaStk;
+    };
+    const Caso casos[] = {
+        {Qt::Key_Down, 1, "Z01 - Saida", "ST", "S+"},
+        {Qt::Key_Up, 0, "C01 - Factura", "CL", "NA"},
+    };
+    for (const Caso &c : casos) {
+        QTest::keyClick(j.lvwTiposMov, c.tecla);
+        EXPECT_EQ(j.LinhaSeleccionadaTiposMov(), c.linha);
+        EXPECT_EQ(j.TipoMovimento(), QString::fromUtf8(c.tipo));
+        EXPECT_EQ(j.Chave(Sel::Modulo), QString::fromUtf8(c.modulo));
+        EXPECT_EQ(j.Chave(Sel::AfectaStk), QString::fromUtf8(c.afectaStk));
+    }
+}
+
 TEST_F(Janela, MensagensComOTituloDoPrograma)
 {
     JanelaTeste &j = *janela;

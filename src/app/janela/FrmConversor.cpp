@@ -117,9 +117,10 @@ FrmConversor::FrmConversor(QWidget *pai)
             SeleccionaLinhaMarcada(lvwTabelas->indexOfTopLevelItem(item));
     });
     connect(lvwTiposMov, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item, int) { MostraLinhaTiposMov(item); });
-    // A row chosen with the keyboard counts as clicked.
+    // A row chosen with the keyboard counts as clicked. Focus entering the list
+    // makes a row current without selecting it: that one fills nothing.
     connect(lvwTiposMov, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item, QTreeWidgetItem *) {
-        if (!preenchendo_ && item)
+        if (!preenchendo_ && item && item->isSelected())
             MostraLinhaTiposMov(item);
     });
     connect(chkCassificaPro, &QCheckBox::toggled, this, [this](bool) { ActivaProdutoNaoEncontrado(); });
