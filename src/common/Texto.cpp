@@ -6,11 +6,21 @@
 #include <limits>
 #include <utility>
 
+QString AparaBrancos(const QString &texto)
+{
+    qsizetype inicio = 0, fim = texto.size();
+    while (inicio < fim && texto.at(inicio) == QLatin1Char(' '))
+        ++inicio;
+    while (fim > inicio && texto.at(fim - 1) == QLatin1Char(' '))
+        --fim;
+    return texto.mid(inicio, fim - inicio);
+}
+
 QString PreencheTexto(const QString &texto, int16_t &tamanho, QString &preenche, bool esquerda)
 {
     if (preenche.isEmpty())
         preenche = QStringLiteral("0");
-    const QString t = texto.trimmed();
+    const QString t = AparaBrancos(texto);
     const int n = static_cast<int>(t.size());
     if (n > tamanho)
         tamanho = static_cast<int16_t>(n);
@@ -22,7 +32,7 @@ QString PreencheTexto(const QString &texto, int16_t &tamanho, QString &preenche,
 
 QString SubstituiCaracter(const QString &texto, const QString &caracter, const QString &substituto)
 {
-    if (texto.trimmed().isEmpty())
+    if (AparaBrancos(texto).isEmpty())
         return QString();
     if (caracter.size() != 1)
         return texto;
@@ -61,7 +71,7 @@ Montante Arredonda(Montante valor, int32_t decimais, int /*modo*/)
 QString SeparaCodigoPostal(Ligacao &ligacao, QString &texto, bool devolveCodigo, bool devolveLocalidade,
                            bool registaTabPostal)
 {
-    texto = texto.trimmed();
+    texto = AparaBrancos(texto);
     QString codigo, localidade;
     for (QChar c : std::as_const(texto)) {
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
@@ -72,8 +82,8 @@ QString SeparaCodigoPostal(Ligacao &ligacao, QString &texto, bool devolveCodigo,
             localidade += c;
         }
     }
-    codigo = codigo.trimmed().left(10);
-    localidade = localidade.trimmed();
+    codigo = AparaBrancos(codigo).left(10);
+    localidade = AparaBrancos(localidade);
 
     QString resultado;
     if (devolveCodigo)

@@ -7,6 +7,10 @@
 
 class Ligacao;
 
+// The text without its leading and trailing blanks (U+0020 only: a tab, a
+// line break or a non-breaking space is data, and stays).
+QString AparaBrancos(const QString &texto);
+
 // Fills a code on the left to a width. A longer text stays whole and raises the
 // caller's width to its length; an empty fill becomes "0" in the caller's variable.
 QString PreencheTexto(const QString &texto, int16_t &tamanho, QString &preenche, bool esquerda = true);

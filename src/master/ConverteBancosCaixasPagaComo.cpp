@@ -19,7 +19,7 @@ QString NomeSemApostrofos(Registos &origem)
 
 bool Preenchido(const QString &texto)
 {
-    return !texto.trimmed().isEmpty();
+    return !AparaBrancos(texto).isEmpty();
 }
 
 // The observation lines that are filled, each after a line break.
@@ -46,7 +46,7 @@ void AdicionaContaSeInexistente(Ligacao &destino, Registos &origem, const QStrin
         contas.AdicionaNovo();
         contas.DefineValor(QStringLiteral("Banco"), banco);
         contas.DefineValor(QStringLiteral("Conta"), conta);
-        contas.DefineValor(QStringLiteral("Nib"), TextoNaoNulo(TextoOrigem(origem, QStringLiteral("NIB")).trimmed().right(21)));
+        contas.DefineValor(QStringLiteral("Nib"), TextoNaoNulo(AparaBrancos(TextoOrigem(origem, QStringLiteral("NIB"))).right(21)));
         contas.DefineValor(QStringLiteral("GestorConta"), TextoOrigem(origem, QStringLiteral("Cont")));
         contas.DefineValor(QStringLiteral("Observa"),
                            JuntaObservacoes(origem, Preenchido(obse1) ? obse1 : QStringLiteral(""),

@@ -62,7 +62,7 @@ bool SoDigitos(const QString &texto)
 // becomes part of a column name, so only digits are let through.
 Montante TaxaDoMercado(Ligacao &staging, const QString &ttiva, const QString &mercado, const QString &codigo)
 {
-    const QString indice = ttiva.trimmed();
+    const QString indice = AparaBrancos(ttiva);
     if (!SoDigitos(indice))
         throw ErroBD(ErrosBD::CampoInexistente,
                      QStringLiteral("Índice de taxa de IVA inválido (TTiva = \"") + ttiva
@@ -91,7 +91,7 @@ void DeterminaTaxaIva(Ligacao &staging, Registos &origem, Registos &novo, const 
         const QString defeito = LeValorSQL(staging, QStringLiteral("Select Codi from ZdTb09 where Taxa4=14"),
                                            QStringLiteral("Codi"), false)
                                     .toString();
-        if (!defeito.trimmed().isEmpty())
+        if (!AparaBrancos(defeito).isEmpty())
             taxa = TaxaDoMercado(staging, ttiva, defeito, codigo);
         else
             EscreveRelatorio(QStringLiteral("Produto ") + codigo
@@ -121,12 +121,12 @@ QString Equivalencia(Ligacao &staging, const QString &tabela, const QString &con
                         + staging.dialecto().IsNull(QStringLiteral("Equivalencia"), QStringLiteral("''"))
                         + QStringLiteral(" as MCampo from ") + tabela + QStringLiteral(" where ") + condicao;
     const QString valor = LeValorSQL(staging, sql, QStringLiteral("MCampo"), false).toString();
-    return valor.trimmed().isEmpty() ? QStringLiteral("000") : valor;
+    return AparaBrancos(valor).isEmpty() ? QStringLiteral("000") : valor;
 }
 
 QString Unidade(Registos &origem, const QString &coluna)
 {
-    return SubstituiCaracter(TextoOrigem(origem, coluna).trimmed().left(3), Apostrofo, Acento);
+    return SubstituiCaracter(AparaBrancos(TextoOrigem(origem, coluna)).left(3), Apostrofo, Acento);
 }
 
 void CopiaMontante(Registos &origem, Registos &novo, const QString &colunaOrigem, const QString &colunaDestino)

@@ -162,7 +162,7 @@ void ExecutaPasso(ContextoMestre &ctx, const DefinicaoPasso &p)
         QString zero = QStringLiteral("0");
         const QString codigo = QLatin1String(p.letra) + PreencheTexto(QString::number(sequencia), largura, zero);
 
-        QString descricao = UltimoValorDoTipo(ctx.staging, p, QStringLiteral("Desc"), num3, num2, tipo).trimmed();
+        QString descricao = AparaBrancos(UltimoValorDoTipo(ctx.staging, p, QStringLiteral("Desc"), num3, num2, tipo));
         if (p.sufixoNum2 && descricao.size() <= 25)
             descricao += QStringLiteral(" (") + num2 + QLatin1Char(')');
         // A null text would be written as Null, not as the empty description.

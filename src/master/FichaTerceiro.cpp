@@ -34,11 +34,11 @@ QString JuntaObservacoes(Registos &origem)
 {
     QString observa;
     const QString l1 = TextoOrigem(origem, QStringLiteral("Obse1"));
-    if (!l1.trimmed().isEmpty())
+    if (!AparaBrancos(l1).isEmpty())
         observa = l1;
     for (const char *coluna : {"Obse2", "Obse3"}) {
         const QString l = TextoOrigem(origem, QLatin1String(coluna));
-        if (!l.trimmed().isEmpty())
+        if (!AparaBrancos(l).isEmpty())
             observa += QStringLiteral("\r\n") + l;
     }
     return observa;
@@ -63,7 +63,7 @@ void PreencheTerceiro(ContextoMestre &ctx, Registos &origem, Registos &novo, con
     QString loca = texto("Loca");
     define("Local", SeparaCodigoPostal(ctx.destino, loca, false, true, true));
     QString codPost = SeparaCodigoPostal(ctx.destino, loca, true, false, false);
-    if (codPost.trimmed().isEmpty())
+    if (AparaBrancos(codPost).isEmpty())
         codPost = QStringLiteral("0000000000");
     define("CodPost", codPost);
 

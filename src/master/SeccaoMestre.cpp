@@ -22,7 +22,7 @@ QString TextoOrigem(Registos &origem, const QString &coluna)
 QString CodigoOrigem(Registos &origem, const QString &coluna)
 {
     return TextoNaoNulo(
-        SubstituiCaracter(TextoOrigem(origem, coluna).trimmed(), QStringLiteral("'"), QStringLiteral("´")));
+        SubstituiCaracter(AparaBrancos(TextoOrigem(origem, coluna)), QStringLiteral("'"), QStringLiteral("´")));
 }
 
 namespace {
@@ -102,7 +102,7 @@ void ExecutaSeccaoMestre(ContextoMestre &ctx, const SeccaoMestre &s)
         MostraEstado(s.textoEstado ? s.textoEstado(ctx.origem, codigo)
                                    : ctx.Tabela + QStringLiteral(" -> ") + codigo);
 
-        if (!(s.saltaCodigoVazio && codigo.trimmed().isEmpty())) {
+        if (!(s.saltaCodigoVazio && AparaBrancos(codigo).isEmpty())) {
             const bool inserido = InsereSeInexistente(ctx, destino, codigo, [&](Registos &novo) {
                 if (s.preencheColunas)
                     s.preencheColunas(ctx.origem, novo, codigo);

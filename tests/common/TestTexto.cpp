@@ -38,6 +38,8 @@ TEST(PreencheTexto, EncheAEsquerdaSemNuncaCortar)
         {"1", 3, "XY", "XX1", 3, "XY"},                    // the fill's first character
         {"7", 2, "0", "07", 2, "0"},
         {"100", 2, "0", "100", 3, "0"},
+        {"\t12\t", 5, "0", "0\t12\t", 5, "0"},          // only blanks are trimmed: a tab is data
+        {"\xc2\xa0", 2, "0", "0\xc2\xa0", 2, "0"},       // and so is a non-breaking space
     };
     for (const auto &c : casos) {
         int16_t tamanho = c.tamanho;
@@ -138,6 +140,8 @@ TEST(SubstituiCaracter, TrocaCadaOcorrenciaExacta)
         {"a'b", "'", "''", "a''b"},
         {"a'b", "'b", "x", "a'b"},     // more than one character never matches
         {"a'b", "", "x", "a'b"},
+        {"\t", "'", "´", "\t"},              // a tab is not a blank
+        {"\xc2\xa0", "'", "´", "\xc2\xa0"},  // nor is a non-breaking space
     };
     for (const auto &c : casos)
         EXPECT_EQ(SubstituiCaracter(U(c.texto), U(c.caracter), U(c.substituto)), U(c.esperado)) << c.texto;
@@ -174,6 +178,7 @@ TEST_F(SeparaCodigoPostalTeste, SeparaCodigoELocalidade)
         {"12345", "12345", "1234-5", ""},
         {"R. 5 de Outubro, 4700-001 Braga", "R. 5 de Outubro, 4700-001 Braga", "5470-0001", "R.  de Outubro,  Braga"},
         {"   ", "", "", ""},
+        {"\t1000-001 LISBOA\r\n", "\t1000-001 LISBOA\r\n", "1000-001", "\t LISBOA\r\n"}, // only blanks trimmed
     };
     for (const auto &c : casos) {
         QString texto = U(c.texto);

@@ -402,6 +402,22 @@ TEST_F(ProdutosTeste, ProdutoRepetidoEReportadoENaoAlterado)
               (QStringList{QStringLiteral("Produto REPETIDO -> b2"), QStringLiteral("Produto REPETIDO -> A1")}));
 }
 
+// Only blanks leave a code: "P\t" is a product of its own, " P " repeats "P".
+TEST_F(ProdutosTeste, SoOsBrancosSaemDoCodigo)
+{
+    Mercado(QStringLiteral("M1"), 0);
+    Fornecedor(QStringLiteral("F1"), QStringLiteral("M1"));
+    Produto(QStringLiteral("P"));
+    Produto(QStringLiteral("P\t"));
+    Produto(QStringLiteral(" P "));
+
+    Converte();
+
+    EXPECT_EQ(Conta(destino, QStringLiteral("Produtos")), 2);
+    EXPECT_EQ(Coluna(QStringLiteral("P\t"), QStringLiteral("Descricao")).toString(), QStringLiteral("Produto P\t"));
+    EXPECT_EQ(janela.LinhasRelatorio(), QStringList{QStringLiteral("Produto REPETIDO -> P")});
+}
+
 TEST_F(ProdutosTeste, EliminarEsvaziaAntesDeContar)
 {
     DefineParametros(1, 1);

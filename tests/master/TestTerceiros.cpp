@@ -133,6 +133,8 @@ TEST_F(TesteTerceiros, CodigoDoClienteEnchidoComZerosAoAlgumaLargura)
         {10, "A'1", "0000000A´1"},
         {10, "", "0000000000"},
         {0, "", ""},
+        {0, "\xc2\xa0", "\xc2\xa0"},       // only blanks are trimmed: a non-breaking space is a code
+        {10, "\t7 ", "00000000\t7"},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.codi);
