@@ -10,6 +10,10 @@
 #include "db/Ligacao.h"
 #include "db/Registos.h"
 
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -134,9 +138,52 @@ QString UltimoValorDoTipo(Ligacao &staging, const DefinicaoPasso &p, const QStri
     return v.isNull() ? QString() : v.toString();
 }
 
-void ExecutaPasso(ContextoMestre &ctx, const DefinicaoPasso &p)
+// What the target held before this run: the keys already typed (as the
+// target compares text: case and trailing blanks aside) and its codes.
+struct TiposExistentes {
+    QSet<QString> chaves;
+    QStringList codigos;
+
+    static QString Normaliza(const QString &chave)
+    {
+        qsizetype n = chave.size();
+        while (n > 0 && chave.at(n - 1) == QLatin1Char(' '))
+            --n;
+        return chave.left(n).toCaseFolded();
+    }
+    bool Tem(const QString &chave) const { return chaves.contains(Normaliza(chave)); }
+    // The highest number among the codes made of the letter and digits only.
+    int16_t UltimoNumero(const QString &letra) const
+    {
+        static const QRegularExpression forma(QStringLiteral("^([A-Za-z])(\\d+)$"));
+        qint64 maior = 0;
+        for (const QString &c : codigos) {
+            const auto m = forma.match(c);
+            if (m.hasMatch() && m.captured(1).compare(letra, Qt::CaseInsensitive) == 0)
+                maior = std::max(maior, std::min<qint64>(m.captured(2).toLongLong(), std::numeric_limits<int16_t>::max()));
+        }
+        return static_cast<int16_t>(maior);
+    }
+};
+
+TiposExistentes LeTiposExistentes(Ligacao &destino)
 {
-    int16_t sequencia = 0;
+    TiposExistentes t;
+    Registos r;
+    r.Abre(destino, QStringLiteral("Select Codigo,Observa from TabTipoMov"));
+    for (; !r.Fim(); r.MoveSeguinte()) {
+        t.codigos << r.Valor(QStringLiteral("Codigo")).toString();
+        const QString chave = r.Valor(QStringLiteral("Observa")).toString();
+        if (!chave.isEmpty())
+            t.chaves.insert(TiposExistentes::Normaliza(chave));
+    }
+    return t;
+}
+
+void ExecutaPasso(ContextoMestre &ctx, const DefinicaoPasso &p, const TiposExistentes &existentes)
+{
+    // A new kind is numbered after the codes an earlier run gave its letter.
+    int16_t sequencia = existentes.UltimoNumero(QLatin1String(p.letra));
     QString chaveAnterior;
 
     Registos r;
@@ -155,6 +202,11 @@ void ExecutaPasso(ContextoMestre &ctx, const DefinicaoPasso &p)
             continue;
         }
         chaveAnterior = chave;
+        // A kind that an earlier run typed keeps its type.
+        if (existentes.Tem(chave)) {
+            r.MoveSeguinte();
+            continue;
+        }
         if (sequencia == std::numeric_limits<int16_t>::max())
             throw ErroBD(6, QStringLiteral("Overflow"));
         ++sequencia;
@@ -191,6 +243,7 @@ void ConverteTiposMovimento(ContextoMestre &ctx)
         MostraEstado(QStringLiteral("Eliminando Registos na Tabela ") + ctx.Tabela + QStringLiteral("..."));
         ctx.destino.Executa(QStringLiteral("Delete from ") + ctx.Tabela);
     }
+    const TiposExistentes existentes = LeTiposExistentes(ctx.destino);
     for (const DefinicaoPasso &p : Passos)
-        ExecutaPasso(ctx, p);
+        ExecutaPasso(ctx, p, existentes);
 }

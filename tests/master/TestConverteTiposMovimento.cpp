@@ -353,6 +353,49 @@ TEST_F(DescobreTiposMovimento, SegundaPassagemNaoAcrescentaNemAltera)
     EXPECT_EQ(Conta(destino, QStringLiteral("TabTipoMov")), 2);
 }
 
+// A kind that appears between two runs gets a code of its own after the
+// highest of its letter; the kinds already typed keep theirs and get no other.
+TEST_F(DescobreTiposMovimento, NovaPassagemSoTipificaAsChavesNovas)
+{
+    struct Caso {
+        const char *nome;
+        const char *codigoAntigo; // a type already there under another key, or none
+        std::vector<const char *> num3Antes, num3Depois;
+        std::map<QString, QString> codigos; // key -> code after the second run
+    };
+    const Caso casos[] = {
+        {"kind in between", nullptr, {"1", "3"}, {"1", "2", "3"},
+         {{"C1FTD", "C01"}, {"C3FTD", "C02"}, {"C2FTD", "C03"}}},
+        {"after the highest code", "c09", {"1"}, {"1", "2"}, {{"C1FTD", "C10"}, {"C2FTD", "C11"}}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        destino.Executa(QStringLiteral("delete from TabTipoMov"));
+        staging.Executa(QStringLiteral("delete from ZdCl03"));
+        if (c.codigoAntigo)
+            CriaTipoMovimento(destino, QStringLiteral("CVELHO"), QString::fromLatin1(c.codigoAntigo), QStringLiteral("Velho"),
+                              QStringLiteral("CL"), QStringLiteral("NA"), QStringLiteral("D+"), QStringLiteral("NA"),
+                              QStringLiteral("NA"), QStringLiteral("NA"), 0);
+        destino.ConfirmaGrupo();
+        staging.ConfirmaGrupo();
+        for (const char *n : c.num3Antes)
+            Linha3(QStringLiteral("ZdCl03"), QString::fromLatin1(n), QStringLiteral("FT"), QStringLiteral("D"));
+        Converte();
+        staging.Executa(QStringLiteral("delete from ZdCl03"));
+        staging.ConfirmaGrupo();
+        for (const char *n : c.num3Depois)
+            Linha3(QStringLiteral("ZdCl03"), QString::fromLatin1(n), QStringLiteral("FT"), QStringLiteral("D"));
+        Converte();
+
+        for (const auto &[chave, codigo] : c.codigos) {
+            EXPECT_EQ(Conta(destino, QStringLiteral("TabTipoMov"), QStringLiteral("Observa='%1'").arg(chave)), 1) << chave.toStdString();
+            EXPECT_EQ(Valor(destino, QStringLiteral("select Codigo from TabTipoMov where Observa='%1'").arg(chave)).toString(), codigo)
+                << chave.toStdString();
+        }
+        EXPECT_EQ(Conta(destino, QStringLiteral("TabTipoMov")), static_cast<int>(c.codigos.size()) + (c.codigoAntigo ? 1 : 0));
+    }
+}
+
 TEST_F(DescobreTiposMovimento, EliminarApagaTodosOsTiposAntes)
 {
     CriaTipoMovimento(destino, QString(), QStringLiteral("001"), QStringLiteral("Semeado"), QStringLiteral("ST"),
