@@ -377,44 +377,78 @@ std::optional<Montante> FicheiroDbf::Numero(int campo) const
         negativo = s[i] == '-';
         ++i;
     }
-    // Digits, then at most one point and its digits: anything else is unreadable.
-    int64_t unidades = 0;
-    int casas = -1;
-    bool digitos = false, arredondaCima = false;
-    for (; i < n; ++i) {
-        const char ch = s[i];
-        if (ch == '.' && casas < 0) {
-            casas = 0;
-            continue;
-        }
-        if (ch < '0' || ch > '9')
-            return std::nullopt;
-        digitos = true;
-        if (casas >= 4) {
-            if (casas == 4)
-                arredondaCima = ch >= '5';
-            ++casas;
-            continue;
-        }
-        if (unidades > (INT64_MAX - 9) / 10)
-            throw ErroBD(8115, QStringLiteral("Arithmetic overflow error converting numeric to data type money. "
-                                              "(%1, campo %2)")
-                                   .arg(QDir::toNativeSeparators(caminho_), campos_[static_cast<std::size_t>(campo)].nome));
-        unidades = unidades * 10 + (ch - '0');
-        if (casas >= 0)
-            ++casas;
+    // Digits with at most one point, then maybe an exponent (1.3945052E+02, as
+    // F fields often hold): anything else is unreadable.
+    int fimMantissa = i, digitosAntes = -1, digitos = 0;
+    for (; fimMantissa < n; ++fimMantissa) {
+        const char ch = s[fimMantissa];
+        if (ch == '.' && digitosAntes < 0)
+            digitosAntes = digitos;
+        else if (ch >= '0' && ch <= '9')
+            ++digitos;
+        else
+            break;
     }
-    if (!digitos)
+    if (digitos == 0)
         return std::nullopt;
-    for (int k = std::max(casas, 0); k < 4; ++k) {
-        if (unidades > INT64_MAX / 10)
-            throw ErroBD(8115, QStringLiteral("Arithmetic overflow error converting numeric to data type money. "
-                                              "(%1, campo %2)")
-                                   .arg(QDir::toNativeSeparators(caminho_), campos_[static_cast<std::size_t>(campo)].nome));
-        unidades *= 10;
+    if (digitosAntes < 0)
+        digitosAntes = digitos;
+    long expoente = 0;
+    if (fimMantissa < n) {
+        if (s[fimMantissa] != 'E' && s[fimMantissa] != 'e')
+            return std::nullopt;
+        int k = fimMantissa + 1;
+        bool expoenteNegativo = false;
+        if (k < n && (s[k] == '-' || s[k] == '+'))
+            expoenteNegativo = s[k++] == '-';
+        if (k >= n)
+            return std::nullopt;
+        for (; k < n; ++k) {
+            if (s[k] < '0' || s[k] > '9')
+                return std::nullopt;
+            if (expoente < 1000000) // far past any money value either way
+                expoente = expoente * 10 + (s[k] - '0');
+        }
+        if (expoenteNegativo)
+            expoente = -expoente;
     }
-    if (arredondaCima)
+
+    auto excesso = [&] {
+        return ErroBD(8115, QStringLiteral("Arithmetic overflow error converting numeric to data type money. "
+                                           "(%1, campo %2)")
+                                .arg(QDir::toNativeSeparators(caminho_), campos_[static_cast<std::size_t>(campo)].nome));
+    };
+    // Ten-thousandths from the digits whose place is 10^-4 or above; the digit
+    // of 10^-5 rounds half away from zero.
+    const long guardados = digitosAntes + expoente + 4;
+    int64_t unidades = 0;
+    bool arredondaCima = false;
+    long k = 0;
+    for (int p = i; p < fimMantissa; ++p) {
+        const char ch = s[p];
+        if (ch == '.')
+            continue;
+        if (k < guardados) {
+            if (unidades > (INT64_MAX - 9) / 10)
+                throw excesso();
+            unidades = unidades * 10 + (ch - '0');
+        } else if (k == guardados) {
+            arredondaCima = ch >= '5';
+        }
+        ++k;
+    }
+    if (unidades != 0) {
+        for (; k < guardados; ++k) {
+            if (unidades > INT64_MAX / 10)
+                throw excesso();
+            unidades *= 10;
+        }
+    }
+    if (arredondaCima) {
+        if (unidades == INT64_MAX)
+            throw excesso();
         ++unidades;
+    }
     return Montante::DeUnidades(negativo ? -unidades : unidades);
 }
 

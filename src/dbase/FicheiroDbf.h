@@ -57,8 +57,9 @@ public:
     QString Texto(int campo) const;          // decoded, trailing blanks dropped
     std::optional<QDate> Data(int campo) const;
     std::optional<bool> Logico(int campo) const;
-    // A number at 4 decimals, rounded half away from zero from its digits.
-    // Throws ErroBD when it does not fit in money.
+    // A number at 4 decimals, rounded half away from zero from its digits,
+    // written plainly or in exponent form (1.3945052E+02). Throws ErroBD when
+    // it does not fit in money.
     std::optional<Montante> Numero(int campo) const;
 
 private:

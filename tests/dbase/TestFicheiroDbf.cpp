@@ -102,6 +102,12 @@ TEST_F(FicheiroDbfTeste, NumerosArredondadosAQuatroCasasPelosDigitos)
         {"    12.345678", 123457},   {"     0.000049", 0},     {"     0.000050", 1},
         {"   -12.345650", -123457},  {" 123456789012", 1234567890120000}, {"*************", std::nullopt},
         {"  1.2.3", std::nullopt},   {"     abc", std::nullopt}, {"  +7", 70000},
+        // the exponent form that F fields commonly hold
+        {"1.3945052E+02", 1394505},  {"   -1.5e-3", -15},      {"    5E-5", 1},
+        {"  4.99E-5", 0},            {" 1.0E+00", 10000},      {"  12E3", 120000000},
+        {"0E+99999", 0},             {"1E-99999", 0},
+        {"  1.5E", std::nullopt},    {"  E5", std::nullopt},   {"  1E+", std::nullopt},
+        {"  1E2E3", std::nullopt},   {"  1E2.5", std::nullopt},
     };
     std::vector<LinhaTeste> linhas;
     for (const Caso &c : casos)
