@@ -36,6 +36,19 @@ uint16_t Le16(const unsigned char *p)
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
 
+// The sizes of the field descriptors of a header, as shapelib reads them.
+int SomaDosCampos(const QByteArray &cabecalho)
+{
+    constexpr int TamanhoDescritor = 32;
+    int soma = 0;
+    for (qsizetype d = TamanhoCabecalho; d + TamanhoDescritor <= cabecalho.size(); d += TamanhoDescritor) {
+        if (cabecalho.at(d) == '\r')
+            break;
+        soma += static_cast<unsigned char>(cabecalho.at(d + 16));
+    }
+    return soma;
+}
+
 } // namespace
 
 FicheiroDbf::FicheiroDbf() = default;
@@ -75,14 +88,17 @@ void FicheiroDbf::Abre(const QString &caminho)
     if (!f.open(QIODevice::ReadOnly))
         Falha(QStringLiteral("não foi possível abrir o ficheiro (%1).").arg(f.errorString()));
     const qint64 tamanhoFicheiro = f.size();
-    const QByteArray cab = f.read(TamanhoCabecalho);
-    f.close();
+    QByteArray cab = f.read(TamanhoCabecalho);
     if (cab.size() < TamanhoCabecalho)
         Falha(QStringLiteral("o cabeçalho está incompleto (o ficheiro tem %1 bytes).").arg(tamanhoFicheiro));
     const auto *c = reinterpret_cast<const unsigned char *>(cab.constData());
+    // dBase 7 lays its fields out otherwise: shapelib would misread them.
+    if (c[0] == 0x04 || c[0] == 0x8C)
+        Falha(QStringLiteral("a versão do ficheiro, dBase 7 (byte 0x%1), não é suportada; grave-o como dBase III, IV ou 5.")
+                  .arg(QString::number(c[0], 16).toUpper()));
     const qint64 registos = Le32(c + 4);
     const int tamanhoCab = Le16(c + 8);
-    const int tamanhoReg = Le16(c + 10);
+    int tamanhoReg = Le16(c + 10);
     const uint8_t ldid = c[29];
     if (tamanhoCab < TamanhoCabecalho + 1 || tamanhoReg < 1 || registos > 0x7fffffff)
         Falha(QStringLiteral("o cabeçalho está danificado."));
@@ -90,10 +106,27 @@ void FicheiroDbf::Abre(const QString &caminho)
         Falha(QStringLiteral("o cabeçalho está incompleto (o ficheiro tem %1 bytes e o cabeçalho %2).")
                   .arg(tamanhoFicheiro)
                   .arg(tamanhoCab));
+    cab += f.read(tamanhoCab - TamanhoCabecalho);
+    f.close();
+
+    // Some programs write a record length shorter than the fields: when the
+    // file's size agrees with the fields, the records are read by them.
+    const int somaCampos = SomaDosCampos(cab);
+    int tamanhoRegLido = 0;
+    if (somaCampos + 1 > tamanhoReg) {
+        const qint64 dados = tamanhoFicheiro - tamanhoCab;
+        const qint64 pelosCampos = registos * (somaCampos + 1);
+        if ((dados != pelosCampos && dados != pelosCampos + 1) || somaCampos + 1 > 0xffff)
+            Falha(QStringLiteral("o cabeçalho indica registos de %1 bytes, mas os campos somam %2 bytes "
+                                 "(mais 1 da marca de apagado).")
+                      .arg(tamanhoReg)
+                      .arg(somaCampos));
+        tamanhoReg = tamanhoRegLido = somaCampos + 1;
+    }
     if (tamanhoCab + registos * tamanhoReg > tamanhoFicheiro)
         Falha(QStringLiteral("o cabeçalho indica %1 registos, mas o ficheiro termina antes do fim deles.").arg(registos));
 
-    DBFHandle h = AbreDbf(caminho);
+    DBFHandle h = AbreDbf(caminho, tamanhoRegLido);
     if (!h)
         Falha(QStringLiteral("não foi possível ler o cabeçalho."));
     dbf_ = h;

@@ -244,6 +244,61 @@ TEST_F(FicheiroDbfTeste, FicheiroDanificadoDaUmErroQueONomeia)
     }
 }
 
+// Headers that the reader cannot take as they are: the refusal says what is
+// wrong; a record length stated short, where the file's size agrees with the
+// sum of the fields, is read by that sum.
+TEST_F(FicheiroDbfTeste, VersaoETamanhoDeRegistoDoCabecalho)
+{
+    struct Caso {
+        const char *nome;
+        int versao;          // byte 0; -1: as written
+        int tamanhoRegisto;  // bytes 10-11; -1: as written
+        int corte;           // bytes cut from the end
+        const char *erro;    // nullptr: read
+    };
+    const Caso casos[] = {
+        {"ZdV7m.dbf", 0x8C, -1, 0, "dBase 7"},
+        {"ZdV7.dbf", 0x04, -1, 0, "dBase 7"},
+        {"ZdCurtoBom.dbf", -1, 30, 0, nullptr},
+        {"ZdCurtoSemEof.dbf", -1, 30, 1, nullptr},
+        {"ZdCurtoMau.dbf", -1, 30, 12, "registos de 30 bytes"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString caminho = Caminho(QString::fromLatin1(c.nome));
+        EscreveDbf(caminho, {{"CODI", 'C', 10}, {"NOME", 'C', 30}},
+                   {{QStringLiteral("1"), QStringLiteral("Um")}, {QStringLiteral("2"), QStringLiteral("Dois")}});
+        {
+            QFile f(caminho);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            QByteArray b = f.readAll();
+            if (c.versao >= 0)
+                b[0] = static_cast<char>(c.versao);
+            if (c.tamanhoRegisto >= 0) {
+                b[10] = static_cast<char>(c.tamanhoRegisto & 0xff);
+                b[11] = static_cast<char>(c.tamanhoRegisto >> 8);
+            }
+            b.chop(c.corte);
+            f.resize(0);
+            f.seek(0);
+            f.write(b);
+        }
+        FicheiroDbf f;
+        try {
+            f.Abre(caminho);
+            const auto linhas = Linhas(f);
+            EXPECT_EQ(c.erro, nullptr) << "sem erro";
+            ASSERT_EQ(linhas.size(), 2u);
+            EXPECT_EQ(linhas[1][0].toString(), QStringLiteral("2"));
+            EXPECT_EQ(linhas[1][1].toString(), QStringLiteral("Dois"));
+        } catch (const ErroBD &e) {
+            ASSERT_NE(c.erro, nullptr) << e.what();
+            EXPECT_TRUE(e.Descricao().contains(QString::fromLatin1(c.nome))) << e.what();
+            EXPECT_TRUE(e.Descricao().contains(QString::fromLatin1(c.erro))) << e.what();
+        }
+    }
+}
+
 TEST_F(FicheiroDbfTeste, FicheirosEncontradosSemOlharAMaiusculas)
 {
     EscreveDbf(Caminho(QStringLiteral("ZdCl01.dbf")), {{"CODI", 'C', 5}}, {{QStringLiteral("A")}, {QStringLiteral("B")}});
