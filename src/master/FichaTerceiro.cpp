@@ -7,6 +7,8 @@
 
 #include <QDate>
 
+#include <cmath>
+
 SeccaoMestre SeccaoTerceiro(ContextoMestre &ctx, const QString &tabelaOrigem, int16_t &tamanhoCodigo,
                             const QString &prefixo, const QString &textoRepetido)
 {
@@ -78,7 +80,9 @@ void PreencheTerceiro(ContextoMestre &ctx, Registos &origem, Registos &novo, con
 
     const QVariant dias = LeValorCampo(ctx.staging, QStringLiteral("ZdTb04"), QStringLiteral("Dias"), texto("TPraz"),
                                        QStringLiteral("Codi"), true);
-    define("CondPag", static_cast<qlonglong>(Montante::DeVariant(dias).ParaDouble()));
+    // A fraction goes to the nearest whole day, halves to the even one, as the
+    // original platform put it into a whole-number column.
+    define("CondPag", static_cast<qlonglong>(std::nearbyint(Montante::DeVariant(dias).ParaDouble())));
 
     for (const char *c : {"Desconto1", "Desconto2", "Desconto3"})
         define(c, 0);

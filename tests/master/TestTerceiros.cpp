@@ -411,6 +411,34 @@ TEST_P(ColunasComuns, FormaEPrazoDePagamentoEFamilia)
     }
 }
 
+// Days with a fraction go to the nearest whole day, halves to the even one,
+// as the original platform put a fraction into a whole-number column.
+TEST_P(ColunasComuns, PrazoComFraccaoArredondadoAoDiaMaisProximo)
+{
+    const QString chave = QString::fromUtf8(GetParam());
+    struct Caso {
+        const char *prazo;
+        double dias;
+        int condPag;
+    };
+    const Caso casos[] = {
+        {"A", 29.6, 30}, {"B", 29.4, 29}, {"C", 29.5, 30}, {"D", 28.5, 28}, {"E", 0.5, 0}, {"F", 30.0, 30},
+    };
+    int n = 0;
+    for (const Caso &c : casos) {
+        Insere(staging, QStringLiteral("ZDTB04"), {QStringLiteral("Codi"), QStringLiteral("Dias")},
+               {QString::fromLatin1(c.prazo), c.dias});
+        InsereOrigem(Origem(chave), QString::number(++n), {{QStringLiteral("TPraz"), QString::fromLatin1(c.prazo)}});
+    }
+    Converte(chave);
+    n = 0;
+    for (const Caso &c : casos) {
+        const QString codi = QString::number(++n);
+        const QString codigo = chave == QLatin1String("FORNECEOC") ? QStringLiteral("OC") + codi : codi;
+        EXPECT_EQ(Coluna(Destino(chave), QStringLiteral("CondPag"), codigo).toInt(), c.condPag) << c.dias;
+    }
+}
+
 TEST_P(ColunasComuns, ValoresFixosDaFichaNova)
 {
     const QString chave = QString::fromUtf8(GetParam());
