@@ -2,6 +2,7 @@
 
 #include "common/Janela.h"
 #include "db/ErroBD.h"
+#include "db/FuncoesSqlite.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
 
@@ -153,6 +154,6 @@ QVariant DataHoraActual(const Ligacao &ligacao)
 QVariant DataHoraActual(const Ligacao &ligacao, const QDateTime &momento)
 {
     if (ligacao.EhEmbebida())
-        return momento.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return TextoDataHoraBD(momento);
     return momento;
 }

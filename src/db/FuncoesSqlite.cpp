@@ -36,7 +36,7 @@ void DevolveTexto(sqlite3_context *ctx, const QString &s)
 void GetDate(sqlite3_context *ctx, int, sqlite3_value **)
 {
     // SQLite's own datetime('now') is UTC; GetDate() is the server's local time.
-    DevolveTexto(ctx, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
+    DevolveTexto(ctx, TextoDataHoraBD(QDateTime::currentDateTime()));
 }
 
 void Maiusculas(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -129,6 +129,11 @@ void Regista(sqlite3 *h, const char *nome, int n, void (*f)(sqlite3_context *, i
 }
 
 } // namespace
+
+QString TextoDataHoraBD(const QDateTime &momento)
+{
+    return momento.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+}
 
 int ComparaTextoBD(const char *a, int na, const char *b, int nb)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+class QDateTime;
+class QString;
 struct sqlite3;
 
 // Registers on one SQLite connection the collation that text columns declare
@@ -7,6 +9,11 @@ struct sqlite3;
 // ignored, as SQL Server's usual collation compares) and the T-SQL functions
 // the statements use under their own names.
 void RegistaFuncoesSqlite(sqlite3 *handle);
+
+// The text a date and time takes on the embedded engine, GetDate()'s and the
+// program's alike (yyyy-MM-dd HH:mm:ss.zzz), so that values compare and sort
+// by the time they were written.
+QString TextoDataHoraBD(const QDateTime &momento);
 
 // The comparison of the collation, for tests and for code that must compare
 // the way the database does.

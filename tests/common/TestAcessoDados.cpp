@@ -114,6 +114,25 @@ TEST_F(AcessoDados, ValorOuDefeitoEExecutaSQL)
     EXPECT_TRUE(janela.mensagens.empty());
 }
 
+// The audit date and time has one form on the embedded engine, whether the
+// statement writes GetDate() or the program gives the value, so that values
+// of one second compare and sort by the time they were written.
+TEST_F(AcessoDados, DataSysNumaSoForma)
+{
+    destino.Executa(QStringLiteral("insert into TabPostal (Codigo, Descricao, Rua, Utilizador, DataSys) "
+                                   "values ('GetDate', '', '', '00', GetDate())"));
+    destino.Executa(QStringLiteral("insert into TabPostal (Codigo, Descricao, Rua, Utilizador, DataSys) "
+                                   "values ('Programa', '', '', '00', ?)"),
+                    {DataHoraActual(destino)});
+    const QRegularExpression forma(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}\\.\\d{3}$"));
+    for (const char *codigo : {"GetDate", "Programa"}) {
+        const QString v = Valor(destino, QStringLiteral("select DataSys from TabPostal where Codigo = '%1'").arg(QLatin1String(codigo))).toString();
+        EXPECT_TRUE(forma.match(v).hasMatch()) << codigo << ": " << v.toStdString();
+    }
+    EXPECT_LE(Valor(destino, QStringLiteral("select DataSys from TabPostal where Codigo = 'GetDate'")).toString(),
+              Valor(destino, QStringLiteral("select DataSys from TabPostal where Codigo = 'Programa'")).toString());
+}
+
 TEST(ObtemGUID, FormaDoRegistoEUnico)
 {
     const QRegularExpression forma(QStringLiteral("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$"));
