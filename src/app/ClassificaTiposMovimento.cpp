@@ -60,7 +60,8 @@ void CriaTiposComplementares(Ligacao &ligacao, const QString &prefixo, const QSt
                        "movproduto.AfectaCli,movproduto.AfectaFor from movproduto Inner join TabTipoMov on "
                        "TabTipoMov.codigo=")
         + d.Concatena(Dialecto::Literal(letra), QStringLiteral("substring(Movproduto.Tipo,2,2)"))
-        + QStringLiteral(" where substring(movproduto.tipo,1,1)=") + Dialecto::Literal(prefixo)
+        + QStringLiteral(" where ") + d.ComColacao(QStringLiteral("substring(movproduto.tipo,1,1)"))
+        + QStringLiteral("=") + Dialecto::Literal(prefixo)
         + QStringLiteral(" order by movproduto.tipo");
     Registos r;
     r.Abre(ligacao, sql);
@@ -254,10 +255,10 @@ void ActualizaTipoMovimento()
                                        "where Tipo=?"),
                         {modulo, afectaCli, afectaFor, afectaStk, codigo});
         ligacao.Executa(QStringLiteral("Update MovProduto set Sinal=0 where afectastk='NA'"));
-        ligacao.Executa(QStringLiteral("Update MovProduto set Sinal=1 where ") + d.Right(QStringLiteral("afectastk"), 1)
-                        + QStringLiteral("='+'"));
+        ligacao.Executa(QStringLiteral("Update MovProduto set Sinal=1 where ")
+                        + d.ComColacao(d.Right(QStringLiteral("afectastk"), 1)) + QStringLiteral("='+'"));
         ligacao.Executa(QStringLiteral("Update MovProduto set Sinal=-1 where ")
-                        + d.Right(QStringLiteral("afectastk"), 1) + QStringLiteral("='-'"));
+                        + d.ComColacao(d.Right(QStringLiteral("afectastk"), 1)) + QStringLiteral("='-'"));
 
         ligacao.ConfirmaTransaccao();
         j.CursorEspera(false);

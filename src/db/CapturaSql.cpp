@@ -151,6 +151,7 @@ public:
     QString NoLock() const override { return M(a_->NoLock(), s_.NoLock()); }
     QString IsNull(const QString &a, const QString &b) const override { return M(a_->IsNull(a, b), s_.IsNull(a, b)); }
     QString Right(const QString &t, int n) const override { return M(a_->Right(t, n), s_.Right(t, n)); }
+    QString ComColacao(const QString &e) const override { return M(a_->ComColacao(e), s_.ComColacao(e)); }
     QString Identificador(const QString &n) const override { return M(a_->Identificador(n), s_.Identificador(n)); }
     QString TipoIdentidade() const override { return M(a_->TipoIdentidade(), s_.TipoIdentidade()); }
     QString TipoTexto(const QString &c, int n) const override { return M(a_->TipoTexto(c, n), s_.TipoTexto(c, n)); }

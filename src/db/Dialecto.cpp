@@ -89,6 +89,11 @@ QString DialectoSqlite::Right(const QString &s, int n) const
     return QStringLiteral("substr(%1,-%2)").arg(s).arg(n);
 }
 
+QString DialectoSqlite::ComColacao(const QString &expressao) const
+{
+    return QStringLiteral("(%1) COLLATE %2").arg(expressao, QLatin1String(Colacao));
+}
+
 QString DialectoSqlite::Identificador(const QString &nome) const
 {
     VerificaNome(nome);

@@ -24,6 +24,16 @@ public:
     virtual QString IsNull(const QString &a, const QString &b) const = 0;
     virtual QString Right(const QString &s, int n) const = 0;
 
+    // A function's result (substring, Right, Upper, a concatenation ...) put
+    // where it is compared with text. SQL Server compares it by the collation of
+    // the column it came from (case and trailing blanks aside); on SQLite it has
+    // no collation and compares byte by byte. Every comparison of a function
+    // result with text goes through this, which gives it the collation of the
+    // text columns on SQLite and nothing on SQL Server:
+    //   ComColacao("substring(Tipo,1,1)") + "='Z'"
+    // A column compared as it is needs nothing: it carries its own collation.
+    virtual QString ComColacao(const QString &expressao) const = 0;
+
     // A checked delimited identifier: [x] with ] doubled, or "x" with " doubled.
     virtual QString Identificador(const QString &nome) const = 0;
 
@@ -65,6 +75,7 @@ public:
     QString NoLock() const override { return QStringLiteral(" With (NoLock)"); }
     QString IsNull(const QString &a, const QString &b) const override;
     QString Right(const QString &s, int n) const override;
+    QString ComColacao(const QString &expressao) const override { return expressao; }
     QString Identificador(const QString &nome) const override;
     QString TipoIdentidade() const override;
     QString TipoTexto(const QString &coluna, int tamanho) const override;
@@ -92,6 +103,7 @@ public:
     QString NoLock() const override { return {}; }
     QString IsNull(const QString &a, const QString &b) const override;
     QString Right(const QString &s, int n) const override;
+    QString ComColacao(const QString &expressao) const override;
     QString Identificador(const QString &nome) const override;
     QString TipoIdentidade() const override;
     QString TipoTexto(const QString &coluna, int tamanho) const override;

@@ -296,6 +296,23 @@ TEST_F(ClassificaTiposMovimento, ActualizacaoChegaAoTipoEATodosOsSeusMovimentos)
     EXPECT_EQ(janela.cursorEspera, 0);
 }
 
+// The prefix of a line's type is compared as the target compares text: a
+// line of type "z06" is a stock-only line of client type C06, as "Z06" is.
+TEST_F(ClassificaTiposMovimento, PrefixoDoTipoComparadoSemOlharAMaiusculas)
+{
+    Tipo(QStringLiteral("C06"), QStringLiteral("FC"), QStringLiteral("S+"), QStringLiteral("D+"), QStringLiteral("NA"),
+         QStringLiteral("Factura"), 1);
+    Tipo(QStringLiteral("F07"), QStringLiteral("FF"), QStringLiteral("E+"), QStringLiteral("NA"), QStringLiteral("C+"),
+         QStringLiteral("Compra"), 1);
+    MovProduto(QStringLiteral("z06"), QStringLiteral("S-"), -1, QStringLiteral("FC"), QStringLiteral("D+"));
+    MovProduto(QStringLiteral("w07"), QStringLiteral("E+"), 1, QStringLiteral("FF"));
+
+    CarregaTiposMovimento();
+
+    EXPECT_EQ(Campo(QStringLiteral("TabTipoMov"), QStringLiteral("Observa"), QStringLiteral("Codigo='Z06'")), "C06");
+    EXPECT_EQ(Campo(QStringLiteral("TabTipoMov"), QStringLiteral("Observa"), QStringLiteral("Codigo='W07'")), "F07");
+}
+
 TEST_F(ClassificaTiposMovimento, MudancaDoEfeitoDeStockRecalculaOSinalDeTodasAsLinhas)
 {
     Tipo(QStringLiteral("P01"), QStringLiteral("ST"), QStringLiteral("S+"));

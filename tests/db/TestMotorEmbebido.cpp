@@ -71,6 +71,29 @@ TEST_F(MotorEmbebido, DialectoDaOQueOSqliteNaoTem)
     EXPECT_THROW(d.Identificador(QStringLiteral("a\nb")), ErroBD);
 }
 
+// A function's result compared with text keeps the server's rules once the
+// dialect gives it the collation; without it SQLite compares bytes.
+TEST_F(MotorEmbebido, ResultadoDeFuncaoComparadoComoOServidor)
+{
+    const Dialecto &d = staging.dialecto();
+    struct Caso {
+        const char *expressao, *texto;
+        int esperado;
+    };
+    const Caso casos[] = {
+        {"substring('zeta',1,1)", "Z", 1},   // case ignored
+        {"substring('ab  ',1,4)", "AB", 1},  // trailing blanks ignored
+        {"substring('á',1,1)", "a", 0},      // accents count
+        {"'C' || 'x'", "CX", 1},            // the whole concatenation, not its last part
+    };
+    for (const Caso &c : casos) {
+        const QString sql = QStringLiteral("select ") + d.ComColacao(QString::fromUtf8(c.expressao)) + QLatin1Char('=')
+                            + Dialecto::Literal(QString::fromUtf8(c.texto));
+        EXPECT_EQ(Valor(staging, sql).toInt(), c.esperado) << sql.toStdString();
+    }
+    EXPECT_EQ(DialectoSqlServer().ComColacao(QStringLiteral("Right(x,1)")), QStringLiteral("Right(x,1)"));
+}
+
 TEST_F(MotorEmbebido, TextoLongoDemaisERecusado)
 {
     EXPECT_THROW(Insere(staging, QStringLiteral("ZDCL01"), {QStringLiteral("CONVERTIDO")}, {QStringLiteral("NN")}), ErroBD);
