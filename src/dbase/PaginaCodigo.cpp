@@ -158,10 +158,14 @@ QString Descodificador::Descodifica(const char *bytes, int n) const
             break;
         if (errno == E2BIG || ns < sizeof(char16_t))
             break;
-        // A byte that does not decode becomes the replacement character.
+        // A byte that does not decode becomes the replacement character. Some
+        // converters fail having taken every byte (CP949 with A2 E8): then
+        // nothing is left to skip.
         *reinterpret_cast<char16_t *>(ps) = u'\uFFFD';
         ps += sizeof(char16_t);
         ns -= sizeof(char16_t);
+        if (ne == 0)
+            break;
         ++pe;
         --ne;
         iconv(iconv_->c, nullptr, nullptr, nullptr, nullptr);

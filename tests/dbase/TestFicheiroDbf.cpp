@@ -190,6 +190,67 @@ TEST_F(FicheiroDbfTeste, TextoDePaginaMultiByte)
     EXPECT_EQ(lidos, nomes);
 }
 
+// The code pages of two bytes per character: each file marked with one of
+// them is read, names and text, as often as it is opened.
+TEST_F(FicheiroDbfTeste, PaginasDeCodigoDeDoisBytes)
+{
+    struct Caso {
+        uint8_t ldid;
+        const char *pagina;
+        const char *texto;
+    };
+    const Caso casos[] = {
+        {0x13, "CP932", "日本語のテキスト"}, {0x7B, "CP932", "カタカナ"},
+        {0x4D, "CP936", "中文文本"},          {0x7A, "CP936", "简体"},
+        {0x4E, "CP949", "한국어 텍스트"},     {0x79, "CP949", "한글"},
+        {0x4F, "CP950", "中文字"},            {0x78, "CP950", "繁體"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.pagina);
+        const QString caminho = Caminho(QStringLiteral("ZdCjk%1.dbf").arg(c.ldid));
+        const QString texto = QString::fromUtf8(c.texto);
+        EscreveDbf(caminho, {{"CODI", 'C', 5}, {"NOME", 'C', 30}}, {{QStringLiteral("A1"), QByteArray(Codifica(texto, c.pagina))}},
+                   OpcoesDbf{c.ldid, {}});
+        for (int vez = 0; vez < 2; ++vez) {
+            FicheiroDbf f;
+            f.Abre(caminho);
+            EXPECT_EQ(f.Campos().at(1).nome, QStringLiteral("NOME"));
+            ASSERT_TRUE(f.LeSeguinte());
+            EXPECT_EQ(f.Texto(0), QStringLiteral("A1"));
+            EXPECT_EQ(f.Texto(1), texto);
+        }
+    }
+}
+
+// Bytes that do not decode become one replacement character each, and the
+// decoding never reads past its field, even when the converter fails with no
+// byte left (CP949 with A2 E8).
+TEST_F(FicheiroDbfTeste, BytesQueNaoDescodificamFicamNoSeuCampo)
+{
+    struct Caso {
+        uint8_t ldid;
+        QByteArray bytes;
+        const char *esperado;
+    };
+    const Caso casos[] = {
+        {0x4E, QByteArray("\xA2\xE8"), "\xEF\xBF\xBD"},
+        {0x4E, QByteArray("a\xA2\xE8"), "a\xEF\xBF\xBD"},
+        {0x13, QByteArray("\x81"), "\xEF\xBF\xBD"},     // a lead byte with nothing after it
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.bytes.toHex().toStdString());
+        const QString caminho = Caminho(QStringLiteral("ZdMau.dbf"));
+        QFile::remove(caminho);
+        EscreveDbf(caminho, {{"A", 'C', static_cast<int>(c.bytes.size())}, {"B", 'C', 3}}, {{c.bytes, QByteArray("XYZ")}},
+                   OpcoesDbf{c.ldid, {}});
+        FicheiroDbf f;
+        f.Abre(caminho);
+        ASSERT_TRUE(f.LeSeguinte());
+        EXPECT_EQ(f.Texto(0), QString::fromUtf8(c.esperado));
+        EXPECT_EQ(f.Texto(1), QStringLiteral("XYZ"));
+    }
+}
+
 // One name alone, the byte 0: the choice rests on that name only.
 TEST_F(FicheiroDbfTeste, UmSoNomeSemByteDePaginaDeCodigo)
 {
