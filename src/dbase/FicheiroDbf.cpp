@@ -7,7 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstring>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -82,9 +85,20 @@ void FicheiroDbf::Abre(const QString &caminho)
 
     // The header is checked here, so that a damaged file is named and told
     // apart from one that is missing.
+    // Only a regular file is opened: the open of a fifo would wait for ever.
+    struct stat estado;
+    if (::stat(QFile::encodeName(caminho).constData(), &estado) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            Falha(QStringLiteral("o ficheiro não existe."));
+        Falha(QStringLiteral("não foi possível abrir o ficheiro (%1).").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    if (S_ISDIR(estado.st_mode))
+        Falha(QStringLiteral("não é um ficheiro: é uma pasta."));
+    if (S_ISFIFO(estado.st_mode))
+        Falha(QStringLiteral("não é um ficheiro: é um fifo."));
+    if (!S_ISREG(estado.st_mode))
+        Falha(QStringLiteral("não é um ficheiro: é um dispositivo ou um socket."));
     QFile f(caminho);
-    if (!f.exists())
-        Falha(QStringLiteral("o ficheiro não existe."));
     if (!f.open(QIODevice::ReadOnly))
         Falha(QStringLiteral("não foi possível abrir o ficheiro (%1).").arg(f.errorString()));
     const qint64 tamanhoFicheiro = f.size();
@@ -431,7 +445,8 @@ QString PastaDbf::Localiza(const QString &nomeFicheiro) const
     QDir d(pasta_);
     if (QFileInfo::exists(d.filePath(nomeFicheiro)))
         return d.filePath(nomeFicheiro);
-    const QStringList todos = d.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    // Folders and fifos too, so that one of that name is refused by its own name.
+    const QStringList todos = d.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &f : todos)
         if (f.compare(nomeFicheiro, Qt::CaseInsensitive) == 0)
             return d.filePath(f);

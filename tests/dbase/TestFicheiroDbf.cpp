@@ -7,8 +7,15 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <optional>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -417,6 +424,53 @@ TEST_F(FicheiroDbfTeste, CampoDeTextoLongoDoClipper)
     ASSERT_TRUE(d.LeSeguinte());
     EXPECT_EQ(d.Texto(0), QString::fromLatin1(longo));
     EXPECT_EQ(d.Texto(1), QStringLiteral("X1"));
+}
+
+// Only regular files are opened: a fifo would hold the copy for ever in its
+// open, a folder is no file. Each is refused by its own name, saying what it is.
+TEST_F(FicheiroDbfTeste, SoFicheirosNormaisSaoAbertos)
+{
+    struct Caso {
+        const char *nome;
+        bool fifo; // else a folder
+        const char *pedido;
+        const char *motivo;
+    };
+    const Caso casos[] = {
+        {"ZdFifo.dbf", true, "ZDFIFO.DBF", "fifo"},
+        {"ZDXX01.DBF", false, "ZDXX01.dbf", "pasta"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QByteArray nativo = QFile::encodeName(Caminho(QString::fromLatin1(c.nome)));
+        ASSERT_EQ(c.fifo ? ::mkfifo(nativo.constData(), 0600) : ::mkdir(nativo.constData(), 0700), 0);
+        // Should an open wait on the fifo, writers that come and go let it go on.
+        std::atomic<bool> feito{false};
+        std::thread vigia([&] {
+            for (int i = 0; !feito; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                if (i >= 200 && c.fifo) {
+                    const int fd = ::open(nativo.constData(), O_WRONLY | O_NONBLOCK);
+                    if (fd >= 0)
+                        ::close(fd);
+                }
+            }
+        });
+        PastaDbf pasta;
+        pasta.Abre(this->pasta.path());
+        FicheiroDbf f;
+        QString erro;
+        try {
+            pasta.AbreFicheiro(f, QString::fromLatin1(c.pedido));
+        } catch (const ErroBD &e) {
+            erro = e.Descricao();
+        }
+        EXPECT_EQ(ContaRegistos(pasta, QString::fromLatin1(c.pedido), QString()), 0);
+        feito = true;
+        vigia.join();
+        EXPECT_TRUE(erro.contains(QString::fromLatin1(c.nome))) << erro.toStdString();
+        EXPECT_TRUE(erro.contains(QString::fromLatin1(c.motivo))) << erro.toStdString();
+    }
 }
 
 TEST_F(FicheiroDbfTeste, PastaInexistenteDaErro)
