@@ -12,6 +12,9 @@
 #include "db/Ligacao.h"
 #include "dbase/FicheiroDbf.h"
 
+#include <QDir>
+#include <QHash>
+
 #include <vector>
 
 namespace {
@@ -147,6 +150,59 @@ Destino DestinoDoCampo(char tipo)
     }
 }
 
+// A name as the user can read it: each control character as \xNN.
+QString NomeVisivel(const QString &nome)
+{
+    QString r;
+    for (QChar c : nome) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            r += QStringLiteral("\\x") + QString::number(c.unicode(), 16).toUpper().rightJustified(2, QLatin1Char('0'));
+        else
+            r += c;
+    }
+    return r;
+}
+
+// The names of the fields that get a column become the staging table's column
+// names: each must be a name (not empty, no control character) and none may
+// repeat another, or NumRegisto or CONVERTIDO, without regard to case. The
+// refusal names the file and the field.
+void VerificaNomesCampos(const FicheiroDbf &ficheiro)
+{
+    auto recusa = [&](const QString &motivo) {
+        throw ErroBD(ErrosBD::NomeInvalido, QStringLiteral("Ficheiro dBase \"%1\": %2")
+                                                 .arg(QDir::toNativeSeparators(ficheiro.Caminho()), motivo));
+    };
+    const QString proprias[] = {QStringLiteral("NumRegisto"), QStringLiteral("CONVERTIDO")};
+    QHash<QString, int> vistos; // folded name -> field index, or -1 - column of the table's own
+    for (int k = 0; k < 2; ++k)
+        vistos.insert(proprias[k].toCaseFolded(), -1 - k);
+    const auto &campos = ficheiro.Campos();
+    for (int i = 0; i < static_cast<int>(campos.size()); ++i) {
+        const CampoDbf &c = campos[static_cast<std::size_t>(i)];
+        if (DestinoDoCampo(c.tipo) == Destino::Nenhum)
+            continue;
+        const QString campo = QStringLiteral("campo %1").arg(i + 1);
+        if (c.nome.trimmed().isEmpty())
+            recusa(QStringLiteral("o %1 está sem nome.").arg(campo));
+        for (QChar ch : c.nome)
+            if (ch.unicode() < 0x20 || ch.unicode() == 0x7f)
+                recusa(QStringLiteral("o nome do %1, \"%2\", tem caracteres de controlo.").arg(campo, NomeVisivel(c.nome)));
+        const auto outro = vistos.constFind(c.nome.toCaseFolded());
+        if (outro != vistos.constEnd()) {
+            if (*outro < 0)
+                recusa(QStringLiteral("o %1, \"%2\", tem o nome da coluna \"%3\" que a tabela intermédia acrescenta.")
+                           .arg(campo, c.nome, proprias[-1 - *outro]));
+            recusa(QStringLiteral("o %1, \"%2\", repete o nome do campo %3, \"%4\" (os nomes não distinguem maiúsculas "
+                                  "de minúsculas).")
+                       .arg(campo, c.nome)
+                       .arg(*outro + 1)
+                       .arg(campos[static_cast<std::size_t>(*outro)].nome));
+        }
+        vistos.insert(c.nome.toCaseFolded(), i);
+    }
+}
+
 QString TextoData(const QDate &d)
 {
     // dd/mm/yyyy, written by hand: this runs for every date of every row.
@@ -221,6 +277,7 @@ void CopiaFicheiroDbfParaSql(QString &nomeFicheiro)
         if (destino != Destino::Nenhum)
             copias.push_back({i, destino});
     }
+    VerificaNomesCampos(ficheiro);
     const DefinicaoTabela def = DefinicaoTabelaStaging(tabela, campos);
     CriaTabela(staging, def);
 

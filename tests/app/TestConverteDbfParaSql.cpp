@@ -197,6 +197,50 @@ TEST_F(ConverteDbfParaSqlTeste, FormatoDaTabelaDeStaging)
     EXPECT_NO_THROW(staging.Executa(QStringLiteral("insert into ZDCL01 (NOME) values (?)"), {QString(40, QLatin1Char('a'))}));
 }
 
+// Field names that cannot name the staging table's columns are refused with
+// the file and the field, before anything of the file is copied; a memo field
+// gets no column, so its name does not matter.
+TEST_F(ConverteDbfParaSqlTeste, NomesDeCampoRecusadosComOFicheiroEOCampo)
+{
+    struct Caso {
+        const char *ficheiro;
+        std::vector<CampoTeste> campos;
+        std::vector<const char *> partes; // all in the message; nothing: copied
+    };
+    const Caso casos[] = {
+        {"ZdDup01.dbf", {{"CODI", 'C', 5}, {"CODI", 'C', 5}}, {"\"CODI\"", "campo 2"}},
+        {"ZdDup02.dbf", {{"Nome", 'C', 5}, {"NOME", 'C', 5}}, {"\"NOME\"", "\"Nome\""}},
+        {"ZdDup03.dbf", {{"CODI", 'C', 5}, {"convertido", 'C', 1}}, {"\"convertido\""}},
+        {"ZdVaz01.dbf", {{"CODI", 'C', 5}, {"", 'C', 5}}, {"campo 2", "sem nome"}},
+        {"ZdCtl01.dbf", {{"A\x01" "B", 'C', 5}}, {"campo 1", "A\\x01B"}},
+        {"ZdMem01.dbf", {{"CODI", 'C', 5}, {"CODI", 'M', 10}}, {}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.ficheiro);
+        QDir(fontes.path()).removeRecursively();
+        QDir().mkpath(fontes.path());
+        std::vector<LinhaTeste> linhas{LinhaTeste(c.campos.size(), QVariant(QByteArray("x")))};
+        Escreve(QString::fromLatin1(c.ficheiro), c.campos, linhas);
+        janela.mensagens.clear();
+        Executa();
+        ASSERT_FALSE(janela.mensagens.empty());
+        const auto &m = janela.mensagens.front();
+        if (c.partes.empty()) {
+            AbreStaging();
+            EXPECT_EQ(Conta(staging, QString::fromLatin1(c.ficheiro).chopped(4)), 1);
+            staging.Fecha();
+            continue;
+        }
+        EXPECT_EQ(m.icone, JanelaConversor::Icone::Erro);
+        EXPECT_TRUE(m.texto.contains(QString::fromLatin1(c.ficheiro))) << m.texto.toStdString();
+        for (const char *p : c.partes)
+            EXPECT_TRUE(m.texto.contains(QString::fromLatin1(p))) << p << " em " << m.texto.toStdString();
+        AbreStaging();
+        EXPECT_FALSE(ExisteTabela(QString::fromLatin1(c.ficheiro).chopped(4).toUpper()));
+        staging.Fecha();
+    }
+}
+
 // The same table on SQL Server, as its dialect writes it.
 TEST_F(ConverteDbfParaSqlTeste, TabelaEIndiceNoSqlServer)
 {
