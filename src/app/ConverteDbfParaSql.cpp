@@ -21,7 +21,6 @@ namespace {
 
 constexpr int TempoComando = 120;
 constexpr int TempoLigacao = 60;
-constexpr int TempoLigacaoTeste = 10;
 const QString TipoLogin = QStringLiteral("SQL");
 
 struct LinhaIva {
