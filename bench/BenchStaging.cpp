@@ -21,6 +21,7 @@
 #include <shapefil.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <stdexcept>
@@ -285,5 +286,9 @@ int main(int argc, char **argv)
                     "Limite com a leitura de ficheiro do leitor (sem seek por registo): %.0f linhas/s  razão %.2f\n",
                     linhasPorSegundoCopia, linhasPorSegundoLimite, linhasPorSegundoCopia / linhasPorSegundoLimite,
                     linhasPorSegundoLimiteLeitor, linhasPorSegundoCopia / linhasPorSegundoLimiteLeitor);
+    // The headline figure, against the stricter (faster) of the two limits.
+    if (linhasPorSegundoCopia > 0 && linhasPorSegundoLimite > 0 && linhasPorSegundoLimiteLeitor > 0)
+        std::printf("staging ratio: %.2f\n",
+                    linhasPorSegundoCopia / std::max(linhasPorSegundoLimite, linhasPorSegundoLimiteLeitor));
     return 0;
 }
