@@ -501,14 +501,22 @@ void Ligacao::IniciaTransaccao()
 void Ligacao::ConfirmaTransaccao()
 {
     QSqlDatabase db = BaseEscrita();
-    if (!db.commit())
-        LancaErro(db.lastError(), QString());
+    if (!db.commit()) {
+        const QSqlError erro = db.lastError();
+        // The unit is lost: rolled back here, whether or not the engine left it open.
+        db.rollback();
+        transaccao_ = false;
+        LancaErro(erro, QString());
+    }
     transaccao_ = false;
 }
 
 void Ligacao::AnulaTransaccao()
 {
     QSqlDatabase db = BaseEscrita();
+    // Nothing left to roll back after a refused commit: its error stands.
+    if (!transaccao_)
+        return;
     transaccao_ = false;
     if (!db.rollback())
         LancaErro(db.lastError(), QString());

@@ -76,6 +76,8 @@ public:
                                      const Origem &origem = Origem::current());
 
     void IniciaTransaccao();
+    // A refused commit rolls the transaction back and throws ErroBD; the
+    // rollback that an error path does next then has nothing to do.
     void ConfirmaTransaccao();
     void AnulaTransaccao();
     bool EmTransaccao() const { return transaccao_; }

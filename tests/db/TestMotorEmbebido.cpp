@@ -253,6 +253,40 @@ TEST_F(MotorEmbebido, ConfirmacaoRecusadaChegaAQuemEscreve)
     EXPECT_EQ(Conta(outra, QStringLiteral("ZDFR01")), 3);
 }
 
+// A unit's commit refused: the caller gets that error, and rolling the unit
+// back afterwards (as every unit's error path does) neither fails nor hides it,
+// whether the engine left the transaction open or already rolled it back.
+TEST_F(MotorEmbebido, ConfirmacaoDeTransaccaoRecusada)
+{
+    staging.Executa(QStringLiteral("create table Pai (Id integer primary key, Nome text)"));
+    staging.Executa(QStringLiteral("create table Filho (Pai integer references Pai(Id) deferrable initially deferred)"));
+    staging.Fecha();
+    struct Caso {
+        const char *nome;
+        const char *insercao;
+    };
+    const Caso casos[] = {{"constraint checked at commit", "insert into Filho (Pai) values (7)"},
+                          {"commit rolled back by the engine", "insert into ZDCL01 (Codi) values ('7')"}};
+    FalhaConfirmacao falha({QStringLiteral("ZDCL01")});
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        Ligacao l;
+        l.Abre(Servidor(), NomeStaging(), QStringLiteral("sa"), QString(), 30, 15);
+        l.Executa(QStringLiteral("PRAGMA foreign_keys=ON"));
+        l.IniciaTransaccao();
+        l.Executa(QString::fromLatin1(c.insercao));
+        EXPECT_THROW(l.ConfirmaTransaccao(), ErroBD);
+        EXPECT_NO_THROW(l.AnulaTransaccao());
+        EXPECT_FALSE(l.EmTransaccao());
+        l.Executa(QStringLiteral("insert into Pai (Nome) values (?)"), {QString::fromLatin1(c.nome)});
+        EXPECT_NO_THROW(l.Fecha());
+    }
+    Ligacao outra;
+    outra.Abre(Servidor(), NomeStaging(), QStringLiteral("sa"), QString(), 30, 15);
+    EXPECT_EQ(Conta(outra, QStringLiteral("Pai")), 2);
+    EXPECT_EQ(Conta(outra, QStringLiteral("Filho")) + Conta(outra, QStringLiteral("ZDCL01")), 0);
+}
+
 // A commit refused by a constraint checked at commit leaves SQLite's
 // transaction open: the writes after it must not join a batch already lost.
 TEST_F(MotorEmbebido, ConfirmacaoRecusadaNaoDeixaOGrupoAberto)
