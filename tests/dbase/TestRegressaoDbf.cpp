@@ -32,6 +32,8 @@ const std::map<QString, Esperado> &Esperados()
         {QStringLiteral("campos-repetidos.dbf"), {nullptr, {{"1", "2"}}, "repete o nome do campo 1"}},
         {QStringLiteral("campo-controlo.dbf"), {nullptr, {{"1"}}, "caracteres de controlo"}},
         {QStringLiteral("dbase7.dbf"), {"dBase 7", {}, "dBase 7"}},
+        // found by scripts/fuzz: a CP950 file whose field has neither name nor size
+        {QStringLiteral("cp950-achado-fuzz.dbf"), {"os campos não cabem", {}, "os campos não cabem"}},
     };
     return e;
 }
