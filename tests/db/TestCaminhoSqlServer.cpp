@@ -6,6 +6,7 @@
 #include "db/Ligacao.h"
 #include "db/Registos.h"
 #include "support/DialectoOdbcTeste.h"
+#include "support/FalhaConfirmacao.h"
 
 #include <QFile>
 #include <QSqlDriver>
@@ -371,6 +372,30 @@ TEST_F(CaminhoOdbc, LoteDentroDeUmaTransaccaoFalhaInteiro)
     }
     l.AnulaTransaccao();
     EXPECT_EQ(Conta(l, QStringLiteral("select count(*) from Copia")), 0);
+}
+
+// An array whose own commit is refused reaches the caller as its error, and
+// the connection writes on as before: not inside a transaction nobody commits.
+TEST_F(CaminhoOdbc, LoteCujaConfirmacaoERecusada)
+{
+    Ligacao l;
+    FalhaConfirmacao falha({QStringLiteral("Copia")});
+    Abre(l);
+    l.Executa(QStringLiteral("create table Copia (Codigo varchar(4))"));
+    l.Executa(QStringLiteral("create table Depois (Codigo varchar(4))"));
+    {
+        ComandoPreparado c(l, QStringLiteral("insert into Copia (Codigo) values (?)"));
+        c.AdicionaLinha({QStringLiteral("A")});
+        c.AdicionaLinha({QStringLiteral("B")});
+        EXPECT_THROW(c.EnviaLinhas(), ErroBD);
+    }
+    EXPECT_GE(falha.Recusas(), 1);
+    l.Executa(QStringLiteral("insert into Depois (Codigo) values ('x')"));
+    EXPECT_NO_THROW(l.Fecha());
+    Ligacao outra;
+    Abre(outra);
+    EXPECT_EQ(Conta(outra, QStringLiteral("select count(*) from Depois")), 1);
+    EXPECT_EQ(Conta(outra, QStringLiteral("select count(*) from Copia")), 0);
 }
 
 // The T-SQL check reads what the capture writes: the marks of a connection's
