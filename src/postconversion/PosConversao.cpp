@@ -2,7 +2,6 @@
 
 #include "common/AcessoDados.h"
 #include "common/Janela.h"
-#include "db/Dialecto.h"
 #include "db/ErroBD.h"
 
 #include <QLocale>
@@ -47,14 +46,6 @@ int32_t Inteiro(const QVariant &valor, int32_t minimo, int32_t maximo)
     if (!(r >= minimo && r <= maximo))
         throw ErroBD(6, QStringLiteral("Overflow"));
     return static_cast<int32_t>(r);
-}
-
-QString ComoColuna(const Dialecto &dialecto, const QString &expressao)
-{
-    if (!dialecto.EhSqlite())
-        return expressao;
-    return QStringLiteral("(") + expressao + QStringLiteral(" COLLATE ") + QLatin1String(DialectoSqlite::Colacao)
-           + QLatin1Char(')');
 }
 
 QString TextoErro(const std::exception &e)

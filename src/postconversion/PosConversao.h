@@ -9,7 +9,6 @@
 #include <exception>
 #include <optional>
 
-class Dialecto;
 class Ligacao;
 
 // What the procedures of "Passo 5" share.
@@ -28,9 +27,6 @@ std::optional<Montante> MontanteOuNulo(const QVariant &valor);
 // that is no number or a number past the bounds ends the command (ErroBD).
 int32_t Inteiro(const QVariant &valor, int32_t minimo, int32_t maximo);
 
-// An expression compared as the server compares text columns: a function's
-// result on the embedded engine would otherwise compare case included.
-QString ComoColuna(const Dialecto &dialecto, const QString &expressao);
 
 // "number\ndescription" of the error that ended a command.
 QString TextoErro(const std::exception &e);

@@ -40,7 +40,7 @@ struct Entrada {
 // Pass 1. Returns the entries skipped for a quantity of 0.
 QStringList PrecosDasEntradas(Ligacao &ligacao, JanelaConversor &j)
 {
-    const QString entradaComPreco = ComoColuna(ligacao.dialecto(), QStringLiteral("substring(AfectaStk,1,1)"))
+    const QString entradaComPreco = ligacao.dialecto().ComColacao(QStringLiteral("substring(AfectaStk,1,1)"))
                                     + QStringLiteral("='E' and Preco>0");
     const int contagem = LeValorSQL(ligacao,
                                     QStringLiteral("Select Count(*) as MContador from MovProduto where ") + entradaComPreco,

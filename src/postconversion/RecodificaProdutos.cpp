@@ -159,7 +159,7 @@ public:
     }
     QString Condicao(const Dialecto &d) const override
     {
-        const QString inicio = ComoColuna(d, QStringLiteral("substring(Codigo,1,2)"));
+        const QString inicio = d.ComColacao(QStringLiteral("substring(Codigo,1,2)"));
         return inicio + QStringLiteral(">='26' and ") + inicio + QStringLiteral("<='29'");
     }
     QVariantList Parametros() const override { return {}; }
@@ -194,7 +194,7 @@ public:
     }
     QString Condicao(const Dialecto &d) const override
     {
-        return ComoColuna(d, QStringLiteral("substring(Codigo,1,?)")) + QStringLiteral("=?");
+        return d.ComColacao(QStringLiteral("substring(Codigo,1,?)")) + QStringLiteral("=?");
     }
     QVariantList Parametros() const override { return {static_cast<int>(prefixo_.size()), prefixo_}; }
     std::optional<QString> NovoCodigo(Ligacao &trabalho, const QString &antigo) override
