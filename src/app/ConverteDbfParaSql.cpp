@@ -10,11 +10,14 @@
 #include "db/ErroBD.h"
 #include "db/Esquema.h"
 #include "db/Ligacao.h"
+#include "db/Registos.h"
 #include "dbase/FicheiroDbf.h"
 
 #include <QDir>
 #include <QHash>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -113,8 +116,8 @@ void SemeiaDestino(Ligacao &destino)
 }
 
 // The code-translation columns of the product groups and families, and the
-// indexes of the per-row look-ups of the product-movement lines and of the
-// opening balances.
+// indexes of the per-row look-ups of the product-movement lines (those the
+// posting reads per document) and of the opening balances.
 void ExecutaFinais(Ligacao &staging)
 {
     const Dialecto &d = staging.dialecto();
@@ -124,6 +127,18 @@ void ExecutaFinais(Ligacao &staging)
     staging.Executa(d.CriaIndice(QStringLiteral("Clie_Convertido_Num3_Num2_Num1"), QStringLiteral("ZDPR03"),
                                  {QStringLiteral("CLIE"), QStringLiteral("CONVERTIDO"), QStringLiteral("NUM3"),
                                   QStringLiteral("NUM2"), QStringLiteral("NUM1")}));
+    // A supplier's document, and a document of any party; a file without
+    // one of these fields has no such look-up to serve.
+    Registos linhas;
+    linhas.Abre(staging, QStringLiteral("select * from ZDPR03 where 1=0"));
+    const std::pair<QString, QStringList> outros[] = {
+        {QStringLiteral("Forn_Convertido_Num1"), {QStringLiteral("FORN"), QStringLiteral("CONVERTIDO"), QStringLiteral("NUM1")}},
+        {QStringLiteral("Num1_Num2_Num3"), {QStringLiteral("NUM1"), QStringLiteral("NUM2"), QStringLiteral("NUM3")}},
+    };
+    for (const auto &[nome, colunas] : outros) {
+        if (std::all_of(colunas.begin(), colunas.end(), [&](const QString &c) { return linhas.TemCampo(c); }))
+            staging.Executa(d.CriaIndice(nome, QStringLiteral("ZDPR03"), colunas));
+    }
     // The opening balances read each entity's latest year (and warehouse) by code.
     for (const char *tabela : {"ZDCL02", "ZDFR02", "ZDOC02", "ZDCX02", "ZDBC02"}) {
         const QString t = QString::fromLatin1(tabela);

@@ -9,8 +9,11 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <sqlite3.h>
+
+#include <cmath>
 
 namespace {
 
@@ -30,6 +33,35 @@ bool TipoDirecto(const QVariant &v)
         return true;
     default:
         return false;
+    }
+}
+
+// Money is a REAL on the embedded engine: read back at 4 decimals, as Registos does.
+QVariant Normaliza(const QVariant &v)
+{
+    if (!v.isNull() && v.typeId() == QMetaType::Double)
+        return QVariant(std::round(v.toDouble() * 10000.0) / 10000.0);
+    return v;
+}
+
+QVariant ValorSqlite(sqlite3_stmt *instrucao, int coluna)
+{
+    switch (sqlite3_column_type(instrucao, coluna)) {
+    case SQLITE_INTEGER:
+        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(instrucao, coluna)));
+    case SQLITE_FLOAT:
+        return Normaliza(QVariant(sqlite3_column_double(instrucao, coluna)));
+    case SQLITE_TEXT: {
+        const void *texto = sqlite3_column_text16(instrucao, coluna);
+        const int bytes = sqlite3_column_bytes16(instrucao, coluna);
+        return QVariant(QString(static_cast<const QChar *>(texto), bytes / static_cast<int>(sizeof(QChar))));
+    }
+    case SQLITE_BLOB: {
+        const void *dados = sqlite3_column_blob(instrucao, coluna);
+        return QVariant(QByteArray(static_cast<const char *>(dados), sqlite3_column_bytes(instrucao, coluna)));
+    }
+    default:
+        return QVariant();
     }
 }
 
@@ -56,9 +88,7 @@ ComandoPreparado::ComandoPreparado(Ligacao &ligacao, const QString &sql, Devolve
             throw erro;
         }
     } else {
-        consulta_ = std::make_unique<QSqlQuery>(db);
-        if (!ligacao.Prepara(*consulta_, sql_))
-            ligacao.LancaErro(consulta_->lastError(), sql_);
+        PreparaQt();
     }
     ligacao.comandos_.insert(this);
 }
@@ -100,7 +130,7 @@ void ComandoPreparado::VerificaAberto() const
     ligacao_->BaseEscrita();
 }
 
-bool ComandoPreparado::ExecutaSqlite(const std::vector<QVariant> &parametros)
+bool ComandoPreparado::LigaSqlite(const std::vector<QVariant> &parametros)
 {
     for (const QVariant &v : parametros)
         if (!TipoDirecto(v))
@@ -127,6 +157,13 @@ bool ComandoPreparado::ExecutaSqlite(const std::vector<QVariant> &parametros)
         if (rc != SQLITE_OK)
             throw ErroBD(rc, QString::fromUtf8(sqlite3_errmsg(sqlite_)));
     }
+    return true;
+}
+
+bool ComandoPreparado::ExecutaSqlite(const std::vector<QVariant> &parametros)
+{
+    if (!LigaSqlite(parametros))
+        return false;
     const int rc = sqlite3_step(instrucao_);
     // Reset at once: the values bound are the caller's, and a statement left
     // running would hold the group's commit.
@@ -137,13 +174,19 @@ bool ComandoPreparado::ExecutaSqlite(const std::vector<QVariant> &parametros)
     return true;
 }
 
+void ComandoPreparado::PreparaQt()
+{
+    if (consulta_)
+        return;
+    consulta_ = std::make_unique<QSqlQuery>(ligacao_->BaseEscrita());
+    consulta_->setForwardOnly(true);
+    if (!ligacao_->Prepara(*consulta_, sql_))
+        ligacao_->LancaErro(consulta_->lastError(), sql_);
+}
+
 void ComandoPreparado::ExecutaQt(const std::vector<QVariant> &parametros)
 {
-    if (!consulta_) {
-        consulta_ = std::make_unique<QSqlQuery>(ligacao_->BaseEscrita());
-        if (!ligacao_->Prepara(*consulta_, sql_))
-            ligacao_->LancaErro(consulta_->lastError(), sql_);
-    }
+    PreparaQt();
     if (!ligacao_->ExecutaPreparada(*consulta_, QVariantList(parametros.begin(), parametros.end())))
         ligacao_->LancaErro(consulta_->lastError(), sql_);
 }
@@ -152,9 +195,47 @@ void ComandoPreparado::Executa(const std::vector<QVariant> &parametros)
 {
     VerificaAberto();
     ligacao_->PreparaGrupo(escrita_);
-    if (!(instrucao_ && ExecutaSqlite(parametros)))
+    if (!(instrucao_ && ExecutaSqlite(parametros))) {
         ExecutaQt(parametros);
+        consulta_->finish();
+    }
     ligacao_->NotaEscrita();
+}
+
+std::vector<std::vector<QVariant>> ComandoPreparado::Consulta(const std::vector<QVariant> &parametros)
+{
+    VerificaAberto();
+    std::vector<std::vector<QVariant>> linhas;
+    if (instrucao_ && LigaSqlite(parametros)) {
+        const int colunas = sqlite3_column_count(instrucao_);
+        int rc;
+        while ((rc = sqlite3_step(instrucao_)) == SQLITE_ROW) {
+            std::vector<QVariant> linha(static_cast<std::size_t>(colunas));
+            for (int c = 0; c < colunas; ++c)
+                linha[static_cast<std::size_t>(c)] = ValorSqlite(instrucao_, c);
+            linhas.push_back(std::move(linha));
+        }
+        sqlite3_reset(instrucao_);
+        sqlite3_clear_bindings(instrucao_);
+        if (rc != SQLITE_DONE)
+            throw ErroBD(rc, QString::fromUtf8(sqlite3_errmsg(sqlite_)));
+        return linhas;
+    }
+    ExecutaQt(parametros);
+    const int colunas = consulta_->record().count();
+    while (consulta_->next()) {
+        std::vector<QVariant> linha(static_cast<std::size_t>(colunas));
+        for (int c = 0; c < colunas; ++c)
+            linha[static_cast<std::size_t>(c)] = Normaliza(consulta_->value(c));
+        linhas.push_back(std::move(linha));
+    }
+    // No cursor stays open on the connection (SQL Server without MARS). A
+    // fetch that failed (a time-out half way) is an error, not fewer rows.
+    const QSqlError erro = consulta_->lastError();
+    consulta_->finish();
+    if (erro.isValid())
+        ligacao_->LancaErro(erro, sql_);
+    return linhas;
 }
 
 QVariant ComandoPreparado::ExecutaDevolveIdentidade(const std::vector<QVariant> &parametros)

@@ -13,8 +13,9 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 // A statement prepared once and run many times with new values, for the
-// copies of many rows. Its writes are grouped as those of Ligacao::Executa.
-// Closing the connection releases it; it must not run afterwards.
+// copies of many rows and the per-row look-ups. Its writes are grouped as
+// those of Ligacao::Executa. Closing the connection releases it; it must not
+// run afterwards.
 class ComandoPreparado {
 public:
     // An insert may return the identity value of the row it wrote.
@@ -43,11 +44,19 @@ public:
     void AdicionaLinha(const std::vector<QVariant> &parametros);
     void EnviaLinhas();
 
+    // A query run with these values; its rows, read in full before it returns
+    // (values as a read-only Registos gives them), so that no cursor stays
+    // open on the connection. It runs on the writing connection, so it sees
+    // the command's own pending writes and leaves their group open.
+    std::vector<std::vector<QVariant>> Consulta(const std::vector<QVariant> &parametros);
+
 private:
     friend class Ligacao;
     void Liberta();
     void VerificaAberto() const;
     bool ExecutaSqlite(const std::vector<QVariant> &parametros);
+    bool LigaSqlite(const std::vector<QVariant> &parametros);
+    void PreparaQt();
     void ExecutaQt(const std::vector<QVariant> &parametros);
     void EnviaSemErro();
 

@@ -275,7 +275,7 @@ bool Ligacao::EstaAberta() const
 
 void Ligacao::Fecha()
 {
-    insercoes_.clear();
+    preparados_.clear();
     // SQLite does not close a connection that still has prepared statements.
     for (ComandoPreparado *c : std::exchange(comandos_, {}))
         c->Liberta();

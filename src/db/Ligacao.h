@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/ComandoPreparado.h"
 #include "db/Dialecto.h"
 #include "db/ExecucaoOdbc.h"
 
@@ -9,13 +10,14 @@
 #include <QVariantList>
 #include <QSet>
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <source_location>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class Registos;
-class ComandoPreparado;
 class QSqlQuery;
 
 // What the layer knows of a SQL Server database, read when the connection opens.
@@ -103,6 +105,17 @@ public:
     void ConfirmaGrupo();
     static void ConfirmaTodosGrupos();
 
+    // The statement of that text, prepared on this connection at its first
+    // use and kept until the connection closes: the per-row statements of the
+    // posting routines, and the inserts of InsereDevolveIdentidade. Past
+    // PreparadosGuardados texts the one least recently used is released (texts
+    // built from a row's columns must not grow it without end), so a caller
+    // runs the statement at once rather than keeping it.
+    static constexpr std::size_t PreparadosGuardados = 64;
+    ComandoPreparado &Preparado(const QString &sql,
+                                ComandoPreparado::Devolve devolve = ComandoPreparado::Devolve::Nada,
+                                const Origem &origem = Origem::current());
+
     // Whether the database holds a table of that name (case aside).
     bool ExisteTabela(const QString &tabela);
 
@@ -168,5 +181,11 @@ private:
     QHash<QString, QStringList> chaves_;
     QHash<QString, QString> identidades_;
     QSet<ComandoPreparado *> comandos_; // released when the connection closes
-    std::unordered_map<QString, std::unique_ptr<ComandoPreparado>> insercoes_;
+    // The statements Preparado keeps, by kind and text, each with its last use.
+    struct Guardado {
+        std::unique_ptr<ComandoPreparado> comando;
+        std::uint64_t uso = 0;
+    };
+    std::map<std::pair<ComandoPreparado::Devolve, QString>, Guardado> preparados_;
+    std::uint64_t usos_ = 0;
 };

@@ -12,8 +12,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 // The database's own facts: its properties, its databases, its tables' keys
-// and identities, and the insert that returns an identity.
+// and identities; and the statements the connection keeps prepared, among
+// them the insert that returns an identity.
 
 namespace {
 
@@ -29,8 +32,6 @@ const QString ConsultaExiste = QStringLiteral("Select Count(*) from sys.database
 // Case-insensitive, accent-sensitive: what the conversion's comparisons,
 // look-ups and Distincts expect, whatever the server's default.
 const QString ColacaoStaging = QStringLiteral("Latin1_General_CI_AS");
-
-constexpr std::size_t InsercoesGuardadas = 64;
 
 } // namespace
 
@@ -173,16 +174,24 @@ QString Ligacao::ColunaIdentidade(const QString &tabela)
     return coluna;
 }
 
-QVariant Ligacao::InsereDevolveIdentidade(const QString &sql, const QVariantList &parametros, const Origem &origem)
+ComandoPreparado &Ligacao::Preparado(const QString &sql, ComandoPreparado::Devolve devolve, const Origem &origem)
 {
     BaseEscrita();
-    auto it = insercoes_.find(sql);
-    if (it == insercoes_.end()) {
-        if (insercoes_.size() >= InsercoesGuardadas)
-            insercoes_.clear();
-        it = insercoes_
-                 .emplace(sql, std::make_unique<ComandoPreparado>(*this, sql, ComandoPreparado::Devolve::Identidade, origem))
-                 .first;
+    const auto chave = std::make_pair(devolve, sql);
+    auto it = preparados_.find(chave);
+    if (it == preparados_.end()) {
+        if (preparados_.size() >= PreparadosGuardados)
+            preparados_.erase(std::min_element(preparados_.begin(), preparados_.end(), [](const auto &a, const auto &b) {
+                return a.second.uso < b.second.uso;
+            }));
+        it = preparados_.emplace(chave, Guardado{std::make_unique<ComandoPreparado>(*this, sql, devolve, origem)}).first;
     }
-    return it->second->ExecutaDevolveIdentidade(std::vector<QVariant>(parametros.begin(), parametros.end()));
+    it->second.uso = ++usos_;
+    return *it->second.comando;
+}
+
+QVariant Ligacao::InsereDevolveIdentidade(const QString &sql, const QVariantList &parametros, const Origem &origem)
+{
+    return Preparado(sql, ComandoPreparado::Devolve::Identidade, origem)
+        .ExecutaDevolveIdentidade(std::vector<QVariant>(parametros.begin(), parametros.end()));
 }

@@ -112,9 +112,10 @@ void RegistaDestino(const QString &tabelaDestino, int64_t numRegisto)
 
 void MarcaConvertido(Ligacao &staging, const QString &tabelaStaging, int32_t numRegisto)
 {
-    staging.Executa(QStringLiteral("Update ") + staging.dialecto().Identificador(tabelaStaging)
-                        + QStringLiteral(" set Convertido='S' where NumRegisto=?"),
-                    {QVariant(numRegisto)});
+    // Once per converted row: prepared once per connection and table.
+    staging.Preparado(QStringLiteral("Update ") + staging.dialecto().Identificador(tabelaStaging)
+                      + QStringLiteral(" set Convertido='S' where NumRegisto=?"))
+        .Executa({QVariant(numRegisto)});
     OrigemConversao origem(tabelaStaging, numRegisto);
     Regista(QString(), 0);
 }

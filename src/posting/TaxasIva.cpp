@@ -4,7 +4,7 @@
 #include "common/Texto.h"
 #include "db/ErroBD.h"
 #include "db/Ligacao.h"
-#include "db/Registos.h"
+#include "db/ComandoPreparado.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -56,16 +56,14 @@ Montante CalculaTaxaIva(const Montante &base, const Montante &valorIva, const QS
 QString ObtemCodigoIva(Ligacao &conn, Montante &taxa, const QString &compraVenda)
 {
     for (;;) {
-        {
-            Registos r;
-            r.Abre(conn, QStringLiteral("Select * from TabIva where Compravenda=? and Taxa=?"), Registos::Modo::Leitura,
-                   {compraVenda, taxa.ParaVariant()});
-            if (!r.Fim()) {
-                const QVariant codigo = r.Valor(QStringLiteral("Codigo"));
-                if (codigo.isNull())
-                    throw ErroBD(94, QStringLiteral("Invalid use of Null"));
-                return codigo.toString();
-            }
+        // Once per product line: prepared once per connection.
+        const auto linhas = conn.Preparado(QStringLiteral("Select Codigo from TabIva where Compravenda=? and Taxa=?"))
+                                .Consulta({compraVenda, taxa.ParaVariant()});
+        if (!linhas.empty()) {
+            const QVariant &codigo = linhas.front().front();
+            if (codigo.isNull())
+                throw ErroBD(94, QStringLiteral("Invalid use of Null"));
+            return codigo.toString();
         }
         const QString texto = taxa.ParaTexto();
         const QString resposta = frmConversor().PedeTexto(QStringLiteral("Indique a Taxa de Iva"),

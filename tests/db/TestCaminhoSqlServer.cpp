@@ -211,6 +211,11 @@ TEST_F(CaminhoOdbc, ProcuraPorTextoComQualquerCaracter)
         ASSERT_FALSE(r.Fim()) << textos[i].toStdString();
         EXPECT_EQ(r.Valor(0).toString(), QString::number(i));
         EXPECT_EQ(r.Valor(1).toString(), textos[i]);
+        // The same look-up as a per-row statement the connection keeps.
+        const auto linhas = l.Preparado(QStringLiteral("select Codigo, Nome from Clientes where Nome = ?")).Consulta({textos[i]});
+        ASSERT_EQ(linhas.size(), 1u) << textos[i].toStdString();
+        EXPECT_EQ(linhas[0][0].toString(), QString::number(i));
+        EXPECT_EQ(linhas[0][1].toString(), textos[i]);
     }
     EXPECT_EQ(Conta(l, QStringLiteral("select count(*) from Clientes where Nome is null")), 1);
 }
@@ -244,6 +249,8 @@ TEST_F(CaminhoOdbc, CadaInstrucaoTemOTempoDoComando)
         u.Actualiza();
     }
     EXPECT_EQ(Conta(l, QStringLiteral("select count(*) from Linhas")), 7);
+    l.Preparado(QStringLiteral("update Linhas set Codigo = ? where Codigo = ?")).Executa({QStringLiteral("C2"), QStringLiteral("C")});
+    EXPECT_EQ(l.Preparado(QStringLiteral("select Codigo from Linhas where Codigo = ?")).Consulta({QStringLiteral("C2")}).size(), 1u);
     Abre(versionada, {1252, true, false}, QStringLiteral("JournalMode=WAL;"), 7);
     EXPECT_EQ(Conta(versionada, QStringLiteral("select count(*) from Linhas where Codigo <> ?"), {QStringLiteral("x")}), 7);
 

@@ -108,6 +108,70 @@ TEST_F(ComandoPreparadoTeste, ColunaIdentidadeDoCatalogo)
     EXPECT_EQ(staging.ChavePrimaria(QStringLiteral("ChaveDupla")), QStringList({QStringLiteral("A"), QStringLiteral("B")}));
 }
 
+// A per-row look-up: the rows read in full, with the values a read-only
+// record set gives; on the writing connection it sees the pending writes
+// and leaves their group open.
+TEST_F(ComandoPreparadoTeste, ConsultaLeAsLinhasSemConfirmarOGrupo)
+{
+    staging.Executa(QStringLiteral("alter table ZDCL01 add Saldo money"));
+    ComandoPreparado insere(staging, QStringLiteral("insert into ZDCL01 (Codi, Nome, Saldo) values (?, ?, ?)"),
+                            ComandoPreparado::Devolve::Identidade);
+    insere.Executa({QStringLiteral("A"), QStringLiteral("João"), 0.1 + 0.2});
+    insere.Executa({QStringLiteral("A"), QVariant(), -3.0});
+    staging.ConfirmaGrupo();
+    ComandoPreparado consulta(staging, QStringLiteral("select NumRegisto, Nome, Saldo from ZDCL01 where Codi = ? order by NumRegisto"));
+
+    const auto a = consulta.Consulta({QStringLiteral("a")}); // the staging collation ignores case
+    ASSERT_EQ(a.size(), 2u);
+    EXPECT_EQ(a[0][0].toLongLong(), 1);
+    EXPECT_EQ(a[0][1].toString(), QStringLiteral("João"));
+    EXPECT_EQ(a[0][2].toDouble(), 0.3); // money read back at 4 decimals
+    EXPECT_TRUE(a[1][1].isNull());
+    EXPECT_EQ(a[1][2].toDouble(), -3.0);
+    EXPECT_TRUE(consulta.Consulta({QStringLiteral("B")}).empty());
+
+    // A write of the open group is seen, and the read commits nothing.
+    EXPECT_EQ(insere.ExecutaDevolveIdentidade({QStringLiteral("B"), QString(), 1.0}).toLongLong(), 3);
+    EXPECT_EQ(consulta.Consulta({QStringLiteral("B")}).size(), 1u);
+    EXPECT_EQ(ContaNoutraLigacao(), 2);
+    staging.ConfirmaGrupo();
+    EXPECT_EQ(ContaNoutraLigacao(), 3);
+}
+
+// One statement per text and connection; a connection opened again prepares anew.
+TEST_F(ComandoPreparadoTeste, PreparadoUmaVezPorLigacao)
+{
+    const QString sql = QStringLiteral("select Codi from ZDCL01 where Codi = ?");
+    ComandoPreparado &primeiro = staging.Preparado(sql);
+    EXPECT_EQ(&staging.Preparado(sql), &primeiro);
+    EXPECT_NE(&staging.Preparado(sql + QStringLiteral(" ")), &primeiro);
+    staging.Executa(QStringLiteral("insert into ZDCL01 (Codi) values ('X')"));
+    EXPECT_EQ(staging.Preparado(sql).Consulta({QStringLiteral("X")}).size(), 1u);
+
+    staging.Fecha();
+    EXPECT_THROW(staging.Preparado(sql), ErroBD);
+    staging.Abre(Servidor(), NomeStaging(), QStringLiteral("sa"), QString(), 30, 15);
+    EXPECT_EQ(staging.Preparado(sql).Consulta({QStringLiteral("X")}).size(), 1u);
+}
+
+// Past the texts the connection keeps, the one least recently used goes: a
+// per-row statement in use stays prepared however many other texts pass.
+TEST_F(ComandoPreparadoTeste, PreparadoEmUsoFicaEntreMuitosTextos)
+{
+    const QString sql = QStringLiteral("select Codi from ZDCL01 where Codi = ?");
+    ComandoPreparado *const emUso = &staging.Preparado(sql);
+    for (std::size_t i = 0; i < 3 * Ligacao::PreparadosGuardados; ++i) {
+        const QString outro = QStringLiteral("select Nome from ZDCL01 where NumRegisto = %1").arg(i);
+        EXPECT_TRUE(staging.Preparado(outro).Consulta({}).empty());
+        ASSERT_EQ(&staging.Preparado(sql), emUso) << i;
+    }
+    // An insert that returns its identity is kept apart from the same text run plainly.
+    const QString insere = QStringLiteral("insert into ZDCL01 (Codi) values (?)");
+    staging.Preparado(insere).Executa({QStringLiteral("Y")});
+    EXPECT_EQ(staging.InsereDevolveIdentidade(insere, {QStringLiteral("Z")}).toLongLong(), 2);
+    EXPECT_NE(&staging.Preparado(insere), &staging.Preparado(insere, ComandoPreparado::Devolve::Identidade));
+}
+
 TEST(EhEscrita, PrimeiraPalavra)
 {
     const std::pair<const char *, bool> casos[] = {

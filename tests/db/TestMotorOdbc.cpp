@@ -1,3 +1,4 @@
+#include "db/ComandoPreparado.h"
 #include "db/Dialecto.h"
 #include "db/ErroBD.h"
 #include "db/Ligacao.h"
@@ -55,6 +56,28 @@ TEST_F(MotorOdbc, AbreExecutaELe)
     Registos v;
     v.Abre(ligacao, QStringLiteral("select Nome from Clientes where Codigo = 'C2'"));
     EXPECT_EQ(v.Valor(0).toString(), QStringLiteral("Dois"));
+}
+
+// The per-row statements of the posting routines through ODBC: prepared once,
+// a look-up read in full (no cursor left open on the connection between two runs).
+TEST_F(MotorOdbc, PreparadoConsultaEExecuta)
+{
+    ligacao.Executa(QStringLiteral("create table Produtos (Codigo varchar(10), Preco float)"));
+    ComandoPreparado &insere = ligacao.Preparado(QStringLiteral("insert into Produtos (Codigo, Preco) values (?, ?)"));
+    insere.Executa({QStringLiteral("P1"), 1.25});
+    insere.Executa({QStringLiteral("P2"), QVariant()});
+    ComandoPreparado &consulta = ligacao.Preparado(QStringLiteral("select Codigo, Preco from Produtos where Codigo = ?"));
+    for (int vez = 0; vez < 2; ++vez) {
+        const auto p1 = consulta.Consulta({QStringLiteral("P1")});
+        ASSERT_EQ(p1.size(), 1u);
+        EXPECT_EQ(p1[0][0].toString(), QStringLiteral("P1"));
+        EXPECT_EQ(p1[0][1].toDouble(), 1.25);
+        ligacao.Preparado(QStringLiteral("update Produtos set Preco = ? where Codigo = ?")).Executa({2.5, QStringLiteral("P2")});
+    }
+    const auto p2 = consulta.Consulta({QStringLiteral("P2")});
+    ASSERT_EQ(p2.size(), 1u);
+    EXPECT_EQ(p2[0][1].toDouble(), 2.5);
+    EXPECT_TRUE(consulta.Consulta({QStringLiteral("P3")}).empty());
 }
 
 TEST_F(MotorOdbc, ErroTrazNumeroEDescricao)

@@ -1,0 +1,429 @@
+#include "posting/LancaMovProduto.h"
+
+#include "common/AcessoDados.h"
+#include "common/Definicoes.h"
+#include "common/Janela.h"
+#include "common/Relatorio.h"
+#include "common/Texto.h"
+#include "db/ComandoPreparado.h"
+#include "db/ErroBD.h"
+#include "db/Ligacao.h"
+#include "posting/MovProduto.h"
+#include "posting/RegistosConvertidos.h"
+#include "posting/TaxasIva.h"
+
+#include <QDate>
+#include <QVariantList>
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+const QString TabelaLinhas = QStringLiteral("ZDPR03");
+
+// A ZdPr03 line, read in full before anything is posted: marking a line
+// converted must not disturb the read.
+struct LinhaOrigem {
+    int32_t numRegisto = 0;
+    QString clie, forn, num2, num3, codi, nome, data;
+    Montante pUni, valo, quan, desc1, desc2, desc3, iva, tPro;
+    QVariant desp, uniD, vend;
+};
+
+struct Produto {
+    QString codigo;
+    QVariant forneceExterno;
+};
+
+// What one call works with: its arguments and what it keeps from line to line.
+struct Chamada {
+    Ligacao &origem;
+    Ligacao &destino;
+    const QString &tipo;
+    QString &numero;
+    const QString &data;
+    const QString &ano;
+    QString &terceiro;
+    const QString &cliFor;
+    const QString &aplic;
+    const QString &afectaCli;
+    const QString &afectaFor;
+    const QString &afectaStk;
+    bool modoGuia;
+    bool dataDaLinha;
+    QString substituto;
+    QString fornecedorRecurso; // step 3.4: once found, kept for the call's other lines
+    bool serieAvancada = false;
+};
+
+bool EmBranco(const QString &texto)
+{
+    return texto.trimmed().isEmpty();
+}
+
+QString Texto(const QVariant &valor)
+{
+    return valor.isNull() ? QStringLiteral("") : valor.toString();
+}
+
+QString SubstituiApostrofo(const QString &codigo)
+{
+    const QString r = SubstituiCaracter(codigo, QStringLiteral("'"), QStringLiteral("´"));
+    return r.isNull() ? QStringLiteral("") : r;
+}
+
+// A code filled with "0" on the left to a width setting, which a longer code raises.
+QString Preenche(const QString &codigo, int16_t &largura)
+{
+    if (largura <= 0)
+        return codigo;
+    QString zero = QStringLiteral("0");
+    return PreencheTexto(codigo, largura, zero);
+}
+
+std::vector<LinhaOrigem> LeLinhas(Ligacao &origem, const QString &cliFor, const QString &codigoOrigem,
+                                  const QString &num1, const QString &num2, const QString &num3,
+                                  const QString &tipoOrigem, int32_t numRegisto)
+{
+    QString sql = QStringLiteral("Select NumRegisto,Clie,Forn,Num2,Num3,Codi,Nome,PUni,Valo,Quan,Data,Desc1,Desc2,"
+                                 "Desc3,IVA,Desp,UniD,Vend,TPro from ZdPr03")
+                  + origem.dialecto().NoLock() + QStringLiteral(" where ");
+    std::vector<QVariant> parametros;
+    if (cliFor == QLatin1String("C") || cliFor == QLatin1String("F")) {
+        sql += cliFor == QLatin1String("C") ? QStringLiteral("Clie=? and ") : QStringLiteral("Forn=? and ");
+        parametros.push_back(codigoOrigem);
+    }
+    sql += QStringLiteral("Convertido='N' and Num1=?");
+    parametros.push_back(num1);
+    if (numRegisto > 0) {
+        sql += QStringLiteral(" and NumRegisto=?");
+        parametros.push_back(QVariant(numRegisto));
+    }
+    const std::pair<const QString *, const char *> filtros[] = {{&num2, " and Num2=?"}, {&num3, " and Num3=?"},
+                                                                {&tipoOrigem, " and Tipo=?"}};
+    for (const auto &[valor, condicao] : filtros) {
+        if (EmBranco(*valor))
+            continue;
+        sql += QLatin1String(condicao);
+        parametros.push_back(*valor);
+    }
+    // The server's own order, made the same on both engines.
+    sql += QStringLiteral(" order by NumRegisto");
+
+    std::vector<LinhaOrigem> linhas;
+    for (const std::vector<QVariant> &v : origem.Preparado(sql).Consulta(parametros)) {
+        LinhaOrigem l;
+        l.numRegisto = v[0].toInt();
+        l.clie = Texto(v[1]);
+        l.forn = Texto(v[2]);
+        l.num2 = Texto(v[3]);
+        l.num3 = Texto(v[4]);
+        l.codi = Texto(v[5]);
+        l.nome = Texto(v[6]);
+        l.pUni = Montante::DeVariant(v[7]);
+        l.valo = Montante::DeVariant(v[8]);
+        l.quan = Montante::DeVariant(v[9]);
+        l.data = Texto(v[10]);
+        l.desc1 = Montante::DeVariant(v[11]);
+        l.desc2 = Montante::DeVariant(v[12]);
+        l.desc3 = Montante::DeVariant(v[13]);
+        l.iva = Montante::DeVariant(v[14]);
+        l.desp = v[15];
+        l.uniD = v[16];
+        l.vend = v[17];
+        l.tPro = Montante::DeVariant(v[18]);
+        linhas.push_back(std::move(l));
+    }
+    return linhas;
+}
+
+std::optional<Produto> ProcuraProduto(Ligacao &destino, const QString &codigo)
+{
+    const auto linhas =
+        destino.Preparado(QStringLiteral("Select Codigo,ForneceExterno from Produtos where Codigo=?")).Consulta({codigo});
+    if (linhas.empty())
+        return std::nullopt;
+    return Produto{Texto(linhas.front()[0]), linhas.front()[1]};
+}
+
+// The line's day/month/year as "yyyy-mm-dd"; an empty date takes the
+// document's. Anything else is a data error that names the line.
+void DataDaLinha(const LinhaOrigem &l, const Chamada &c, QString &data, QString &ano)
+{
+    const QString texto = l.data.trimmed();
+    if (texto.isEmpty()) {
+        data = c.data;
+        ano = c.ano;
+        return;
+    }
+    const QStringList partes = texto.split(QLatin1Char('/'));
+    bool ok = partes.size() == 3 && partes[2].size() == 4;
+    int valores[3] = {0, 0, 0};
+    for (int i = 0; ok && i < 3; ++i)
+        valores[i] = partes[i].toInt(&ok);
+    const QDate d = ok ? QDate(valores[2], valores[1], valores[0]) : QDate();
+    if (!d.isValid())
+        throw ErroBD(13, QStringLiteral("Type mismatch: a data \"") + l.data + QStringLiteral("\" da linha não é uma data."));
+    data = d.toString(QStringLiteral("yyyy-MM-dd"));
+    ano = data.left(4);
+}
+
+// Step 3: the code the line is posted under.
+QString CodigoDaLinha(Chamada &c, const LinhaOrigem &l)
+{
+    QString codigo = Preenche(SubstituiApostrofo(l.codi.trimmed()), TamCodProduto);
+    const bool temSubstituto = !EmBranco(c.substituto);
+    std::optional<Produto> produto = ProcuraProduto(c.destino, codigo);
+    bool procurouSubstituto = false;
+    if (!produto) {
+        if (!temSubstituto) {
+            EscreveRelatorio(QStringLiteral("Produto não Encontrado-> ") + codigo + QStringLiteral(" - ") + l.nome);
+        } else {
+            codigo = c.substituto;
+            produto = ProcuraProduto(c.destino, codigo);
+            procurouSubstituto = true;
+        }
+    } else if (l.tPro > Montante(1) && temSubstituto
+               && codigo.trimmed().toUpper() != c.substituto.trimmed().toUpper()) {
+        // Diverse products are posted under the substitute.
+        codigo = c.substituto;
+        produto = ProcuraProduto(c.destino, codigo);
+        procurouSubstituto = true;
+    }
+    if (!produto) {
+        // The substitute itself is gone (the conversion checked it at its start):
+        // the line goes under it all the same, and the report says so.
+        if (procurouSubstituto)
+            EscreveRelatorio(QStringLiteral("Produto não Encontrado-> ") + codigo + QStringLiteral(" - ") + l.nome);
+        return codigo;
+    }
+    if (EmBranco(c.fornecedorRecurso)) {
+        c.fornecedorRecurso = c.cliFor == QLatin1String("F") ? c.terceiro : QString();
+        if (EmBranco(c.fornecedorRecurso) && !produto->forneceExterno.isNull())
+            c.fornecedorRecurso = produto->forneceExterno.toString();
+    }
+    return produto->codigo;
+}
+
+// Step 8: an empty party takes the line's client or supplier.
+void PreencheTerceiro(Chamada &c, const LinhaOrigem &l)
+{
+    if (!EmBranco(c.terceiro))
+        return;
+    if (c.cliFor == QLatin1String("C")) {
+        c.terceiro = Preenche(SubstituiApostrofo(l.clie), TamCodCliente);
+    } else if (c.cliFor == QLatin1String("F")) {
+        const QString forn = EmBranco(l.forn) ? c.fornecedorRecurso : SubstituiApostrofo(l.forn);
+        c.terceiro = Preenche(forn, TamCodFornece);
+    }
+}
+
+// Quantities, discounts, VAT and expenses from the row's price and quantity.
+void CalculaValores(LinhaMovProduto &r)
+{
+    r.valorIliq = Arredonda(r.quantNormal * r.preco, CasasDecimais, 1);
+    Montante base = r.valorIliq;
+    r.valDesconto1 = CalculaDescontos(base, r.descontoPer1, 0, 0, 4);
+    base = r.valorIliq - r.valDesconto1;
+    r.valDesconto2 = CalculaDescontos(base, r.descontoPer2, 0, 0, 4);
+    base = r.valorIliq - (r.valDesconto1 + r.valDesconto2);
+    r.valDesconto3 = CalculaDescontos(base, r.descontoPer3, 0, 0, 4);
+    base = r.valorIliq;
+    r.totalDesconto = CalculaDescontos(base, r.descontoPer1, r.descontoPer2, r.descontoPer3, CasasDecimais);
+    r.valorIva = Arredonda((r.valorIliq - r.totalDesconto) * r.ivaTaxa / Montante(100), CasasDecimais, 1);
+    r.valDespesa = r.valorIliq * r.despesaPer / Montante(100);
+    r.precoAplicado = r.preco;
+}
+
+struct PrecosSaida {
+    bool lidos = false;
+    QVariant upCompra, upCusto, pmCusto;
+};
+
+// Step 7. A stock entry sets the product's prices from the row; a stock exit
+// copies the product's onto it (read once per line). True when an entry had
+// no quantity to spread its cost over.
+bool PassoPrecos(Chamada &c, LinhaMovProduto &r, PrecosSaida &saida)
+{
+    const QChar efeito = c.afectaStk.isEmpty() ? QChar() : c.afectaStk.at(0);
+    if (efeito == QLatin1Char('E')) {
+        const bool semQuantidade = r.quantNormal.EhZero();
+        // No quantity, no unit cost: the price stands for it.
+        const Montante upCusto =
+            semQuantidade ? r.preco : r.preco + (r.valDespesa - r.totalDesconto) / r.quantNormal;
+        const QVariant upCompra = r.preco.ParaVariant(), custo = upCusto.ParaVariant();
+        if (r.upCompra != upCompra || r.upCusto != custo || r.pmCusto != custo) {
+            r.upCompra = upCompra;
+            r.upCusto = r.pmCusto = custo;
+            c.destino
+                .Preparado(QStringLiteral("Update Produtos set UltPrecoCompra=?,UltPrecoCusto=?,PrecoMedioCusto=? "
+                                          "where Codigo=?"))
+                .Executa({upCompra, custo, custo, r.codigo});
+        }
+        return semQuantidade;
+    }
+    if (efeito == QLatin1Char('S')) {
+        if (!saida.lidos) {
+            saida.lidos = true;
+            const auto linhas = c.destino
+                                    .Preparado(QStringLiteral("Select UltPrecoCompra,UltPrecoCusto,PrecoMedioCusto "
+                                                              "from Produtos")
+                                               + c.destino.dialecto().NoLock() + QStringLiteral(" where Codigo=?"))
+                                    .Consulta({r.codigo});
+            if (!linhas.empty()) {
+                saida.upCompra = linhas.front()[0];
+                saida.upCusto = linhas.front()[1];
+                saida.pmCusto = linhas.front()[2];
+            }
+        }
+        r.upCompra = saida.upCompra;
+        r.upCusto = saida.upCusto;
+        r.pmCusto = saida.pmCusto;
+    }
+    return false;
+}
+
+QString Vendedor(const QVariant &vend)
+{
+    if (vend.isNull())
+        return QStringLiteral("01");
+    const bool numero = vend.typeId() != QMetaType::QString && vend.typeId() != QMetaType::QByteArray;
+    return (numero ? Montante::DeVariant(vend).ParaTexto() : vend.toString()).right(2);
+}
+
+QString Unidade(const QVariant &uniD)
+{
+    return SubstituiApostrofo(ValorOuDefeito(uniD, false, QVariant(QStringLiteral("Uni"))).toString().trimmed().left(3));
+}
+
+void LancaLinha(Chamada &c, const LinhaOrigem &l)
+{
+    LinhaMovProduto r;
+    r.codigo = CodigoDaLinha(c, l);
+
+    JanelaConversor &janela = frmConversor();
+    janela.DefineEstado(janela.Estado() + QStringLiteral("\r\n") + r.codigo);
+    janela.ProcessaEventos();
+
+    if (c.numero.size() < 8) {
+        int16_t largura = 8;
+        QString zero = QStringLiteral("0");
+        c.numero = PreencheTexto(c.numero, largura, zero);
+    }
+
+    const bool obra = l.num3 == QLatin1String("9006");
+    r.descricao = l.nome;
+    r.tipo = c.tipo;
+    r.numero = c.numero;
+    r.data = c.data;
+    r.ano = c.ano;
+    if (c.dataDaLinha || obra)
+        DataDaLinha(l, c, r.data, r.ano);
+    r.aplic = c.aplic;
+    r.afectaCli = c.afectaCli;
+    r.afectaFor = c.afectaFor;
+    r.afectaStk = c.afectaStk;
+    r.preco = l.pUni;
+    if ((l.num2 == QLatin1String("TF") || l.num2 == QLatin1String("RT")) && r.preco.EhZero())
+        r.preco = l.valo;
+    r.quantNormal = l.quan;
+    if (obra) {
+        const bool devolucao = l.quan < Montante(0);
+        r.tipo = devolucao ? QStringLiteral("DOB") : QStringLiteral("SOB");
+        r.afectaStk = devolucao ? QStringLiteral("S-") : QStringLiteral("S+");
+        r.quantNormal = devolucao ? -l.quan : l.quan;
+    }
+    r.sinal = SinalAfectaStk(c.afectaStk);
+    r.descontoPer1 = l.desc1;
+    r.descontoPer2 = l.desc2;
+    r.descontoPer3 = l.desc3;
+    r.ivaTaxa = l.iva;
+    r.despesaPer = Montante::DeVariant(ValorOuDefeito(l.desp, true));
+    CalculaValores(r);
+    // The rate is handed over as a copy: an answer to the question changes the code only.
+    if (c.aplic == QLatin1String("FC") || c.aplic == QLatin1String("FF") || c.aplic == QLatin1String("ST")) {
+        Montante taxa = r.ivaTaxa;
+        r.ivaTabela = ObtemCodigoIva(c.destino, taxa, c.aplic == QLatin1String("FC") ? QStringLiteral("V")
+                                                                                        : QStringLiteral("C"));
+    }
+
+    PrecosSaida saida;
+    if (PassoPrecos(c, r, saida))
+        EscreveRelatorio(QStringLiteral("Entrada de Stock com Quantidade 0 (Custo = Preço)-> ") + r.codigo
+                         + QStringLiteral(" - ") + l.nome + QStringLiteral(" (ZdPr03 nº ")
+                         + QString::number(l.numRegisto) + QLatin1Char(')'));
+
+    PreencheTerceiro(c, l);
+    r.terceiro = c.terceiro;
+    r.cliFor = c.cliFor;
+    r.unidade = Unidade(l.uniD);
+    r.vendedor = Vendedor(l.vend);
+    r.prodDiversos = l.tPro > Montante(1) ? QStringLiteral("S") : QStringLiteral("N");
+    if (c.modoGuia)
+        r.qtyBase = r.quantNormal;
+    const QString obraIdentifica = c.numero + c.terceiro + r.codigo + QString::number(l.numRegisto);
+    r.identifica = obra ? obraIdentifica : ObtemGUID();
+    const int64_t numRegisto = InsereMovProduto(c.destino, r);
+
+    MarcaConvertido(c.origem, TabelaLinhas, l.numRegisto);
+    // Every line of the call carries the same number: one step is enough.
+    if (!c.serieAvancada) {
+        c.destino.Preparado(QStringLiteral("Update TabTipoMov set UltNumero=? where Codigo=? and UltNumero<?"))
+            .Executa({c.numero, c.tipo, c.numero});
+        c.serieAvancada = true;
+    }
+
+    if (c.modoGuia) {
+        const int32_t copia = DuplicaRegisto(c.destino, QStringLiteral("MovProduto"), static_cast<int32_t>(numRegisto),
+                                             QString(), QStringLiteral("HistoricoGuias"));
+        RegistaDestino(QStringLiteral("HistoricoGuias"), copia);
+        return;
+    }
+    if (c.aplic != QLatin1String("FC") && c.aplic != QLatin1String("FF"))
+        return;
+
+    // The stock-only companion of an invoice line.
+    LinhaMovProduto s = r;
+    s.tipo = (c.aplic == QLatin1String("FC") ? QStringLiteral("Z") : QStringLiteral("W")) + c.tipo.right(2);
+    s.aplic = QStringLiteral("ST");
+    s.afectaCli = s.afectaFor = QStringLiteral("NA");
+    s.afectaStk = c.afectaStk;
+    DataDaLinha(l, c, s.data, s.ano);
+    s.preco = l.pUni;
+    CalculaValores(s);
+    PassoPrecos(c, s, saida);
+    s.prodDiversos = QStringLiteral("");
+    s.identifica = obra ? obraIdentifica : ObtemGUID();
+    InsereMovProduto(c.destino, s);
+}
+
+} // namespace
+
+void LancaMovProduto(Ligacao &ligOrigem, Ligacao &ligDestino, const QString &tipo, QString &numero,
+                     const QString &data, const QString &ano, QString &terceiro, const QString &cliFor,
+                     const QString &num1, const QString &num2, const QString &num3, const QString &dataOrigem,
+                     const QString &codigoOrigem, const QString &aplic, const QString &afectaCli,
+                     const QString &afectaFor, const QString &afectaStk, const QString &tipoOrigem, bool modoGuia,
+                     bool dataDaLinha, bool soUmaLinha, int32_t numRegisto)
+{
+    Q_UNUSED(dataOrigem);
+    const std::vector<LinhaOrigem> linhas =
+        LeLinhas(ligOrigem, cliFor, codigoOrigem, num1, num2, num3, tipoOrigem, numRegisto);
+    if (linhas.empty())
+        return;
+
+    Chamada c{ligOrigem, ligDestino, tipo, numero, data, ano, terceiro, cliFor, aplic, afectaCli, afectaFor,
+              afectaStk, modoGuia, dataDaLinha, frmConversor().CodigoProdutoSubstituto(), QString()};
+    for (const LinhaOrigem &l : linhas) {
+        OrigemConversao origem(TabelaLinhas, l.numRegisto);
+        try {
+            LancaLinha(c, l);
+        } catch (const ErroBD &e) {
+            throw ErroBD(e.Numero(), e.Descricao() + QStringLiteral("\r\n(ZdPr03, NumRegisto ")
+                                         + QString::number(l.numRegisto) + QLatin1Char(')'));
+        }
+        if (soUmaLinha)
+            break;
+    }
+}

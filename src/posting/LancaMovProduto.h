@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+class Ligacao;
+
+// Posts into MovProduto the unconverted ZdPr03 lines of one source document
+// (or the one line numRegisto names), each marked converted as it is posted:
+// - the lines of client ("C") or supplier ("F") codigoOrigem, or of any party
+//   (cliFor empty), with Num1 num1 and, when not blank, Num2 num2, Num3 num3
+//   and Tipo tipoOrigem;
+// - each line under its product (or the substitute product of the window),
+//   with its amounts, the stock-entry and stock-exit price steps on Produtos,
+//   and, for "FC" and "FF" outside guide mode, its stock-only companion row;
+//   in guide mode each row is copied into HistoricoGuias;
+// - dated by the document (data, ano) or, with dataDaLinha, by the line;
+// - soUmaLinha stops after the first line.
+// numero comes back filled to 8 characters and an empty terceiro takes the
+// party of the first line (client or supplier), once a line is posted; the
+// type's number series is raised to numero. Inside a SeccaoConversao every row
+// written is recorded under its line (ZDPR03).
+void LancaMovProduto(Ligacao &ligOrigem, Ligacao &ligDestino, const QString &tipo, QString &numero,
+                     const QString &data, const QString &ano, QString &terceiro, const QString &cliFor,
+                     const QString &num1, const QString &num2, const QString &num3, const QString &dataOrigem,
+                     const QString &codigoOrigem, const QString &aplic, const QString &afectaCli,
+                     const QString &afectaFor, const QString &afectaStk, const QString &tipoOrigem, bool modoGuia,
+                     bool dataDaLinha, bool soUmaLinha, int32_t numRegisto);
