@@ -127,11 +127,13 @@ void ExecutaFinais(Ligacao &staging)
     staging.Executa(d.CriaIndice(QStringLiteral("Clie_Convertido_Num3_Num2_Num1"), QStringLiteral("ZDPR03"),
                                  {QStringLiteral("CLIE"), QStringLiteral("CONVERTIDO"), QStringLiteral("NUM3"),
                                   QStringLiteral("NUM2"), QStringLiteral("NUM1")}));
-    // A supplier's document, and a document of any party; a file without
-    // one of these fields has no such look-up to serve.
+    // A client's document without its kinds, a supplier's document, a
+    // document of any party; a file without one of these fields has no such
+    // look-up to serve.
     Registos linhas;
     linhas.Abre(staging, QStringLiteral("select * from ZDPR03 where 1=0"));
     const std::pair<QString, QStringList> outros[] = {
+        {QStringLiteral("Clie_Num1_Convertido"), {QStringLiteral("CLIE"), QStringLiteral("NUM1"), QStringLiteral("CONVERTIDO")}},
         {QStringLiteral("Forn_Convertido_Num1"), {QStringLiteral("FORN"), QStringLiteral("CONVERTIDO"), QStringLiteral("NUM1")}},
         {QStringLiteral("Num1_Num2_Num3"), {QStringLiteral("NUM1"), QStringLiteral("NUM2"), QStringLiteral("NUM3")}},
     };

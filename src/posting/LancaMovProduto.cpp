@@ -15,7 +15,9 @@
 #include <QDate>
 #include <QVariantList>
 
+#include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -34,6 +36,7 @@ struct LinhaOrigem {
 struct Produto {
     QString codigo;
     QVariant forneceExterno;
+    QVariant ultPrecoCompra, ultPrecoCusto, precoMedioCusto;
 };
 
 // What one call works with: its arguments and what it keeps from line to line.
@@ -55,6 +58,7 @@ struct Chamada {
     QString substituto;
     QString fornecedorRecurso; // step 3.4: once found, kept for the call's other lines
     bool serieAvancada = false;
+    std::map<std::pair<QString, int64_t>, QString> codigosIva; // found without asking
 };
 
 bool EmBranco(const QString &texto)
@@ -138,13 +142,18 @@ std::vector<LinhaOrigem> LeLinhas(Ligacao &origem, const QString &cliFor, const 
     return linhas;
 }
 
+// The look-up also reads the prices a stock exit copies: nothing changes
+// them between the look-up and the line's price step.
 std::optional<Produto> ProcuraProduto(Ligacao &destino, const QString &codigo)
 {
-    const auto linhas =
-        destino.Preparado(QStringLiteral("Select Codigo,ForneceExterno from Produtos where Codigo=?")).Consulta({codigo});
+    const auto linhas = destino
+                            .Preparado(QStringLiteral("Select Codigo,ForneceExterno,UltPrecoCompra,UltPrecoCusto,"
+                                                      "PrecoMedioCusto from Produtos where Codigo=?"))
+                            .Consulta({codigo});
     if (linhas.empty())
         return std::nullopt;
-    return Produto{Texto(linhas.front()[0]), linhas.front()[1]};
+    const std::vector<QVariant> &p = linhas.front();
+    return Produto{Texto(p[0]), p[1], p[2], p[3], p[4]};
 }
 
 // The line's day/month/year as "yyyy-mm-dd"; an empty date takes the
@@ -169,10 +178,10 @@ void DataDaLinha(const LinhaOrigem &l, const Chamada &c, QString &data, QString 
     ano = data.left(4);
 }
 
-// Step 3: the code the line is posted under.
-QString CodigoDaLinha(Chamada &c, const LinhaOrigem &l)
+// Step 3: the code the line is posted under, and its product when there is one.
+std::optional<Produto> ProdutoDaLinha(Chamada &c, const LinhaOrigem &l, QString &codigo)
 {
-    QString codigo = Preenche(SubstituiApostrofo(l.codi.trimmed()), TamCodProduto);
+    codigo = Preenche(SubstituiApostrofo(l.codi.trimmed()), TamCodProduto);
     const bool temSubstituto = !EmBranco(c.substituto);
     std::optional<Produto> produto = ProcuraProduto(c.destino, codigo);
     bool procurouSubstituto = false;
@@ -196,14 +205,15 @@ QString CodigoDaLinha(Chamada &c, const LinhaOrigem &l)
         // the line goes under it all the same, and the report says so.
         if (procurouSubstituto)
             EscreveRelatorio(QStringLiteral("Produto não Encontrado-> ") + codigo + QStringLiteral(" - ") + l.nome);
-        return codigo;
+        return produto;
     }
     if (EmBranco(c.fornecedorRecurso)) {
         c.fornecedorRecurso = c.cliFor == QLatin1String("F") ? c.terceiro : QString();
         if (EmBranco(c.fornecedorRecurso) && !produto->forneceExterno.isNull())
             c.fornecedorRecurso = produto->forneceExterno.toString();
     }
-    return produto->codigo;
+    codigo = produto->codigo;
+    return produto;
 }
 
 // Step 8: an empty party takes the line's client or supplier.
@@ -236,15 +246,10 @@ void CalculaValores(LinhaMovProduto &r)
     r.precoAplicado = r.preco;
 }
 
-struct PrecosSaida {
-    bool lidos = false;
-    QVariant upCompra, upCusto, pmCusto;
-};
-
 // Step 7. A stock entry sets the product's prices from the row; a stock exit
-// copies the product's onto it (read once per line). True when an entry had
-// no quantity to spread its cost over.
-bool PassoPrecos(Chamada &c, LinhaMovProduto &r, PrecosSaida &saida)
+// copies the product's onto it. True when an entry had no quantity to spread
+// its cost over.
+bool PassoPrecos(Chamada &c, LinhaMovProduto &r, const std::optional<Produto> &produto)
 {
     const QChar efeito = c.afectaStk.isEmpty() ? QChar() : c.afectaStk.at(0);
     if (efeito == QLatin1Char('E')) {
@@ -253,6 +258,7 @@ bool PassoPrecos(Chamada &c, LinhaMovProduto &r, PrecosSaida &saida)
         const Montante upCusto =
             semQuantidade ? r.preco : r.preco + (r.valDespesa - r.totalDesconto) / r.quantNormal;
         const QVariant upCompra = r.preco.ParaVariant(), custo = upCusto.ParaVariant();
+        // The companion row updates again only when its prices differ.
         if (r.upCompra != upCompra || r.upCusto != custo || r.pmCusto != custo) {
             r.upCompra = upCompra;
             r.upCusto = r.pmCusto = custo;
@@ -263,25 +269,28 @@ bool PassoPrecos(Chamada &c, LinhaMovProduto &r, PrecosSaida &saida)
         }
         return semQuantidade;
     }
-    if (efeito == QLatin1Char('S')) {
-        if (!saida.lidos) {
-            saida.lidos = true;
-            const auto linhas = c.destino
-                                    .Preparado(QStringLiteral("Select UltPrecoCompra,UltPrecoCusto,PrecoMedioCusto "
-                                                              "from Produtos")
-                                               + c.destino.dialecto().NoLock() + QStringLiteral(" where Codigo=?"))
-                                    .Consulta({r.codigo});
-            if (!linhas.empty()) {
-                saida.upCompra = linhas.front()[0];
-                saida.upCusto = linhas.front()[1];
-                saida.pmCusto = linhas.front()[2];
-            }
-        }
-        r.upCompra = saida.upCompra;
-        r.upCusto = saida.upCusto;
-        r.pmCusto = saida.pmCusto;
+    if (efeito == QLatin1Char('S') && produto) {
+        r.upCompra = produto->ultPrecoCompra;
+        r.upCusto = produto->ultPrecoCusto;
+        r.pmCusto = produto->precoMedioCusto;
     }
     return false;
+}
+
+// The VAT code of the line's rate; the rate is handed over as a copy, so an
+// answer to the question changes the code only. A code found without asking
+// serves the call's other lines of that rate.
+QString CodigoIva(Chamada &c, Montante taxa, const QString &lado)
+{
+    const std::pair<QString, int64_t> chave{lado, taxa.Unidades()};
+    const auto it = c.codigosIva.find(chave);
+    if (it != c.codigosIva.end())
+        return it->second;
+    const Montante pedida = taxa;
+    const QString codigo = ObtemCodigoIva(c.destino, taxa, lado);
+    if (taxa == pedida && !codigo.isEmpty())
+        c.codigosIva.emplace(chave, codigo);
+    return codigo;
 }
 
 QString Vendedor(const QVariant &vend)
@@ -300,7 +309,7 @@ QString Unidade(const QVariant &uniD)
 void LancaLinha(Chamada &c, const LinhaOrigem &l)
 {
     LinhaMovProduto r;
-    r.codigo = CodigoDaLinha(c, l);
+    const std::optional<Produto> produto = ProdutoDaLinha(c, l, r.codigo);
 
     JanelaConversor &janela = frmConversor();
     janela.DefineEstado(janela.Estado() + QStringLiteral("\r\n") + r.codigo);
@@ -341,15 +350,10 @@ void LancaLinha(Chamada &c, const LinhaOrigem &l)
     r.ivaTaxa = l.iva;
     r.despesaPer = Montante::DeVariant(ValorOuDefeito(l.desp, true));
     CalculaValores(r);
-    // The rate is handed over as a copy: an answer to the question changes the code only.
-    if (c.aplic == QLatin1String("FC") || c.aplic == QLatin1String("FF") || c.aplic == QLatin1String("ST")) {
-        Montante taxa = r.ivaTaxa;
-        r.ivaTabela = ObtemCodigoIva(c.destino, taxa, c.aplic == QLatin1String("FC") ? QStringLiteral("V")
-                                                                                        : QStringLiteral("C"));
-    }
+    if (c.aplic == QLatin1String("FC") || c.aplic == QLatin1String("FF") || c.aplic == QLatin1String("ST"))
+        r.ivaTabela = CodigoIva(c, r.ivaTaxa, c.aplic == QLatin1String("FC") ? QStringLiteral("V") : QStringLiteral("C"));
 
-    PrecosSaida saida;
-    if (PassoPrecos(c, r, saida))
+    if (PassoPrecos(c, r, produto))
         EscreveRelatorio(QStringLiteral("Entrada de Stock com Quantidade 0 (Custo = Preço)-> ") + r.codigo
                          + QStringLiteral(" - ") + l.nome + QStringLiteral(" (ZdPr03 nº ")
                          + QString::number(l.numRegisto) + QLatin1Char(')'));
@@ -392,7 +396,7 @@ void LancaLinha(Chamada &c, const LinhaOrigem &l)
     DataDaLinha(l, c, s.data, s.ano);
     s.preco = l.pUni;
     CalculaValores(s);
-    PassoPrecos(c, s, saida);
+    PassoPrecos(c, s, produto);
     s.prodDiversos = QStringLiteral("");
     s.identifica = obra ? obraIdentifica : ObtemGUID();
     InsereMovProduto(c.destino, s);
@@ -414,7 +418,7 @@ void LancaMovProduto(Ligacao &ligOrigem, Ligacao &ligDestino, const QString &tip
         return;
 
     Chamada c{ligOrigem, ligDestino, tipo, numero, data, ano, terceiro, cliFor, aplic, afectaCli, afectaFor,
-              afectaStk, modoGuia, dataDaLinha, frmConversor().CodigoProdutoSubstituto(), QString()};
+              afectaStk, modoGuia, dataDaLinha, frmConversor().CodigoProdutoSubstituto(), QString(), false, {}};
     for (const LinhaOrigem &l : linhas) {
         OrigemConversao origem(TabelaLinhas, l.numRegisto);
         try {

@@ -241,6 +241,50 @@ TEST_F(ConverteDbfParaSqlTeste, NomesDeCampoRecusadosComOFicheiroEOCampo)
     }
 }
 
+// The product lines' queries of the posting, one per document or line, each
+// seek an index of the copy: by client, by supplier, by document of any
+// party, by record.
+TEST_F(ConverteDbfParaSqlTeste, LinhasDeProdutoPorIndice)
+{
+    EscreveRequeridos();
+    Escreve(QStringLiteral("ZdPr03.dbf"),
+            {{"CLIE", 'C', 10}, {"FORN", 'C', 10}, {"NUM1", 'C', 8}, {"NUM2", 'C', 2}, {"NUM3", 'C', 4}, {"TIPO", 'C', 1},
+             {"CODI", 'C', 16}, {"QUAN", 'N', 10, 2}},
+            {{QStringLiteral("C1"), QString(), QStringLiteral("1"), QStringLiteral("FT"), QStringLiteral("01"),
+              QStringLiteral("C"), QStringLiteral("P1"), 2.0}});
+    Executa();
+    ASSERT_EQ(UltimaMensagem(), Fim);
+    AbreStaging();
+    struct Consulta {
+        const char *condicao;
+        int parametros;
+        const char *indice;
+    };
+    const Consulta consultas[] = {
+        {"Clie=? and Convertido='N' and Num1=?", 2, "Clie_Num1_Convertido"},
+        {"Clie=? and Convertido='N' and Num1=? and Num2=? and Num3=?", 4, "Clie_Convertido_Num3_Num2_Num1"},
+        {"Forn=? and Convertido='N' and Num1=? and Num3=?", 3, "Forn_Convertido_Num1"},
+        {"Convertido='N' and Num1=?", 1, "Num1_Num2_Num3"},
+        {"Convertido='N' and Num1=? and Num2=? and Num3=? and Tipo=?", 4, "Num1_Num2_Num3"},
+        {"Clie=? and Convertido='N' and Num1=? and NumRegisto=?", 3, "PRIMARY KEY"},
+    };
+    for (const Consulta &c : consultas) {
+        QVariantList valores;
+        for (int i = 0; i < c.parametros; ++i)
+            valores << QStringLiteral("1");
+        Registos plano;
+        plano.Abre(staging, QStringLiteral("explain query plan Select * from ZdPr03 where ") + QString::fromLatin1(c.condicao)
+                                + QStringLiteral(" order by NumRegisto"),
+                   Registos::Modo::Leitura, valores);
+        QStringList detalhes;
+        for (; !plano.Fim(); plano.MoveSeguinte())
+            detalhes << plano.Valor(QStringLiteral("detail")).toString();
+        const QString texto = detalhes.join(QLatin1Char('|'));
+        EXPECT_TRUE(texto.startsWith(QStringLiteral("SEARCH ")) && texto.contains(QString::fromLatin1(c.indice)))
+            << c.condicao << "\n  " << texto.toStdString();
+    }
+}
+
 // The same table on SQL Server, as its dialect writes it.
 TEST_F(ConverteDbfParaSqlTeste, TabelaEIndiceNoSqlServer)
 {

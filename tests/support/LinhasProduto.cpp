@@ -39,6 +39,7 @@ void CriaZdPr03(Ligacao &staging)
                                                          "  VEND money\n"
                                                          "  TPRO money\n"
                                                          "  index Clie_Convertido_Num3_Num2_Num1 (CLIE, CONVERTIDO, NUM3, NUM2, NUM1)\n"
+                                                         "  index Clie_Num1_Convertido (CLIE, NUM1, CONVERTIDO)\n"
                                                          "  index Forn_Convertido_Num1 (FORN, CONVERTIDO, NUM1)\n"
                                                          "  index Num1_Num2_Num3 (NUM1, NUM2, NUM3)\n")));
 }
