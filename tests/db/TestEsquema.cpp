@@ -165,6 +165,8 @@ TEST_F(EsquemaDestino, ConsultasPorLinhaUsamUmIndice)
         {"Select * from TabTipoMov where NumRegisto>0 and Codigo=?", 1, "(Codigo=?"},
         {"Update TabTipoMov set UltNumero=? where Codigo=? and UltNumero<?", 3, "(Codigo=?"},
         {"Select Codigo,ForneceExterno from Produtos where Codigo=?", 1, "(Codigo=?)"},
+        {"Select Codigo,ForneceExterno,UltPrecoCompra,UltPrecoCusto,PrecoMedioCusto from Produtos where Codigo=?", 1,
+         "(Codigo=?)"},
         {"Update Produtos set UltPrecoCompra=?,UltPrecoCusto=?,PrecoMedioCusto=? where Codigo=?", 4, "(Codigo=?)"},
         {"Select NumRegisto from MovCliente Where Tipo=? and Numero=? and Ano=?", 3, "(Tipo=? AND Numero=? AND Ano=?)"},
         {"Select NumRegisto from MovCliente Where Codigo=? and Tipo=? and Numero=? and Data=?", 4, "(Tipo=? AND Numero=?)"},
