@@ -8,6 +8,7 @@
 #include "db/ComandoPreparado.h"
 #include "db/ErroBD.h"
 #include "db/Ligacao.h"
+#include "posting/AvancaSerie.h"
 #include "posting/MovProduto.h"
 #include "posting/RegistosConvertidos.h"
 #include "posting/TaxasIva.h"
@@ -373,8 +374,7 @@ void LancaLinha(Chamada &c, const LinhaOrigem &l)
     MarcaConvertido(c.origem, TabelaLinhas, l.numRegisto);
     // Every line of the call carries the same number: one step is enough.
     if (!c.serieAvancada) {
-        c.destino.Preparado(QStringLiteral("Update TabTipoMov set UltNumero=? where Codigo=? and UltNumero<?"))
-            .Executa({c.numero, c.tipo, c.numero});
+        AvancaSerie(c.destino, c.tipo, c.numero);
         c.serieAvancada = true;
     }
 

@@ -44,7 +44,7 @@ protected:
         InsereTabIva(destino, QStringLiteral("04"), QStringLiteral("C"), 0);
         InsereProduto(destino, {QStringLiteral("S/Codigo"), {}, {}, {}, {}});
         InsereProduto(destino, {QStringLiteral("P1"), {}, {}, {}, {}});
-        InsereTipoMov(destino, QStringLiteral("C05"), QStringLiteral("00000100"));
+        InsereTipoMovimento(destino, QStringLiteral("C05"), "00000100");
     }
 
     void TearDown() override

@@ -168,7 +168,7 @@ struct CasoObra {
 // the line's date, and the document, party, product and line as identity.
 TEST_F(LancaMovProdutoTeste, LinhasDeObra)
 {
-    InsereTipoMov(destino, QStringLiteral("C07"), QStringLiteral("00000001"));
+    InsereTipoMovimento(destino, QStringLiteral("C07"), "00000001");
     const CasoObra casos[] = {{"-2", "DOB", "S-", "2"}, {"0", "SOB", "S+", "0"}, {"5", "SOB", "S+", "5"}};
     int documento = 0;
     for (const auto &c : casos) {

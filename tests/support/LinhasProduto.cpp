@@ -4,14 +4,6 @@
 #include "db/Esquema.h"
 #include "db/Ligacao.h"
 
-#include <gtest/gtest.h>
-
-Montante Dinheiro(const char *texto)
-{
-    const auto m = Montante::DeTexto(QString::fromLatin1(texto));
-    EXPECT_TRUE(m.has_value()) << texto;
-    return m.value_or(Montante());
-}
 
 void CriaZdPr03(Ligacao &staging)
 {
@@ -74,13 +66,5 @@ void InsereTabIva(Ligacao &destino, const QString &codigo, const QString &compra
 {
     destino.Executa(QStringLiteral("insert into TabIva (Codigo,Descricao,Taxa,CompraVenda) values (?,?,?,?)"),
                     {codigo, QStringLiteral("Iva"), Montante(taxa).ParaVariant(), compraVenda});
-    destino.ConfirmaGrupo();
-}
-
-void InsereTipoMov(Ligacao &destino, const QString &codigo, const QString &ultNumero)
-{
-    destino.Executa(QStringLiteral("insert into TabTipoMov (Codigo,Descricao,UltNumero,Modulo,AfectaStk,AfectaCli,"
-                                   "AfectaFor,AfectaBan,AfectaCaixa,AfectaIva) values (?,?,?,'ST','NA','NA','NA','NA','NA',0)"),
-                    {codigo, QStringLiteral("Tipo ") + codigo, ultNumero});
     destino.ConfirmaGrupo();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Montante.h"
+#include "support/ApoioLancamentos.h"
 
 #include <QString>
 #include <QVariant>
@@ -10,9 +11,6 @@ class Ligacao;
 
 // Fixture rows for the posting of product lines: the staging ZdPr03 with the
 // fields the posting reads, and the target rows it looks up.
-
-// An amount written as in the source ("10.5"); a bad text fails the test.
-Montante Dinheiro(const char *texto);
 
 // ZdPr03 as the staging copy makes it (text columns and money), with the
 // copy's indexes.
@@ -40,6 +38,3 @@ void InsereProduto(Ligacao &destino, const ProdutoTeste &produto);
 
 // A VAT table of one side and rate.
 void InsereTabIva(Ligacao &destino, const QString &codigo, const QString &compraVenda, int taxa);
-
-// A movement type with the last number of its series.
-void InsereTipoMov(Ligacao &destino, const QString &codigo, const QString &ultNumero);
