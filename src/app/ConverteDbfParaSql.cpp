@@ -141,6 +141,7 @@ void ExecutaFinais(Ligacao &staging)
         if (std::all_of(colunas.begin(), colunas.end(), [&](const QString &c) { return linhas.TemCampo(c); }))
             staging.Executa(d.CriaIndice(nome, QStringLiteral("ZDPR03"), colunas));
     }
+    linhas.Fecha();
     // The opening balances read each entity's latest year (and warehouse) by code.
     for (const char *tabela : {"ZDCL02", "ZDFR02", "ZDOC02", "ZDCX02", "ZDBC02"}) {
         const QString t = QString::fromLatin1(tabela);
