@@ -313,7 +313,7 @@ void LancaLinha(Chamada &c, const LinhaOrigem &l)
     const std::optional<Produto> produto = ProdutoDaLinha(c, l, r.codigo);
 
     JanelaConversor &janela = frmConversor();
-    janela.DefineEstado(janela.Estado() + QStringLiteral("\r\n") + r.codigo);
+    janela.AcrescentaEstado(QStringLiteral("\r\n") + r.codigo);
     janela.ProcessaEventos();
 
     if (c.numero.size() < 8) {
