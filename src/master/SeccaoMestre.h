@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/CamposOrigem.h"
+
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -76,8 +78,3 @@ bool InsereSeInexistente(ContextoMestre &ctx, const QString &tabela, const QStri
 
 // The common code of step 4b: the source Codi trimmed, apostrophes become "´".
 QString CodigoOrigem(Registos &origem, const QString &coluna = QStringLiteral("Codi"));
-// A text column of a source row ("" for Null), apostrophes kept.
-QString TextoOrigem(Registos &origem, const QString &coluna);
-// Empty text for a null QString: a null QString reaches the database as Null,
-// where the target expects empty text.
-QString TextoNaoNulo(const QString &texto);

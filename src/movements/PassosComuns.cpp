@@ -1,0 +1,115 @@
+#include "movements/PassosComuns.h"
+
+#include "common/Relatorio.h"
+#include "common/Texto.h"
+#include "db/ErroBD.h"
+#include "db/Ligacao.h"
+#include "db/Registos.h"
+#include "posting/LeTipoMovimento.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
+bool ResolveTipoMovimento(Ligacao &destino, const QString &chave, TipoMovimento &t)
+{
+    LeTipoMovimento(destino, chave, t.codigo, t.afectaCli, t.afectaFor, t.afectaStk, t.afectaBan, t.afectaCaixa,
+                    t.modulo, t.afectaIva, t.ultNumero);
+    return t.Encontrado();
+}
+
+void RelataTipoNaoEncontrado(const QString &chave, const QString &numero)
+{
+    EscreveRelatorio(QStringLiteral("Tipo de Movimento não Encontrado-> ") + chave + QStringLiteral(" nº ") + numero);
+}
+
+bool TemLinhasPorConverter(Ligacao &staging, const QString &condicao, const QVariantList &valores)
+{
+    Registos r;
+    r.Abre(staging, QStringLiteral("Select NumRegisto from ZdPr03") + staging.dialecto().NoLock()
+                        + QStringLiteral(" where ") + condicao,
+           Registos::Modo::Leitura, valores);
+    return !r.Fim();
+}
+
+bool PromoveModulo(Ligacao &destino, const QString &chave, TipoMovimento &tipo, const QString &de,
+                   const QString &para, const QString &tabelaDocumentos, const std::function<bool()> &temLinhas)
+{
+    if (!tipo.Encontrado())
+        return false;
+    bool linhas = temLinhas();
+    if (linhas && tipo.modulo == de) {
+        destino.Executa(QStringLiteral("Update TabTipoMov set Modulo=? where Codigo=? and Modulo=?"),
+                        {para, tipo.codigo, de});
+        destino.Executa(QStringLiteral("Update ") + tabelaDocumentos
+                            + QStringLiteral(" set Modulo=? where Tipo=? and Modulo=?"),
+                        {para, tipo.codigo, de});
+        ResolveTipoMovimento(destino, chave, tipo);
+        linhas = temLinhas();
+    }
+    return linhas;
+}
+
+namespace {
+
+// A day/month/year text as a date; an invalid date when it is none.
+QDate LeData(const QString &texto)
+{
+    static const QRegularExpression dma(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})$"));
+    const auto m = dma.match(texto);
+    if (!m.hasMatch())
+        return {};
+    return QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+}
+
+QDate LeDataOuErro(const QString &texto, const QString &tabela, int32_t numRegisto)
+{
+    const QDate d = LeData(texto);
+    if (!d.isValid())
+        throw ErroBD(13, QStringLiteral("Data inválida \"%1\" na tabela %2, NumRegisto %3")
+                             .arg(texto, tabela, QString::number(numRegisto)));
+    return d;
+}
+
+} // namespace
+
+QString ConverteData(const QString &texto, const QString &tabelaStaging, int32_t numRegisto)
+{
+    return LeDataOuErro(texto, tabelaStaging, numRegisto).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+DatasDocumento ConverteDatasDocumento(const QString &data, const QVariant &venc, const QString &tabelaStaging,
+                                      int32_t numRegisto)
+{
+    const QString textoData = data.trimmed();
+    QString textoVenc = venc.isNull() ? QString() : venc.toString().trimmed();
+    if (textoVenc.isEmpty())
+        textoVenc = textoData;
+
+    const QDate d = LeDataOuErro(textoData, tabelaStaging, numRegisto);
+    const QDate v = LeDataOuErro(textoVenc, tabelaStaging, numRegisto);
+    const qint64 dias = d.daysTo(v);
+
+    DatasDocumento r;
+    r.condPag = static_cast<int16_t>(std::abs(dias) > 32000 ? 0 : dias);
+    r.data = d.toString(QStringLiteral("yyyy-MM-dd"));
+    r.dataVenc = v.toString(QStringLiteral("yyyy-MM-dd"));
+    r.ano = r.data.left(4);
+    return r;
+}
+
+QString NumeroDocumento(const QString &numero)
+{
+    int16_t largura = 8;
+    QString zero = QStringLiteral("0");
+    return PreencheTexto(numero.trimmed(), largura, zero, true);
+}
+
+QString CodigoTerceiro(const QString &codigoOrigem, int16_t &tamanho, const QString &prefixo)
+{
+    QString codigo = prefixo + SubstituiCaracter(codigoOrigem.trimmed(), QStringLiteral("'"), QStringLiteral("´"));
+    if (tamanho > 0) {
+        QString zero = QStringLiteral("0");
+        codigo = PreencheTexto(codigo, tamanho, zero, true);
+    }
+    return codigo.isNull() ? QStringLiteral("") : codigo;
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <cstdint>
+#include <functional>
+
+class Ligacao;
+
+// The per-row steps the movement sections share. A section composes them in
+// its own order; progress, source order and delete first are the frame's
+// (SeccaoMovimentos.h). Mark converted is MarcaConvertido
+// (posting/RegistosConvertidos.h); number series is AvancaSerie
+// (posting/AvancaSerie.h).
+
+// --- type resolution
+
+// The movement type of a row, as LeTipoMovimento hands it back. A fresh value
+// per row, so that nothing of one row's type reaches the next.
+struct TipoMovimento {
+    QString codigo;
+    QString afectaCli, afectaFor, afectaStk, afectaBan, afectaCaixa;
+    QString modulo;
+    int16_t afectaIva = 0;
+    // In: "Nothing" asks for no number. Out: the next number of the type's series.
+    QString ultNumero;
+
+    bool Encontrado() const { return !codigo.trimmed().isEmpty(); }
+};
+
+// LeTipoMovimento by the row's ChaveTipoMovOrigem (and by tipo.codigo when it
+// is not empty, as after a promotion); true when a type was found.
+bool ResolveTipoMovimento(Ligacao &destino, const QString &chave, TipoMovimento &tipo);
+
+// "Tipo de Movimento não Encontrado-> " + key + " nº " + number, in the report.
+void RelataTipoNaoEncontrado(const QString &chave, const QString &numero);
+
+// --- module promotion
+
+// The line test of a document: whether ZdPr03 still holds an unconverted line
+// under the condition (after "where"; the values as parameters).
+bool TemLinhasPorConverter(Ligacao &staging, const QString &condicao, const QVariantList &valores);
+
+// For a type found: the document's line test; when the document has lines and
+// the type's module is `de`, the type and every document already written
+// under it in `tabelaDocumentos` move to `para` (lastingly), the type is
+// resolved again and the test repeated. Whether the document has lines; false
+// for a type not found, which is not tested.
+bool PromoveModulo(Ligacao &destino, const QString &chave, TipoMovimento &tipo, const QString &de,
+                   const QString &para, const QString &tabelaDocumentos, const std::function<bool()> &temLinhas);
+
+// --- date conversion and payment-term days
+
+// A day/month/year text (trimmed by the caller) as "yyyy-mm-dd". A text that
+// is no such date ends the command with an error naming the staging table
+// and the row's NumRegisto.
+QString ConverteData(const QString &texto, const QString &tabelaStaging, int32_t numRegisto);
+
+struct DatasDocumento {
+    QString data;     // "yyyy-mm-dd"
+    QString dataVenc; // "yyyy-mm-dd"; the document date when the due date is empty
+    QString ano;      // the first four characters of data
+    int16_t condPag = 0;
+};
+
+// The date steps of a document: Data trimmed, Venc trimmed (Null or empty:
+// the trimmed Data); the payment-term days from the two texts (due date minus
+// date, 0 beyond 32000 days either way); then both converted.
+DatasDocumento ConverteDatasDocumento(const QString &data, const QVariant &venc, const QString &tabelaStaging,
+                                      int32_t numRegisto);
+
+// --- codes and numbers
+
+// A document number: trimmed, filled with "0" on the left to 8 (a longer one whole).
+QString NumeroDocumento(const QString &numero);
+
+// A party code for the target: the source code trimmed, its apostrophes
+// replaced as the master conversion stored them, after the prefix ("OC" for
+// other creditors), filled with "0" on the left to the setting when it is
+// above 0 (the setting itself, so that a longer code raises it).
+QString CodigoTerceiro(const QString &codigoOrigem, int16_t &tamanho, const QString &prefixo = QString());

@@ -1,0 +1,16 @@
+#include "movements/SeccoesMovimentos.h"
+
+// Sections not converted in this version: their keys reach them and nothing
+// is deleted or written. Each moves to a file of its own when it is built.
+
+void ConverteMovFornecedores(ContextoMovimentos &) {}
+void ConverteMovOutrosCredores(ContextoMovimentos &) {}
+void ConverteMovProdutosDirectos(ContextoMovimentos &) {}
+void ConverteMovBancos(ContextoMovimentos &) {}
+void ConverteMovCaixa(ContextoMovimentos &) {}
+void ConverteAtribuicoesClientes(ContextoMovimentos &) {}
+void ConverteAtribuicoesFornecedores(ContextoMovimentos &) {}
+void ConverteAtribuicoesOutrosCredores(ContextoMovimentos &) {}
+void ConverteGuiasRemessa(ContextoMovimentos &) {}
+void ConverteEncomendasFornecedores(ContextoMovimentos &) {}
+void ConverteMovProdutosInconsistentes(ContextoMovimentos &) {}

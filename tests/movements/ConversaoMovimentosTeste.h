@@ -1,0 +1,47 @@
+#pragma once
+
+#include "movements/ConverteTabelaMovimentos.h"
+#include "support/ServidorTeste.h"
+#include "support/StagingMovimentos.h"
+
+#include "common/Definicoes.h"
+
+// A company ready for the movement conversion: the staging client documents
+// and product lines (empty), the substitute product and two products, two
+// clients, the VAT tables of the rates the rows use.
+class ConversaoMovimentosTeste : public ServidorTeste {
+protected:
+    void SetUp() override
+    {
+        ServidorTeste::SetUp();
+        CriaStaging();
+        CriaZdCl03(staging);
+        CriaZdPr03(staging);
+        for (const char *p : {"S/Codigo", "P1", "P2"})
+            Insere(destino, QStringLiteral("Produtos"), {QStringLiteral("Codigo"), QStringLiteral("Descricao")},
+                   {QString::fromLatin1(p), QString::fromLatin1(p)});
+        for (const char *c : {"1", "2"})
+            Insere(destino, QStringLiteral("Clientes"), {QStringLiteral("Codigo"), QStringLiteral("Descricao")},
+                   {QString::fromLatin1(c), QStringLiteral("Cliente ") + QString::fromLatin1(c)});
+        for (const char *lado : {"V", "C"})
+            Insere(destino, QStringLiteral("TabIva"),
+                   {QStringLiteral("Codigo"), QStringLiteral("Taxa"), QStringLiteral("CompraVenda")},
+                   {QStringLiteral("%1").arg(QLatin1String(lado)), 23, QString::fromLatin1(lado)});
+        TamCodCliente = 0;
+        TamCodProduto = 0;
+        CasasDecimais = 2;
+    }
+
+    // One call of the conversion for a key, as the run makes it.
+    void Converte(const QString &chave = QStringLiteral("MovCliente"), int16_t eliminar = 0)
+    {
+        QString tabela = chave;
+        ConverteTabelaMovimentos(tabela, eliminar);
+    }
+
+    QString Convertido(const QString &tabela, int32_t numRegisto)
+    {
+        return Valor(staging, QStringLiteral("select Convertido from %1 where NumRegisto=%2").arg(tabela).arg(numRegisto))
+            .toString();
+    }
+};

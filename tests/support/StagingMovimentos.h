@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+class Ligacao;
+
+// The movement files of the staging database as the staging copy makes them
+// (columns as dBase gives them, index included), and rows for them.
+
+void CriaZdCl03(Ligacao &staging);
+void CriaZdPr03(Ligacao &staging);
+
+// A client document header of ZdCl03; amounts as text ("12.5").
+struct DocumentoCliente {
+    QString codi = QStringLiteral("1");
+    QString num1 = QStringLiteral("1");
+    QString num2 = QStringLiteral("FT");
+    QString num3 = QStringLiteral("1");
+    QString tipo = QStringLiteral("D");
+    QString data = QStringLiteral("15/03/2005");
+    QString venc;
+    QString desc = QStringLiteral("Factura");
+    QString ncon, obse;
+    QStringList mer{QStringLiteral("100"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
+    QStringList iva{QStringLiteral("23"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
+    QString valo = QStringLiteral("123");
+    QString pago = QStringLiteral("0");
+    QString convertido = QStringLiteral("N");
+};
+// The new row's NumRegisto.
+int32_t InsereDocumentoCliente(Ligacao &staging, const DocumentoCliente &d);
+
+// A product line of ZdPr03.
+struct LinhaProduto {
+    QString clie, forn;
+    QString num1 = QStringLiteral("1");
+    QString num2 = QStringLiteral("FT");
+    QString num3 = QStringLiteral("1");
+    QString tipo = QStringLiteral("D");
+    QString codi = QStringLiteral("P1");
+    QString nome = QStringLiteral("Produto");
+    QString data = QStringLiteral("15/03/2005");
+    QString quan = QStringLiteral("2");
+    QString puni = QStringLiteral("10");
+    QString iva = QStringLiteral("23");
+    QString convertido = QStringLiteral("N");
+};
+int32_t InsereLinhaProduto(Ligacao &staging, const LinhaProduto &l);
+
+// A movement type of the target with its source key, module, effects and series.
+void InsereTipoComChave(Ligacao &destino, const QString &codigo, const QString &observa, const QString &modulo,
+                         const QString &afectaCli = QStringLiteral("D+"),
+                         const QString &afectaStk = QStringLiteral("NA"),
+                         const QString &ultNumero = QStringLiteral("00000000"));
