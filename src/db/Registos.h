@@ -32,13 +32,18 @@ struct InfoCampo {
 //   in full when the set opens, so that no reader holds a lock that the
 //   command's next write would wait on for ever. Inside a transaction the rows
 //   are read in full on the command's own connection;
+// - read at once (LeituraCompleta): the same, its rows read in full when it is
+//   opened, so that it holds nothing open while the command writes (for the
+//   small reads a command keeps while it writes: a read left open on the
+//   embedded engine keeps its log from being reset, and every commit after it
+//   pays for that);
 // - for update: the rows of a query on one table, changed, added and deleted
 //   by the table's key (by its identity column where it has no key) with
 //   parameterised statements. A row added reads back what the table gave it
 //   (its identity, its defaults).
 class Registos {
 public:
-    enum class Modo { Leitura, Actualizacao };
+    enum class Modo { Leitura, LeituraCompleta, Actualizacao };
 
     Registos() = default;
     ~Registos();

@@ -26,10 +26,10 @@ void EliminaPrimeiro(ContextoMovimentos &ctx, const SeccaoMovimentos &s)
 
 } // namespace
 
-QString ConsultaOrigem(const Ligacao &staging, const PassagemMovimentos &p)
+QString ConsultaOrigem(const Ligacao &staging, const PassagemMovimentos &p, const QString &colunas)
 {
     const Dialecto &d = staging.dialecto();
-    QString sql = QStringLiteral("Select * from ") + p.tabela + d.NoLock() + QStringLiteral(" where ") + p.filtro
+    QString sql = QStringLiteral("Select ") + colunas + QStringLiteral(" from ") + p.tabela + d.NoLock() + QStringLiteral(" where ") + p.filtro
                   + QStringLiteral(" order by ")
                   + d.Concatena({QStringLiteral("SubString(Data,7,4)"), QStringLiteral("SubString(Data,4,2)"),
                                  QStringLiteral("SubString(Data,1,2)")});
@@ -49,14 +49,28 @@ void ExecutaSeccaoMovimentos(ContextoMovimentos &ctx, const SeccaoMovimentos &s)
     ctx.janela.DefineValorBarra(0);
 
     for (const PassagemMovimentos &p : s.passagens) {
-        Registos origem;
-        origem.Abre(ctx.staging, ConsultaOrigem(ctx.staging, p));
-        while (!origem.Fim()) {
+        // The rows of the source, in order, as they stand now; each is then read
+        // by its key when its turn comes. A read left open for the whole pass
+        // would keep the staging log from being reset while the section writes,
+        // and each commit would cost more than the one before.
+        std::vector<int32_t> numeros;
+        {
+            Registos ordem;
+            ordem.Abre(ctx.staging, ConsultaOrigem(ctx.staging, p, QStringLiteral("NumRegisto")));
+            for (; !ordem.Fim(); ordem.MoveSeguinte())
+                numeros.push_back(ordem.Valor(0).toInt());
+        }
+        const QString linha = QStringLiteral("Select * from ") + p.tabela + ctx.staging.dialecto().NoLock()
+                              + QStringLiteral(" where NumRegisto=?");
+        for (int32_t n : numeros) {
             ctx.janela.AvancaBarra();
             ctx.janela.ProcessaEventos();
+            Registos origem;
+            origem.Abre(ctx.staging, linha, Registos::Modo::LeituraCompleta, {n});
+            if (origem.Fim())
+                continue;
             if (p.converte(ctx, origem) == Seguimento::Termina)
                 return;
-            origem.MoveSeguinte();
         }
     }
 }

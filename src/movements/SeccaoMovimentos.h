@@ -51,12 +51,13 @@ struct SeccaoMovimentos {
 
 // Delete first (when Eliminar is exactly 1), progress (maximum = the passes'
 // counts + 1, value 0, taken after the delete), then each pass: its source
-// query, and for each row the bar advanced and repainted, a yield, and the
-// section's conversion. Each source record set is closed on every way out.
+// rows as the source query gives them when the pass begins, and for each row
+// the bar advanced and repainted, a yield, and the section's conversion.
 void ExecutaSeccaoMovimentos(ContextoMovimentos &ctx, const SeccaoMovimentos &seccao);
 
 // The source query of a pass: "Select * from <table> With (NoLock) where
 // <filter> order by SubString(Data,7,4) + SubString(Data,4,2) +
 // SubString(Data,1,2), <columns>", the concatenation through the dialect
 // (day/month/year rearranged, so that text order is date order).
-QString ConsultaOrigem(const Ligacao &staging, const PassagemMovimentos &passagem);
+QString ConsultaOrigem(const Ligacao &staging, const PassagemMovimentos &passagem,
+                       const QString &colunas = QStringLiteral("*"));
