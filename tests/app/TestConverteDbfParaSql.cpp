@@ -152,6 +152,29 @@ TEST_F(ConverteDbfParaSqlTeste, IndicesDosSaldosAnuais)
     EXPECT_EQ(Valor(staging, QStringLiteral("select count(*) from sqlite_master where type='index' and name='ZDFR02_Codi_Ano'")).toInt(), 0);
 }
 
+// The line test of a client document, once per document of the movement
+// history, seeks the product lines' index that the copy creates.
+TEST_F(ConverteDbfParaSqlTeste, IndiceDasLinhasDeUmDocumento)
+{
+    EscreveRequeridos();
+    Executa();
+    ASSERT_EQ(UltimaMensagem(), Fim);
+
+    AbreStaging();
+    Registos plano;
+    plano.Abre(staging,
+               QStringLiteral("explain query plan Select NumRegisto from ZdPr03 where Clie=? and Convertido='N' and "
+                              "Num3=? and Num2=? and Num1=?"),
+               Registos::Modo::Leitura, {QStringLiteral("C1"), QStringLiteral("C"), QStringLiteral("B"), QStringLiteral("A")});
+    QStringList detalhes;
+    for (; !plano.Fim(); plano.MoveSeguinte())
+        detalhes << plano.Valor(QStringLiteral("detail")).toString();
+    const QString texto = detalhes.join(QStringLiteral(" | "));
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("SEARCH ")) && texto.contains(QStringLiteral("Clie_Convertido_Num3_Num2_Num1"))
+                && texto.contains(QStringLiteral("NUM1=?")))
+        << texto.toStdString();
+}
+
 // Each field type's column and value, nulls, a deleted row, the numbering.
 TEST_F(ConverteDbfParaSqlTeste, FormatoDaTabelaDeStaging)
 {
