@@ -48,7 +48,8 @@ void GuardaImagem(QWidget &janela, const QString &nome)
 }
 
 // A consultant's road through the window: the sample company's files copied
-// into the staging database, the fourteen master rows converted, "Passo 4" shown.
+// into the staging database, the fourteen master rows and the client documents
+// converted, "Passo 4" shown.
 TEST(PontaAPonta, EmpresaExemploConvertidaPelaJanela)
 {
     GaranteAplicacao();
@@ -74,9 +75,9 @@ TEST(PontaAPonta, EmpresaExemploConvertidaPelaJanela)
     ASSERT_EQ(j.mensagens.back().texto, QStringLiteral("Fim de Conversão de DBF para SQL"));
     j.mensagens.clear();
 
-    // "Passo 3": rows 1 to 14, answering Yes
+    // "Passo 3": rows 1 to 15, answering Yes
     j.tabPagina->setCurrentIndex(2);
-    for (int i = 0; i < 14; ++i)
+    for (int i = 0; i < 15; ++i)
         j.lvwTabelas->topLevelItem(i)->setCheckState(0, Qt::Checked);
     j.respostas = {true};
     QTest::mouseClick(j.cmdConverteTabela, Qt::LeftButton);
@@ -137,18 +138,23 @@ TEST(PontaAPonta, EmpresaExemploConvertidaPelaJanela)
                               "Produto sem Taxa de IVA  -> ", "Produtos -> Taxa de IVA não Encontrada 22 Produto -> "})
         EXPECT_TRUE(relatorio.contains(QString::fromUtf8(linha))) << linha;
 
-    // "Passo 4" lists the types in use: none until movements are converted,
-    // so two documents stand in for them here.
+    // The client documents, each once, the invoices with their product lines
+    // (and each line's stock-only companion); the other kinds have none.
+    EXPECT_EQ(Conta(destino, QStringLiteral("MovCliente")), 20) << j.Relatorio().toStdString() << "|" << j.Estado().toStdString();
+    EXPECT_EQ(Conta(destino, QStringLiteral("MovProduto"), QStringLiteral("Tipo='C01' and Aplic='FC'")), 8);
+    EXPECT_EQ(Conta(destino, QStringLiteral("MovProduto")), 16);
+    Ligacao staging;
+    staging.Abre(QStringLiteral("sqlite:") + servidor, QStringLiteral("ZD_Orvan01"), QStringLiteral("sa"), QString(), 30, 15);
+    EXPECT_EQ(Conta(staging, QStringLiteral("ZDCL03"), QStringLiteral("Convertido='N'")), 0)
+        << Valor(staging, QStringLiteral("select Codi || '/' || Data || '/' || Valo || '/' || Num1 from ZDCL03")).toString().toStdString()
+        << " " << Conta(staging, QStringLiteral("ZDCL03"), QStringLiteral("Convertido='N' and Codi<>'' and Data<>'' And Valo>0"))
+        ;
+    EXPECT_EQ(Conta(staging, QStringLiteral("ZDPR03"), QStringLiteral("Convertido='S'")), 8);
+
+    // "Passo 4" lists the types in use, the invoices' first.
     j.tabPagina->setCurrentIndex(3);
     QCoreApplication::processEvents();
-    EXPECT_EQ(j.NumeroLinhasTiposMov(), 0);
-    j.tabPagina->setCurrentIndex(2);
-    destino.Executa(QStringLiteral("insert into MovCliente (Tipo, Modulo, Afecta) values ('C01', 'FC', 'D+')"));
-    destino.Executa(QStringLiteral("insert into MovProduto (Tipo, Aplic, AfectaStk, Sinal) values ('P01', 'ST', 'E+', 1)"));
-    destino.ConfirmaGrupo();
-    j.tabPagina->setCurrentIndex(3);
-    QCoreApplication::processEvents();
-    ASSERT_EQ(j.NumeroLinhasTiposMov(), 2);
+    ASSERT_GE(j.NumeroLinhasTiposMov(), 5);
     EXPECT_EQ(j.TextoTiposMov(0, 0), QStringLiteral("C01"));
     EXPECT_EQ(j.TextoTiposMov(0, 1), QStringLiteral("Factura (FT)"));
     GuardaImagem(j, QStringLiteral("ponta-a-ponta-passo4.png"));
