@@ -120,7 +120,7 @@ void GeraEmpresa(int documentos)
     Ligacao staging;
     staging.Abre(Servidor(pasta), QStringLiteral("ZD_") + NomeBase, QStringLiteral("sa"), QString(), 120, 60);
     CriaZdCl03(staging);
-    CriaZdPr03(staging);
+    CriaZdPr03DaCopia(staging);
     const Dialecto &d = staging.dialecto();
     staging.IniciaTransaccao();
     ComandoPreparado documento(staging, QStringLiteral("insert into ZDCL03 (CONVERTIDO, CODI, NUM1, NUM2, NUM3, TIPO, DATA, "

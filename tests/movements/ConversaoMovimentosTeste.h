@@ -16,7 +16,7 @@ protected:
         ServidorTeste::SetUp();
         CriaStaging();
         CriaZdCl03(staging);
-        CriaZdPr03(staging);
+        CriaZdPr03DaCopia(staging);
         for (const char *p : {"S/Codigo", "P1", "P2"})
             Insere(destino, QStringLiteral("Produtos"), {QStringLiteral("Codigo"), QStringLiteral("Descricao")},
                    {QString::fromLatin1(p), QString::fromLatin1(p)});

@@ -47,7 +47,7 @@ void CriaZdCl03(Ligacao &staging)
     CriaTabelaStaging(staging, QStringLiteral("ZDCL03"), campos);
 }
 
-void CriaZdPr03(Ligacao &staging)
+void CriaZdPr03DaCopia(Ligacao &staging)
 {
     std::vector<CampoDbf> campos;
     for (const auto &[nome, tamanho] : std::initializer_list<std::pair<const char *, int>>{

@@ -10,7 +10,9 @@ class Ligacao;
 // (columns as dBase gives them, index included), and rows for them.
 
 void CriaZdCl03(Ligacao &staging);
-void CriaZdPr03(Ligacao &staging);
+// ZdPr03 made from the dBase fields by the copy itself (LinhasProduto.h's
+// CriaZdPr03 writes the table's definition by hand).
+void CriaZdPr03DaCopia(Ligacao &staging);
 
 // A client document header of ZdCl03; amounts as text ("12.5").
 struct DocumentoCliente {
