@@ -19,11 +19,11 @@ const QString TabelaOrigem = QStringLiteral("ZdCl03");
 
 bool DocumentoExiste(Ligacao &destino, const QString &tipo, const QString &numero, const QString &ano)
 {
-    Registos r;
-    r.Abre(destino, QStringLiteral("Select NumRegisto from MovCliente") + destino.dialecto().NoLock()
-                        + QStringLiteral(" Where Tipo=? and Numero=? and Ano=?"),
-           Registos::Modo::Leitura, {tipo, numero, ano});
-    return !r.Fim();
+    return !destino
+                .Preparado(QStringLiteral("Select NumRegisto from MovCliente") + destino.dialecto().NoLock()
+                           + QStringLiteral(" Where Tipo=? and Numero=? and Ano=?"))
+                .Consulta({tipo, numero, ano})
+                .empty();
 }
 
 Montante Quantia(Registos &origem, const char *coluna)

@@ -24,11 +24,12 @@ void RelataTipoNaoEncontrado(const QString &chave, const QString &numero)
 
 bool TemLinhasPorConverter(Ligacao &staging, const QString &condicao, const QVariantList &valores)
 {
-    Registos r;
-    r.Abre(staging, QStringLiteral("Select NumRegisto from ZdPr03") + staging.dialecto().NoLock()
-                        + QStringLiteral(" where ") + condicao,
-           Registos::Modo::Leitura, valores);
-    return !r.Fim();
+    // Once per document: the statement kept prepared by the connection.
+    return !staging
+                .Preparado(QStringLiteral("Select NumRegisto from ZdPr03") + staging.dialecto().NoLock()
+                           + QStringLiteral(" where ") + condicao)
+                .Consulta(std::vector<QVariant>(valores.cbegin(), valores.cend()))
+                .empty();
 }
 
 bool PromoveModulo(Ligacao &destino, const QString &chave, TipoMovimento &tipo, const QString &de,
