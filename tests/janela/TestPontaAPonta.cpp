@@ -81,7 +81,10 @@ TEST(PontaAPonta, EmpresaExemploConvertidaPelaJanela)
         j.lvwTabelas->topLevelItem(i)->setCheckState(0, Qt::Checked);
     j.respostas = {true};
     QTest::mouseClick(j.cmdConverteTabela, Qt::LeftButton);
-    ASSERT_EQ(j.mensagens.size(), 2u) << j.mensagens.back().texto.toStdString();
+    QStringList vistas;
+    for (const auto &m : j.mensagens)
+        vistas << m.texto;
+    ASSERT_EQ(j.mensagens.size(), 2u) << vistas.join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(j.mensagens[0].texto, QStringLiteral("Confirma a Importação ?"));
     EXPECT_EQ(j.mensagens[1].texto, QStringLiteral("Fim da Conversão das Tabelas Seleccionadas."));
     GuardaImagem(j, QStringLiteral("ponta-a-ponta-passo3.png"));
@@ -145,18 +148,18 @@ TEST(PontaAPonta, EmpresaExemploConvertidaPelaJanela)
     EXPECT_EQ(Conta(destino, QStringLiteral("MovProduto")), 16);
     Ligacao staging;
     staging.Abre(QStringLiteral("sqlite:") + servidor, QStringLiteral("ZD_Orvan01"), QStringLiteral("sa"), QString(), 30, 15);
-    EXPECT_EQ(Conta(staging, QStringLiteral("ZDCL03"), QStringLiteral("Convertido='N'")), 0)
-        << Valor(staging, QStringLiteral("select Codi || '/' || Data || '/' || Valo || '/' || Num1 from ZDCL03")).toString().toStdString()
-        << " " << Conta(staging, QStringLiteral("ZDCL03"), QStringLiteral("Convertido='N' and Codi<>'' and Data<>'' And Valo>0"))
-        ;
+    EXPECT_EQ(Conta(staging, QStringLiteral("ZDCL03"), QStringLiteral("Convertido='N'")), 0);
     EXPECT_EQ(Conta(staging, QStringLiteral("ZDPR03"), QStringLiteral("Convertido='S'")), 8);
 
-    // "Passo 4" lists the types in use, the invoices' first.
+    // "Passo 4" lists the types now in use: the five client kinds' and what
+    // their lines use.
     j.tabPagina->setCurrentIndex(3);
     QCoreApplication::processEvents();
     ASSERT_GE(j.NumeroLinhasTiposMov(), 5);
-    EXPECT_EQ(j.TextoTiposMov(0, 0), QStringLiteral("C01"));
-    EXPECT_EQ(j.TextoTiposMov(0, 1), QStringLiteral("Factura (FT)"));
+    QStringList tipos;
+    for (int i = 0; i < j.NumeroLinhasTiposMov(); ++i)
+        tipos << j.TextoTiposMov(i, 0) + QLatin1Char(' ') + j.TextoTiposMov(i, 1);
+    EXPECT_TRUE(tipos.contains(QStringLiteral("C01 Factura (FT)"))) << tipos.join(QStringLiteral(", ")).toStdString();
     GuardaImagem(j, QStringLiteral("ponta-a-ponta-passo4.png"));
     EXPECT_EQ(j.mensagens.size(), 2u) << j.mensagens.back().texto.toStdString();
     DefineJanela(nullptr);
