@@ -31,8 +31,8 @@ protected:
     }
 };
 
-// The same statement open twice at once, each with its own values, streams
-// its own rows: a statement in use is not handed out again.
+// The same parameterised read open twice at once, each with its own values,
+// streams its own rows.
 TEST_F(InstrucoesPreparadas, MesmaConsultaAbertaDuasVezes)
 {
     const QString sql = QStringLiteral("select NumRegisto from ZDCL03 where Codi=? order by NumRegisto");
@@ -55,8 +55,8 @@ TEST_F(InstrucoesPreparadas, MesmaConsultaAbertaDuasVezes)
     EXPECT_EQ(impares.Valor(0).toInt(), 2);
 }
 
-// A statement kept prepared must not keep its connection from closing, nor
-// its database from being dropped, nor a failed run from running again.
+// Parameterised writes, one of them failed, must not keep the connection
+// from closing nor its database from being dropped.
 TEST_F(InstrucoesPreparadas, FechoComInstrucoesGuardadas)
 {
     for (int i = 0; i < 3; ++i)
