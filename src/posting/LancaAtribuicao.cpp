@@ -15,6 +15,9 @@
 #include <QDate>
 #include <QRegularExpression>
 
+#include <initializer_list>
+#include <vector>
+
 namespace {
 
 // What differs between the three kinds of allocation.
@@ -80,26 +83,26 @@ QString TipoDaChave(Ligacao &destino, const QString &chave)
     return codigo;
 }
 
-// One side of the allocation as found in the target.
+// One side of the allocation as found in the target: the first row of the
+// query, whose columns are those of Lado in order (the debit side of clients
+// asks for its existence only).
 struct Lado {
     bool encontrado = false;
     QVariant ano, data, numero;
 };
 
-Lado Procura(Ligacao &destino, const QString &sql, const QVariantList &valores, bool leAnoData, bool leNumero)
+Lado Procura(Ligacao &destino, const QString &sql, const std::vector<QVariant> &valores,
+             std::initializer_list<QVariant Lado::*> colunas)
 {
     Lado lado;
-    Registos r;
-    r.Abre(destino, sql, Registos::Modo::Leitura, valores);
-    if (r.Fim())
+    // Two look-ups per allocation: each prepared once per connection.
+    const std::vector<std::vector<QVariant>> linhas = destino.Preparado(sql).Consulta(valores);
+    if (linhas.empty())
         return lado;
     lado.encontrado = true;
-    if (leAnoData) {
-        lado.ano = r.Valor(QStringLiteral("Ano"));
-        lado.data = r.Valor(QStringLiteral("Data"));
-    }
-    if (leNumero)
-        lado.numero = r.Valor(QStringLiteral("Numero"));
+    std::size_t i = 0;
+    for (QVariant Lado::*coluna : colunas)
+        lado.*coluna = linhas.front().at(i++);
     return lado;
 }
 
@@ -156,22 +159,22 @@ void LancaAtribuicao(Ligacao &ligOrigem, Ligacao &ligDestino, const QString &cli
         debito = Procura(ligDestino,
                          QStringLiteral("Select NumRegisto from MovCliente") + noLock
                              + QStringLiteral(" Where Codigo=? and Tipo=? and Numero=? and Data=?"),
-                         {codigo, tipo0, numeroD, data0}, false, false);
+                         {codigo, tipo0, numeroD, data0}, {});
         debito.numero = numeroD;
         credito = Procura(ligDestino,
                           QStringLiteral("Select Ano,Data from MovCliente") + noLock
                               + QStringLiteral(" Where Codigo=? and Tipo=? and Numero=?"),
-                          {codigo, tipo1, numeroC}, true, false);
+                          {codigo, tipo1, numeroC}, {&Lado::ano, &Lado::data});
         credito.numero = numeroC;
     } else {
         debito = Procura(ligDestino,
                          QStringLiteral("Select Numero from MovFornece") + noLock
                              + QStringLiteral(" Where Codigo=? and Tipo=? and NumeroFor=? and Data=?"),
-                         {codigo, tipo0, numeroD, data0}, false, true);
+                         {codigo, tipo0, numeroD, data0}, {&Lado::numero});
         credito = Procura(ligDestino,
                           QStringLiteral("Select Ano,Data,Numero from MovFornece") + noLock
                               + QStringLiteral(" Where Codigo=? and Tipo=? and NumeroFor=?"),
-                          {codigo, tipo1, numeroC}, true, true);
+                          {codigo, tipo1, numeroC}, {&Lado::ano, &Lado::data, &Lado::numero});
     }
 
     if (!debito.encontrado || !credito.encontrado) {
