@@ -5,6 +5,7 @@
 #include "support/ApoioLancamentos.h"
 #include "support/AtribuicoesOrigem.h"
 #include "support/ServidorTeste.h"
+#include "support/StagingMovimentos.h"
 
 #include <optional>
 
@@ -25,10 +26,10 @@ protected:
         CriaTabelasAtribuicao(staging);
         TamCodCliente = TamCodFornece = 10;
 
-        InsereTipoComChave(destino, U("C01"), U("C9001FTD"));
-        InsereTipoComChave(destino, U("C02"), U("C9002RCC"));
-        InsereTipoComChave(destino, U("C91"), U("C9001FTC"));
-        InsereTipoComChave(destino, U("C92"), U("C9002RCD"));
+        InsereTipoComChave(destino, U("C01"), U("C9001FTD"), U("CL"));
+        InsereTipoComChave(destino, U("C02"), U("C9002RCC"), U("CL"));
+        InsereTipoComChave(destino, U("C91"), U("C9001FTC"), U("CL"));
+        InsereTipoComChave(destino, U("C92"), U("C9002RCD"), U("CL"));
         InsereMovClienteConvertido(destino, U("0000000007"), U("C01"), U("00000123"), U("2016-03-15"));
         InsereMovClienteConvertido(destino, U("0000000007"), U("C02"), U("00000045"), U("2016-03-20"));
         InsereMovClienteConvertido(destino, U("0000000007"), U("C01"), U("123456789"), U("2016-03-15"));
@@ -37,10 +38,10 @@ protected:
         InsereMovClienteConvertido(destino, U("0000000008"), U("C01"), U("00000300"), U("2016-03-15"));
 
         // A supplier invoice is a credit of its account: the debit column's key ends "C".
-        InsereTipoComChave(destino, U("F01"), U("FFTC"));
-        InsereTipoComChave(destino, U("F02"), U("FPGD"));
-        InsereTipoComChave(destino, U("F91"), U("FFTD"));
-        InsereTipoComChave(destino, U("F92"), U("FPGC"));
+        InsereTipoComChave(destino, U("F01"), U("FFTC"), U("FO"));
+        InsereTipoComChave(destino, U("F02"), U("FPGD"), U("FO"));
+        InsereTipoComChave(destino, U("F91"), U("FFTD"), U("FO"));
+        InsereTipoComChave(destino, U("F92"), U("FPGC"), U("FO"));
         InsereMovForneceConvertido(destino, U("0000000009"), U("F01"), U("00000042"), U("123"), U("2016-03-15"));
         InsereMovForneceConvertido(destino, U("0000000009"), U("F02"), U("00000043"), U("45"), U("2016-04-01"));
         // Its target number is the source number filled: not the document sought.
@@ -48,8 +49,8 @@ protected:
         InsereMovForneceConvertido(destino, U("0000000009"), U("F91"), U("00000091"), U("123"), U("2016-03-15"));
         InsereMovForneceConvertido(destino, U("0000000009"), U("F92"), U("00000092"), U("45"), U("2016-03-15"));
 
-        InsereTipoComChave(destino, U("O01"), U("OFTC"));
-        InsereTipoComChave(destino, U("O02"), U("OPGD"));
+        InsereTipoComChave(destino, U("O01"), U("OFTC"), U("FO"));
+        InsereTipoComChave(destino, U("O02"), U("OPGD"), U("FO"));
         InsereMovForneceConvertido(destino, U("00000OC123"), U("O01"), U("00000007"), U("123"), U("2016-03-15"));
         InsereMovForneceConvertido(destino, U("00000OC123"), U("O02"), U("00000008"), U("45"), U("2016-04-02"));
         // The supplier's types with the other creditor's numbers: not its documents.

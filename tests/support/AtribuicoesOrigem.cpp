@@ -39,24 +39,6 @@ int32_t InsereAtribuicao(Ligacao &staging, const QString &tabela, const LinhaAtr
     return static_cast<int32_t>(n);
 }
 
-void InsereTipoComChave(Ligacao &destino, const QString &codigo, const QString &observa)
-{
-    const QString na = QStringLiteral("NA");
-    InsereLinhaDestino(destino, QStringLiteral("TabTipoMov"),
-                       {{QStringLiteral("Codigo"), codigo},
-                        {QStringLiteral("Descricao"), observa},
-                        {QStringLiteral("Modulo"), QStringLiteral("CL")},
-                        {QStringLiteral("AfectaCli"), na},
-                        {QStringLiteral("AfectaFor"), na},
-                        {QStringLiteral("AfectaStk"), na},
-                        {QStringLiteral("AfectaBan"), na},
-                        {QStringLiteral("AfectaCaixa"), na},
-                        {QStringLiteral("AfectaIva"), 0},
-                        {QStringLiteral("UltNumero"), QStringLiteral("00000000")},
-                        {QStringLiteral("Observa"), observa}});
-    destino.ConfirmaGrupo();
-}
-
 void InsereMovClienteConvertido(Ligacao &destino, const QString &codigo, const QString &tipo, const QString &numero,
                             const QString &data)
 {

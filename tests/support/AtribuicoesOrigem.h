@@ -5,9 +5,8 @@
 
 class Ligacao;
 
-// Fixture rows for the allocations: the staging allocation tables, the
-// movement types stored under their source kinds, and the converted
-// documents the allocations link.
+// Fixture rows for the allocations: the staging allocation tables and the
+// converted documents the allocations link.
 
 // ZdCl04, ZdFr04 and ZdOc04 as the staging copy makes them.
 void CriaTabelasAtribuicao(Ligacao &staging);
@@ -24,9 +23,6 @@ struct LinhaAtribuicao {
 
 // The new row's NumRegisto.
 int32_t InsereAtribuicao(Ligacao &staging, const QString &tabela, const LinhaAtribuicao &linha);
-
-// A movement type found by its source kind (Observa), every effect filled.
-void InsereTipoComChave(Ligacao &destino, const QString &codigo, const QString &observa);
 
 // A converted client document (date "yyyy-mm-dd", its year from it).
 void InsereMovClienteConvertido(Ligacao &destino, const QString &codigo, const QString &tipo, const QString &numero,
