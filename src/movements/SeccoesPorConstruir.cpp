@@ -8,9 +8,6 @@ void ConverteMovOutrosCredores(ContextoMovimentos &) {}
 void ConverteMovProdutosDirectos(ContextoMovimentos &) {}
 void ConverteMovBancos(ContextoMovimentos &) {}
 void ConverteMovCaixa(ContextoMovimentos &) {}
-void ConverteAtribuicoesClientes(ContextoMovimentos &) {}
-void ConverteAtribuicoesFornecedores(ContextoMovimentos &) {}
-void ConverteAtribuicoesOutrosCredores(ContextoMovimentos &) {}
 void ConverteGuiasRemessa(ContextoMovimentos &) {}
 void ConverteEncomendasFornecedores(ContextoMovimentos &) {}
 void ConverteMovProdutosInconsistentes(ContextoMovimentos &) {}

@@ -4,6 +4,7 @@
 #include "common/Janela.h"
 #include "common/SessaoConversor.h"
 #include "db/ErroBD.h"
+#include "support/AtribuicoesOrigem.h"
 
 #include <QFile>
 
@@ -37,6 +38,8 @@ protected:
         DefineJanela(&janelaCursor);
         InsereTipoComChave(destino, QStringLiteral("FAC"), QStringLiteral("C1FTD"), QStringLiteral("CL"));
         InsereDocumentoCliente(staging, {});
+        // The allocation pass, another section, reads its own table.
+        CriaTabelasAtribuicao(staging);
         Converte();
         ASSERT_EQ(Conta(destino, QStringLiteral("MovCliente")), 1);
         primeiro = Valor(destino, QStringLiteral("select NumRegisto from MovCliente")).toInt();
