@@ -8,6 +8,5 @@ void ConverteMovOutrosCredores(ContextoMovimentos &) {}
 void ConverteMovProdutosDirectos(ContextoMovimentos &) {}
 void ConverteMovBancos(ContextoMovimentos &) {}
 void ConverteMovCaixa(ContextoMovimentos &) {}
-void ConverteGuiasRemessa(ContextoMovimentos &) {}
 void ConverteEncomendasFornecedores(ContextoMovimentos &) {}
 void ConverteMovProdutosInconsistentes(ContextoMovimentos &) {}

@@ -1,0 +1,82 @@
+#include "movements/SeccoesMovimentos.h"
+
+#include "common/CamposOrigem.h"
+#include "common/Definicoes.h"
+#include "common/Montante.h"
+#include "common/Relatorio.h"
+#include "db/Registos.h"
+#include "movements/PassosComuns.h"
+#include "movements/SeccaoMovimentos.h"
+#include "posting/LancaMovProduto.h"
+#include "posting/LancaMovTerceiro.h"
+#include "posting/RegistosConvertidos.h"
+
+namespace {
+
+const QString TabelaOrigem = QStringLiteral("ZdPr10");
+
+Seguimento ConverteGuia(ContextoMovimentos &ctx, Registos &origem)
+{
+    auto texto = [&origem](const char *coluna) { return TextoOrigem(origem, QLatin1String(coluna)); };
+    const int32_t numRegisto = origem.Valor(QStringLiteral("NumRegisto")).toInt();
+    // As stored: the lines carry them so.
+    const QString codi = texto("Codi");
+    const QString num1 = texto("Num1");
+    const QString num2 = texto("Num2");
+    const QString num3 = texto("Num3");
+    const QString dataOrigem = texto("Data");
+    const QString descricao = texto("Desc");
+
+    QString codigo = CodigoTerceiro(codi, TamCodCliente);
+    QString numero = NumeroDocumento(num1);
+    // A note without a date is posted without one.
+    const QString textoData = dataOrigem.trimmed();
+    const QString data = textoData.isEmpty() ? QStringLiteral("") : ConverteData(textoData, TabelaOrigem, numRegisto);
+    const QString ano = data.left(4);
+
+    MostraEstado(QStringLiteral("Guias -> ") + dataOrigem + QStringLiteral(" // ") + num1 + QStringLiteral("    [")
+                 + descricao + QStringLiteral("]  "));
+
+    const bool guia = num3 == QLatin1String("9005");
+    if (!guia && num3 != QLatin1String("9009"))
+        return Seguimento::Continua;
+
+    const QString na = QStringLiteral("NA");
+    const QString cliFor = QStringLiteral("C");
+    const QString vazio = QStringLiteral("");
+    // The note's lines, its document and its mark commit together.
+    UnidadeConversao unidade(ctx.destino, &ctx.staging);
+    OrigemConversao registo(TabelaOrigem, numRegisto);
+    if (guia) {
+        const QString tipo = QStringLiteral("GR+");
+        const QString modulo = QStringLiteral("FC");
+        LancaMovProduto(ctx.staging, ctx.destino, tipo, numero, data, ano, codigo, cliFor, num1, num2, num3,
+                        dataOrigem, codi, modulo, na, na, QStringLiteral("S+"), vazio, true, false, false, 0);
+        const Montante z;
+        const Montante total = Montante::DeVariant(origem.Valor(QStringLiteral("Valo")));
+        QString contribuinte = vazio;
+        LancaMovCliente(ctx.destino, codigo, numero, data, ano, data, contribuinte, tipo, 0, modulo, na, vazio,
+                        descricao.trimmed(), vazio, z, z, z, z, z, z, z, z, total, total, false);
+    } else {
+        LancaMovProduto(ctx.staging, ctx.destino, QStringLiteral("GR-"), numero, data, ano, codigo, cliFor, num1, num2,
+                        num3, dataOrigem, codi, QStringLiteral("ST"), na, na, QStringLiteral("S-"), vazio, true, false,
+                        false, 0);
+    }
+    MarcaConvertido(ctx.staging, TabelaOrigem, numRegisto);
+    unidade.Confirma();
+    return Seguimento::Continua;
+}
+
+} // namespace
+
+// Delete first removes the notes, lines and history copies this section
+// recorded, and sets back exactly their staging rows: lines of kind 9005 or
+// 9009 that another pass posted stay as that pass left them.
+void ConverteGuiasRemessa(ContextoMovimentos &ctx)
+{
+    SeccaoMovimentos s;
+    s.textoEliminacao = QStringLiteral("Eliminando Registos na Tabela de Guias ...");
+    s.passagens.push_back({TabelaOrigem, QStringLiteral(" Where Convertido='N' "), QStringLiteral("Convertido='N'"),
+                           {QStringLiteral("Num1")}, ConverteGuia});
+    ExecutaSeccaoMovimentos(ctx, s);
+}
