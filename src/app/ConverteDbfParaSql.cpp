@@ -117,7 +117,8 @@ void SemeiaDestino(Ligacao &destino)
 
 // The code-translation columns of the product groups and families, and the
 // indexes of the per-row look-ups of the product-movement lines (those the
-// posting reads per document) and of the opening balances.
+// posting reads per document), of the opening balances and of the loyalty
+// points.
 void ExecutaFinais(Ligacao &staging)
 {
     const Dialecto &d = staging.dialecto();
@@ -151,6 +152,9 @@ void ExecutaFinais(Ligacao &staging)
     if (staging.ExisteTabela(QStringLiteral("ZDPR02")))
         staging.Executa(d.CriaIndice(QStringLiteral("ZDPR02_Codi_Depa_Ano"), QStringLiteral("ZDPR02"),
                                      {QStringLiteral("CODI"), QStringLiteral("DEPA"), QStringLiteral("ANO")}));
+    // The loyalty points look a source client up by its code once per card.
+    if (staging.ExisteTabela(QStringLiteral("ZDCL01")))
+        staging.Executa(d.CriaIndice(QStringLiteral("ZDCL01_Codi"), QStringLiteral("ZDCL01"), {QStringLiteral("CODI")}));
 }
 
 enum class Destino { Nenhum, Texto, Data, Money, Logico };

@@ -99,12 +99,15 @@ TEST_F(ConverteDbfParaSqlTeste, CopiaSoOsFicheirosZDSemOlharAMaiusculas)
     EXPECT_EQ(Conta(staging, QStringLiteral("ZdFr01")), 2);
 
     // The final statements: the two code-translation columns (3 characters at
-    // most, Null at first) and the index of the product-movement lines.
+    // most, Null at first) and the indexes of the product-movement lines and
+    // of the source clients.
     EXPECT_EQ(Conta(staging, QStringLiteral("ZdTb10"), QStringLiteral("Equivalencia is null")), 1);
     EXPECT_NO_THROW(staging.Executa(QStringLiteral("update ZdTb11 set Equivalencia = '001'")));
     EXPECT_THROW(staging.Executa(QStringLiteral("update ZdTb10 set Equivalencia = '0001'")), ErroBD);
     EXPECT_EQ(Valor(staging, QStringLiteral("select tbl_name from sqlite_master where type='index' and name='Clie_Convertido_Num3_Num2_Num1'")).toString(),
               QStringLiteral("ZDPR03"));
+    EXPECT_EQ(Valor(staging, QStringLiteral("select tbl_name from sqlite_master where type='index' and name='ZDCL01_Codi'")).toString(),
+              QStringLiteral("ZDCL01"));
 }
 
 // The opening balances look each entity's latest year up by code (and
