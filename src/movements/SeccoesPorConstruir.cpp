@@ -8,5 +8,4 @@ void ConverteMovOutrosCredores(ContextoMovimentos &) {}
 void ConverteMovProdutosDirectos(ContextoMovimentos &) {}
 void ConverteMovBancos(ContextoMovimentos &) {}
 void ConverteMovCaixa(ContextoMovimentos &) {}
-void ConverteEncomendasFornecedores(ContextoMovimentos &) {}
 void ConverteMovProdutosInconsistentes(ContextoMovimentos &) {}
