@@ -1,7 +1,10 @@
+#include "ConversaoMovimentosTeste.h"
+
 #include "common/Definicoes.h"
 #include "movements/ConvertePontos.h"
 #include "support/ApoioLancamentos.h"
 #include "support/ServidorTeste.h"
+#include "support/StagingPontos.h"
 
 #include <QDate>
 
@@ -21,9 +24,7 @@ protected:
     {
         ServidorTeste::SetUp();
         CriaStaging();
-        CriaTabelaStaging(QStringLiteral("ZDGI05\n  NumRegisto identity\n  CONVERTIDO varchar(1)\n  CARTAO varchar(20)\n"));
-        CriaTabelaStaging(QStringLiteral("ZDCL01\n  NumRegisto identity\n  CONVERTIDO varchar(1)\n  CODI varchar(12)\n"
-                                         "  COMP_P money\n  VALO_C money\n"));
+        CriaStagingPontos(staging);
         TamCodCliente = 0;
     }
 
@@ -254,6 +255,126 @@ TEST_F(ConvertePontosTeste, EliminarMantemOsCartoes)
         EXPECT_EQ(Conta(destino, QStringLiteral("PontosCreditos"), QStringLiteral("Terceiro='2' and Credito=9")), 1);
     }
     EXPECT_EQ(Conta(staging, QStringLiteral("ZdCl01"), QStringLiteral("Convertido<>'N'")), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The loyalty points as the movement conversion reaches them, by their keys.
+class PontosPelaConversao : public ConversaoMovimentosTeste {
+protected:
+    void SetUp() override
+    {
+        ConversaoMovimentosTeste::SetUp();
+        CriaStagingPontos(staging);
+        Insere(staging, QStringLiteral("ZdGi05"), {QStringLiteral("Convertido"), QStringLiteral("Cartao")},
+               {QStringLiteral("N"), QStringLiteral("1")});
+        Insere(staging, QStringLiteral("ZdCl01"),
+               {QStringLiteral("Convertido"), QStringLiteral("Codi"), QStringLiteral("COMP_P"), QStringLiteral("VALO_C")},
+               {QStringLiteral("N"), QStringLiteral("1"), 30, 4.5});
+        // Client 2 holds a card the target knows: its credit is converted.
+        Insere(destino, QStringLiteral("PontosCartoes"), {QStringLiteral("Cliente"), QStringLiteral("NumCartao")},
+               {QStringLiteral("2"), QStringLiteral("2")});
+        destino.Executa(QStringLiteral("update Clientes set ClientePontos=1 where Codigo='2'"));
+        destino.ConfirmaGrupo();
+        Insere(staging, QStringLiteral("ZdCl01"),
+               {QStringLiteral("Convertido"), QStringLiteral("Codi"), QStringLiteral("COMP_P"), QStringLiteral("VALO_C")},
+               {QStringLiteral("N"), QStringLiteral("2"), 0, 8});
+    }
+
+    int Historico() { return Conta(destino, QStringLiteral("PontosHistorico"), QStringLiteral("Terceiro='1' and Pontos=30")); }
+    int Creditos() { return Conta(destino, QStringLiteral("PontosCreditos"), QStringLiteral("Terceiro='2' and Credito=8")); }
+    int PontosCliente1()
+    {
+        return Conta(destino, QStringLiteral("Clientes"), QStringLiteral("Codigo='1' and ClientePontos=1"));
+    }
+};
+
+// "Pontos" runs the cards (the staging connection first: the cards are read
+// there, the clients in the target), "PontosCreditos" the credits; the key in
+// any case, the caller's key upper-cased.
+TEST_F(PontosPelaConversao, CadaChaveCorreASuaRotina)
+{
+    const struct {
+        const char *chave;
+        const char *maiusculas;
+        int historico, creditos;
+    } casos[] = {
+        {"pontos", "PONTOS", 1, 0},
+        {"PONTOSCREDITOS", "PONTOSCREDITOS", 0, 1},
+        {"PontosCreditos", "PONTOSCREDITOS", 0, 1},
+        {"Pontos ", "PONTOS ", 0, 0},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.chave);
+        destino.Executa(QStringLiteral("delete from PontosHistorico"));
+        destino.Executa(QStringLiteral("delete from PontosCreditos"));
+        destino.Executa(QStringLiteral("update Clientes set ClientePontos=Null where Codigo='1'"));
+        destino.ConfirmaGrupo();
+        QString tabela = U(c.chave);
+        int16_t eliminar = 0;
+
+        ConverteTabelaMovimentos(tabela, eliminar);
+
+        EXPECT_EQ(tabela, U(c.maiusculas));
+        EXPECT_EQ(Historico(), c.historico);
+        EXPECT_EQ(PontosCliente1(), c.historico);
+        EXPECT_EQ(Creditos(), c.creditos);
+        EXPECT_TRUE(janela.mensagens.empty());
+    }
+}
+
+// The routines read the window's delete option themselves: the frame's
+// argument is not passed on.
+TEST_F(PontosPelaConversao, EliminarDaJanelaNaoDoArgumento)
+{
+    Converte(QStringLiteral("Pontos"));
+    Converte(QStringLiteral("PontosCreditos"));
+    const int historico = Valor(destino, QStringLiteral("select NumRegisto from PontosHistorico")).toInt();
+    const int credito = Valor(destino, QStringLiteral("select NumRegisto from PontosCreditos")).toInt();
+
+    const struct {
+        int16_t argumento;
+        int caixa;
+        bool refeitos;
+    } casos[] = {
+        {1, 0, false},
+        {0, 1, true},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caixa);
+        janela.eliminar = c.caixa;
+        Converte(QStringLiteral("Pontos"), c.argumento);
+        Converte(QStringLiteral("PontosCreditos"), c.argumento);
+        const int primeiroHistorico = Conta(destino, QStringLiteral("PontosHistorico"),
+                                            QStringLiteral("NumRegisto=%1").arg(historico));
+        const int primeiroCredito =
+            Conta(destino, QStringLiteral("PontosCreditos"), QStringLiteral("NumRegisto=%1").arg(credito));
+        EXPECT_EQ(primeiroHistorico, c.refeitos ? 0 : 1);
+        EXPECT_EQ(primeiroCredito, c.refeitos ? 0 : 1);
+        EXPECT_GE(Historico(), 1);
+        EXPECT_GE(Creditos(), 1);
+    }
+    EXPECT_EQ(Conta(destino, QStringLiteral("PontosCartoes")), 1);
+}
+
+// Without the substitute product nothing runs for these keys either.
+TEST_F(PontosPelaConversao, ProdutoSubstitutoInexistente)
+{
+    janela.produtoSubstituto = QStringLiteral("NAOHA");
+    janela.eliminar = 1;
+    for (const char *chave : {"Pontos", "PontosCreditos"}) {
+        SCOPED_TRACE(chave);
+        janela.mensagens.clear();
+        Converte(U(chave), 1);
+        ASSERT_EQ(janela.mensagens.size(), 1u);
+        EXPECT_EQ(janela.mensagens[0].texto, QStringLiteral("Produto inexistente NAOHA"));
+    }
+    EXPECT_EQ(PontosCliente1(), 0);
+    EXPECT_EQ(Conta(destino, QStringLiteral("PontosHistorico")), 0);
+    EXPECT_EQ(Conta(destino, QStringLiteral("PontosCreditos")), 0);
+    EXPECT_EQ(Conta(destino, QStringLiteral("PontosCartoes")), 1);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "common/SessaoConversor.h"
 #include "db/ErroBD.h"
 #include "support/AtribuicoesOrigem.h"
+#include "support/StagingPontos.h"
 
 #include <QFile>
 
@@ -36,6 +37,8 @@ protected:
         janelaCursor.servidor = Servidor();
         janelaCursor.baseDados = NomeDestino();
         DefineJanela(&janelaCursor);
+        // The loyalty-point keys read their staging files.
+        CriaStagingPontos(staging);
         InsereTipoComChave(destino, QStringLiteral("FAC"), QStringLiteral("C1FTD"), QStringLiteral("CL"));
         InsereDocumentoCliente(staging, {});
         // The allocation pass, another section, reads its own table.
