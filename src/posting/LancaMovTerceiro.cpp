@@ -5,9 +5,9 @@
 #include "db/Ligacao.h"
 #include "db/Registos.h"
 #include "posting/AvancaSerie.h"
+#include "posting/BandasIva.h"
 #include "posting/LinhaDestino.h"
 #include "posting/RegistosConvertidos.h"
-#include "posting/TaxasIva.h"
 
 #include <array>
 
@@ -62,61 +62,18 @@ Parte LeParte(Ligacao &conn, const QString &sql, const QString &codigo, bool leP
     return p;
 }
 
-QVariant V(const Montante &m) { return m.ParaVariant(); }
 QVariant T(const char *texto) { return QString::fromUtf8(texto); }
 const QVariant Zero = QVariant(0);
 
-QString Numerado(const char *nome, int banda) { return QString::fromLatin1(nome) + QString::number(banda); }
-
-// Rate and VAT-table code of each band above 0. Where the user types another
-// rate for a missing table, the code is the typed rate's while the stored
-// rate stays the computed one: the target application may rely on the
-// computed rate, so the two are kept as they come.
-void AnalisaIva(Ligacao &conn, const Documento &doc, const QString &lado, std::array<Montante, 4> &taxas,
-                std::array<QString, 4> &tabelas)
+BandasDocumento Bandas(const Documento &doc)
 {
-    for (std::size_t b = 0; b < 4; ++b) {
-        if (!(doc.valores[b] > Montante()))
-            continue;
-        taxas[b] = CalculaTaxaIva(doc.valores[b], doc.valIva[b], lado);
-        Montante procurada = taxas[b];
-        tabelas[b] = ObtemCodigoIva(conn, procurada, lado);
-    }
-}
-
-// The columns both documents share from the bands down to the totals.
-void ColunasBandas(ColunasLinha &c, const Documento &doc, const std::array<Montante, 4> &taxas,
-                   const std::array<QString, 4> &tabelas)
-{
-    // Valor and the band-1 rate see the given valor1; an opening balance then
-    // carries its total as Valor1.
-    for (int b = 1; b <= 4; ++b) {
-        const Montante &valor = doc.valores[static_cast<std::size_t>(b - 1)];
-        c.emplace_back(Numerado("Valor", b), V(b == 1 && doc.documentoProprio ? doc.totalDoc : valor));
-    }
-    for (int b = 1; b <= 4; ++b)
-        c.emplace_back(Numerado("ValIva", b), V(doc.valIva[static_cast<std::size_t>(b - 1)]));
-    for (int b = 1; b <= 4; ++b)
-        c.emplace_back(Numerado("Desconto", b), Zero);
-    for (int b = 1; b <= 4; ++b)
-        c.emplace_back(Numerado("TaxIva", b), V(taxas[static_cast<std::size_t>(b - 1)]));
-    for (int b = 1; b <= 4; ++b)
-        c.emplace_back(Numerado("Tabiva", b), tabelas[static_cast<std::size_t>(b - 1)]);
-
-    Montante valor, iva;
-    for (std::size_t b = 0; b < 4; ++b) {
-        valor += doc.valores[b];
-        iva += doc.valIva[b];
-    }
-    if (valor.EhZero())
-        valor = doc.totalDoc;
-    c.emplace_back(QStringLiteral("Valor"), V(valor));
-    c.emplace_back(QStringLiteral("Desconto"), Zero);
-    c.emplace_back(QStringLiteral("Iva"), V(iva));
-    c.emplace_back(QStringLiteral("TotalDoc"), V(doc.totalDoc));
-    c.emplace_back(QStringLiteral("SaldoDoc"), V(doc.saldoDoc < Montante() ? Montante() : doc.saldoDoc));
-    for (int b = 1; b <= 4; ++b)
-        c.emplace_back(Numerado("IvaIntra", b), Zero);
+    BandasDocumento b;
+    b.valores = doc.valores;
+    b.valIva = doc.valIva;
+    b.totalDoc = doc.totalDoc;
+    b.saldoDoc = doc.saldoDoc;
+    b.valor1DoTotal = doc.documentoProprio;
+    return b;
 }
 
 void ColunasParte(ColunasLinha &c, const Parte &p)
@@ -142,10 +99,6 @@ void LancaCliente(Ligacao &conn, const Documento &doc, QString &contribuinte)
                          + doc.numero + QStringLiteral(" Dt: ") + doc.data);
     }
 
-    std::array<Montante, 4> taxas{};
-    std::array<QString, 4> tabelas{};
-    AnalisaIva(conn, doc, QStringLiteral("V"), taxas, tabelas);
-
     ColunasLinha c;
     c.reserve(96);
     c.emplace_back(QStringLiteral("Codigo"), doc.codigo);
@@ -165,7 +118,7 @@ void LancaCliente(Ligacao &conn, const Documento &doc, QString &contribuinte)
     c.emplace_back(QStringLiteral("PagaComo"), doc.pagaComo);
     c.emplace_back(QStringLiteral("Vendedor"), QString());
     c.emplace_back(QStringLiteral("Entregou"), Zero);
-    ColunasBandas(c, doc, taxas, tabelas);
+    ColunasBandas(conn, c, Bandas(doc), QStringLiteral("V"));
     c.emplace_back(QStringLiteral("Portes"), Zero);
     c.emplace_back(QStringLiteral("DataVencComb"), QString());
     c.emplace_back(QStringLiteral("ObsVencComb"), QString());
@@ -212,10 +165,6 @@ void LancaFornecedor(Ligacao &conn, const Documento &doc)
                     + conn.dialecto().NoLock() + QStringLiteral(" where Codigo=?"),
                 doc.codigo, true);
 
-    std::array<Montante, 4> taxas{};
-    std::array<QString, 4> tabelas{};
-    AnalisaIva(conn, doc, QStringLiteral("C"), taxas, tabelas);
-
     ColunasLinha c;
     c.reserve(96);
     c.emplace_back(QStringLiteral("Codigo"), doc.codigo);
@@ -240,7 +189,7 @@ void LancaFornecedor(Ligacao &conn, const Documento &doc)
     c.emplace_back(QStringLiteral("Modulo"), doc.modulo);
     c.emplace_back(QStringLiteral("Observa"), doc.observa);
     c.emplace_back(QStringLiteral("ObservaExt"), doc.observaExt);
-    ColunasBandas(c, doc, taxas, tabelas);
+    ColunasBandas(conn, c, Bandas(doc), QStringLiteral("C"));
     c.emplace_back(QStringLiteral("Matricula"), QString());
     c.emplace_back(QStringLiteral("DescontoPP"), Zero);
     c.emplace_back(QStringLiteral("DescFinPer"), Zero);

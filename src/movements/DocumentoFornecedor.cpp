@@ -1,0 +1,130 @@
+#include "movements/DocumentoFornecedor.h"
+
+#include "common/AcessoDados.h"
+#include "common/Relatorio.h"
+#include "db/Ligacao.h"
+#include "db/Registos.h"
+#include "posting/BandasIva.h"
+#include "posting/LinhaDestino.h"
+#include "posting/RegistosConvertidos.h"
+
+namespace {
+
+// Never a null QString: that would reach the database as Null where the
+// target expects empty text.
+QString NaoNulo(const QString &texto)
+{
+    return texto.isNull() ? QStringLiteral("") : texto;
+}
+
+// Empty text for Null.
+QString Texto(Registos &origem, const char *coluna)
+{
+    const QVariant v = origem.Valor(QLatin1String(coluna));
+    return v.isNull() ? QStringLiteral("") : NaoNulo(v.toString());
+}
+
+Montante Quantia(Registos &origem, const QString &coluna)
+{
+    return Montante::DeVariant(ValorOuDefeito(origem.Valor(coluna), true));
+}
+
+QVariant T(const char *texto) { return QString::fromUtf8(texto); }
+
+} // namespace
+
+void LeDocumentoOrigem(Registos &origem, DocumentoFornecedor &d)
+{
+    const QVariant num1 = origem.Valor(QStringLiteral("Num1"));
+    d.numeroFor = num1.isNull() ? QStringLiteral("S/Número") : NaoNulo(num1.toString().trimmed());
+    d.contribuinte = NaoNulo(Texto(origem, "NCon").trimmed());
+    d.observa = Texto(origem, "Obse");
+    d.observaExt = Texto(origem, "Desc");
+    for (std::size_t b = 0; b < 4; ++b) {
+        d.valores[b] = Quantia(origem, QStringLiteral("Mer") + QString::number(b + 1));
+        d.valIva[b] = Quantia(origem, QStringLiteral("Iva") + QString::number(b + 1));
+    }
+    d.totalDoc = Quantia(origem, QStringLiteral("Valo"));
+    d.pago = Quantia(origem, QStringLiteral("Pago"));
+}
+
+std::optional<DadosFornecedor> LeFornecedor(Ligacao &destino, const QString &codigo)
+{
+    Registos r;
+    r.Abre(destino,
+           QStringLiteral("Select Descricao,Morada,Local,CodPost,Deferencia from Fornece") + destino.dialecto().NoLock()
+               + QStringLiteral(" where Codigo=?"),
+           Registos::Modo::Leitura, {codigo});
+    if (r.Fim())
+        return std::nullopt;
+    return DadosFornecedor{r.Valor(QStringLiteral("Descricao")), r.Valor(QStringLiteral("Morada")),
+                           r.Valor(QStringLiteral("Local")), r.Valor(QStringLiteral("CodPost")),
+                           r.Valor(QStringLiteral("Deferencia"))};
+}
+
+void RelataFornecedorNaoEncontrado(const DocumentoFornecedor &d)
+{
+    EscreveRelatorio(QStringLiteral("Fornecedor não Encontrado-> ") + d.codigo + QStringLiteral(" no Doc nº ")
+                     + d.numero + QStringLiteral(" Dt: ") + d.data);
+}
+
+void EscreveDocumentoFornecedor(Ligacao &destino, const DocumentoFornecedor &d,
+                                const std::optional<DadosFornecedor> &fornecedor)
+{
+    const QVariant zero(0);
+    ColunasLinha c;
+    c.reserve(80);
+    c.emplace_back(QStringLiteral("Codigo"), d.codigo);
+    if (fornecedor) {
+        c.emplace_back(QStringLiteral("Descricao"), fornecedor->descricao);
+        c.emplace_back(QStringLiteral("Morada"), fornecedor->morada);
+        c.emplace_back(QStringLiteral("Local"), fornecedor->local);
+        c.emplace_back(QStringLiteral("CodPostal"), fornecedor->codPost);
+        c.emplace_back(QStringLiteral("Deferencia"), fornecedor->deferencia);
+    }
+    c.emplace_back(QStringLiteral("Contribuinte"), d.contribuinte);
+    c.emplace_back(QStringLiteral("Tipo"), d.tipo);
+    c.emplace_back(QStringLiteral("Data"), d.data);
+    c.emplace_back(QStringLiteral("DataFor"), d.data);
+    c.emplace_back(QStringLiteral("DataVenc"), d.dataVenc);
+    c.emplace_back(QStringLiteral("CondPag"), QVariant(static_cast<int>(d.condPag)));
+    c.emplace_back(QStringLiteral("Numero"), d.numero);
+    c.emplace_back(QStringLiteral("NumeroFor"), d.numeroFor);
+    c.emplace_back(QStringLiteral("Ano"), d.ano);
+    c.emplace_back(QStringLiteral("Afecta"), d.afecta);
+    c.emplace_back(QStringLiteral("Modulo"), d.modulo);
+    c.emplace_back(QStringLiteral("Observa"), d.observa);
+    c.emplace_back(QStringLiteral("ObservaExt"), d.observaExt);
+    c.emplace_back(QStringLiteral("PagaComo"), QStringLiteral(""));
+
+    BandasDocumento b;
+    b.valores = d.valores;
+    b.valIva = d.valIva;
+    b.totalDoc = d.totalDoc;
+    b.saldoDoc = d.totalDoc - d.pago;
+    b.valorZeroTomaTotal = d.valorZeroTomaTotal;
+    ColunasBandas(destino, c, b, QStringLiteral("C"));
+
+    c.emplace_back(QStringLiteral("DescFinPer"), zero);
+    c.emplace_back(QStringLiteral("DescFinVal"), zero);
+    c.emplace_back(QStringLiteral("Cambio"), QStringLiteral(""));
+    c.emplace_back(QStringLiteral("ValCambio"), QVariant(1));
+    c.emplace_back(QStringLiteral("NumCheque"), QStringLiteral(""));
+    c.emplace_back(QStringLiteral("Carga"), T("Nossas Instalações"));
+    c.emplace_back(QStringLiteral("Descarga"), T("Na Morada Indicada"));
+    c.emplace_back(QStringLiteral("IncidIRS"), zero);
+    c.emplace_back(QStringLiteral("ValorIRS"), zero);
+    c.emplace_back(QStringLiteral("AlterouTotalizadores"), T("N"));
+    c.emplace_back(QStringLiteral("DescontoPP"), zero);
+    c.emplace_back(QStringLiteral("Matricula"), QStringLiteral(""));
+    c.emplace_back(QStringLiteral("CodigoMorada"), T("000"));
+    c.emplace_back(QStringLiteral("Utilizador"), T("00"));
+    c.emplace_back(QStringLiteral("DataSys"), DataHoraActual(destino));
+    // The movement history's own values, not the posting routine's ("" and 0).
+    c.emplace_back(QStringLiteral("Hash"), T("0"));
+    c.emplace_back(QStringLiteral("HashControl"), QVariant(1));
+    c.emplace_back(QStringLiteral("NotaCertificacao"), T("Cópia do documento original"));
+
+    const QString tabela = QStringLiteral("MovFornece");
+    RegistaDestino(tabela, InsereLinhaDestino(destino, tabela, c));
+}

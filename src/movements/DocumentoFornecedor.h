@@ -1,0 +1,52 @@
+#pragma once
+
+#include "common/Montante.h"
+
+#include <QString>
+#include <QVariant>
+#include <array>
+#include <cstdint>
+#include <optional>
+
+class Ligacao;
+class Registos;
+
+// A supplier's or other creditor's document, as its movement section
+// converted it: renumbered in its type's series, the source number kept in
+// numeroFor.
+struct DocumentoFornecedor {
+    QString codigo, tipo, numero, numeroFor;
+    QString data, dataVenc, ano; // "yyyy-mm-dd"
+    int16_t condPag = 0;
+    QString afecta, modulo;
+    QString contribuinte, observa, observaExt;
+    std::array<Montante, 4> valores, valIva;
+    Montante totalDoc, pago;
+    // Valor takes TotalDoc when the bands add up to 0 (the suppliers'
+    // documents); the other creditors' keep 0.
+    bool valorZeroTomaTotal = true;
+};
+
+// The values a document takes as the source row holds them: NumeroFor (Num1
+// trimmed, "S/Número" for Null), the taxpayer number trimmed, the remarks and
+// description as stored, the bands (Mer1-4, Iva1-4), the total and the amount
+// paid (Null as 0).
+void LeDocumentoOrigem(Registos &origem, DocumentoFornecedor &d);
+
+// The columns a document takes from its party in Fornece.
+struct DadosFornecedor {
+    QVariant descricao, morada, local, codPost, deferencia;
+};
+
+// The supplier or other creditor by its code in the target; nothing when
+// Fornece has no such row.
+std::optional<DadosFornecedor> LeFornecedor(Ligacao &destino, const QString &codigo);
+
+// "Fornecedor não Encontrado-> " + code + " no Doc nº " + number + " Dt: " + date, in the report.
+void RelataFornecedorNaoEncontrado(const DocumentoFornecedor &d);
+
+// Writes the document as one MovFornece row (with the party's columns when it
+// is given), the rate and purchase VAT-table code of each band above 0, and
+// records the row for the conversion under way.
+void EscreveDocumentoFornecedor(Ligacao &destino, const DocumentoFornecedor &d,
+                                const std::optional<DadosFornecedor> &fornecedor);
