@@ -68,6 +68,17 @@ void RelataFornecedorNaoEncontrado(const DocumentoFornecedor &d)
                      + d.numero + QStringLiteral(" Dt: ") + d.data);
 }
 
+bool FaltaData(const QString &dataOrigem, const DocumentoFornecedor &d, const QString &tabelaStaging,
+               int32_t numRegisto)
+{
+    if (!dataOrigem.trimmed().isEmpty())
+        return false;
+    EscreveRelatorio(QStringLiteral("Documento sem Data-> ") + d.codigo + QStringLiteral(" nº ") + d.numeroFor
+                     + QStringLiteral(" (") + tabelaStaging + QStringLiteral(", NumRegisto ")
+                     + QString::number(numRegisto) + QLatin1Char(')'));
+    return true;
+}
+
 void EscreveDocumentoFornecedor(Ligacao &destino, const DocumentoFornecedor &d,
                                 const std::optional<DadosFornecedor> &fornecedor)
 {

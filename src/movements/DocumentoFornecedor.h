@@ -45,6 +45,12 @@ std::optional<DadosFornecedor> LeFornecedor(Ligacao &destino, const QString &cod
 // "Fornecedor não Encontrado-> " + code + " no Doc nº " + number + " Dt: " + date, in the report.
 void RelataFornecedorNaoEncontrado(const DocumentoFornecedor &d);
 
+// A row without a date cannot be dated in the target: reported, naming the
+// document and its staging row, and left for a later run. True when the
+// trimmed date is empty.
+bool FaltaData(const QString &dataOrigem, const DocumentoFornecedor &d, const QString &tabelaStaging,
+               int32_t numRegisto);
+
 // Writes the document as one MovFornece row (with the party's columns when it
 // is given), the rate and purchase VAT-table code of each band above 0, and
 // records the row for the conversion under way.
