@@ -1,6 +1,7 @@
 #include "movements/DocumentoFornecedor.h"
 
 #include "common/AcessoDados.h"
+#include "common/CamposOrigem.h"
 #include "common/Relatorio.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
@@ -9,20 +10,6 @@
 #include "posting/RegistosConvertidos.h"
 
 namespace {
-
-// Never a null QString: that would reach the database as Null where the
-// target expects empty text.
-QString NaoNulo(const QString &texto)
-{
-    return texto.isNull() ? QStringLiteral("") : texto;
-}
-
-// Empty text for Null.
-QString Texto(Registos &origem, const char *coluna)
-{
-    const QVariant v = origem.Valor(QLatin1String(coluna));
-    return v.isNull() ? QStringLiteral("") : NaoNulo(v.toString());
-}
 
 Montante Quantia(Registos &origem, const QString &coluna)
 {
@@ -36,10 +23,10 @@ QVariant T(const char *texto) { return QString::fromUtf8(texto); }
 void LeDocumentoOrigem(Registos &origem, DocumentoFornecedor &d)
 {
     const QVariant num1 = origem.Valor(QStringLiteral("Num1"));
-    d.numeroFor = num1.isNull() ? QStringLiteral("S/Número") : NaoNulo(num1.toString().trimmed());
-    d.contribuinte = NaoNulo(Texto(origem, "NCon").trimmed());
-    d.observa = Texto(origem, "Obse");
-    d.observaExt = Texto(origem, "Desc");
+    d.numeroFor = num1.isNull() ? QStringLiteral("S/Número") : TextoNaoNulo(num1.toString().trimmed());
+    d.contribuinte = TextoNaoNulo(TextoOrigem(origem, QStringLiteral("NCon")).trimmed());
+    d.observa = TextoOrigem(origem, QStringLiteral("Obse"));
+    d.observaExt = TextoOrigem(origem, QStringLiteral("Desc"));
     for (std::size_t b = 0; b < 4; ++b) {
         d.valores[b] = Quantia(origem, QStringLiteral("Mer") + QString::number(b + 1));
         d.valIva[b] = Quantia(origem, QStringLiteral("Iva") + QString::number(b + 1));

@@ -3,8 +3,6 @@
 // Sections not converted in this version: their keys reach them and nothing
 // is deleted or written. Each moves to a file of its own when it is built.
 
-void ConverteMovFornecedores(ContextoMovimentos &) {}
-void ConverteMovOutrosCredores(ContextoMovimentos &) {}
 void ConverteMovProdutosDirectos(ContextoMovimentos &) {}
 void ConverteMovBancos(ContextoMovimentos &) {}
 void ConverteMovCaixa(ContextoMovimentos &) {}

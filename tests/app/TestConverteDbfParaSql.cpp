@@ -275,9 +275,9 @@ TEST_F(ConverteDbfParaSqlTeste, LinhasDeProdutoPorIndice)
     EscreveRequeridos();
     Escreve(QStringLiteral("ZdPr03.dbf"),
             {{"CLIE", 'C', 10}, {"FORN", 'C', 10}, {"NUM1", 'C', 8}, {"NUM2", 'C', 2}, {"NUM3", 'C', 4}, {"TIPO", 'C', 1},
-             {"CODI", 'C', 16}, {"QUAN", 'N', 10, 2}},
+             {"CODI", 'C', 16}, {"QUAN", 'N', 10, 2}, {"DATA", 'D', 8}},
             {{QStringLiteral("C1"), QString(), QStringLiteral("1"), QStringLiteral("FT"), QStringLiteral("01"),
-              QStringLiteral("C"), QStringLiteral("P1"), 2.0}});
+              QStringLiteral("C"), QStringLiteral("P1"), 2.0, QDate(2005, 3, 15)}});
     Executa();
     ASSERT_EQ(UltimaMensagem(), Fim);
     AbreStaging();
@@ -290,6 +290,8 @@ TEST_F(ConverteDbfParaSqlTeste, LinhasDeProdutoPorIndice)
         {"Clie=? and Convertido='N' and Num1=?", 2, "Clie_Num1_Convertido"},
         {"Clie=? and Convertido='N' and Num1=? and Num2=? and Num3=?", 4, "Clie_Convertido_Num3_Num2_Num1"},
         {"Forn=? and Convertido='N' and Num1=? and Num3=?", 3, "Forn_Convertido_Num1"},
+        // The line test of a supplier's document.
+        {"Forn=? and Convertido='N' and Num3=? and Num1=? and Data=?", 4, "Forn_Convertido_Num1"},
         {"Convertido='N' and Num1=?", 1, "Num1_Num2_Num3"},
         {"Convertido='N' and Num1=? and Num2=? and Num3=? and Tipo=?", 4, "Num1_Num2_Num3"},
         {"Clie=? and Convertido='N' and Num1=? and NumRegisto=?", 3, "PRIMARY KEY"},

@@ -47,6 +47,40 @@ void CriaZdCl03(Ligacao &staging)
     CriaTabelaStaging(staging, QStringLiteral("ZDCL03"), campos);
 }
 
+namespace {
+
+void CriaDocumentosFornecedor(Ligacao &staging, const QString &tabela)
+{
+    std::vector<CampoDbf> campos;
+    for (const auto &[nome, tamanho] : std::initializer_list<std::pair<const char *, int>>{
+             {"CODI", 10}, {"NUM1", 10}, {"NUM2", 2}, {"TIPO", 1}, {"DATA", 8}, {"VENC", 8}, {"DESC", 30},
+             {"NCON", 12}, {"OBSE", 40}})
+        campos.push_back({QString::fromLatin1(nome), (nome == std::string("DATA") || nome == std::string("VENC")) ? 'D' : 'C', tamanho});
+    for (const char *nome : {"MER1", "MER2", "MER3", "MER4", "IVA1", "IVA2", "IVA3", "IVA4", "VALO", "PAGO"})
+        campos.push_back({QString::fromLatin1(nome), 'N', 12, 2});
+    CriaTabelaStaging(staging, tabela, campos);
+}
+
+} // namespace
+
+void CriaZdFr03(Ligacao &staging) { CriaDocumentosFornecedor(staging, QStringLiteral("ZDFR03")); }
+void CriaZdOc03(Ligacao &staging) { CriaDocumentosFornecedor(staging, QStringLiteral("ZDOC03")); }
+
+int32_t InsereDocumentoFornecedor(Ligacao &staging, const QString &tabela, const DocumentoFornecedorOrigem &d)
+{
+    QStringList colunas{QStringLiteral("CONVERTIDO"), QStringLiteral("CODI"), QStringLiteral("NUM1"),
+                        QStringLiteral("NUM2"), QStringLiteral("TIPO"), QStringLiteral("DATA"),
+                        QStringLiteral("VENC"), staging.dialecto().Identificador(QStringLiteral("DESC")),
+                        QStringLiteral("NCON"), QStringLiteral("OBSE"), QStringLiteral("VALO"), QStringLiteral("PAGO")};
+    QVariantList valores{d.convertido, d.codi, d.num1.isNull() ? QVariant() : QVariant(d.num1), d.num2, d.tipo, d.data,
+                         d.venc, d.desc, d.ncon, d.obse, Dinheiro(d.valo), Dinheiro(d.pago)};
+    for (int i = 0; i < 4; ++i) {
+        colunas << QStringLiteral("MER%1").arg(i + 1) << QStringLiteral("IVA%1").arg(i + 1);
+        valores << Dinheiro(d.mer.value(i)) << Dinheiro(d.iva.value(i));
+    }
+    return Insere(staging, tabela, colunas, valores);
+}
+
 void CriaZdPr03DaCopia(Ligacao &staging)
 {
     std::vector<CampoDbf> campos;

@@ -34,6 +34,30 @@ struct DocumentoCliente {
 // The new row's NumRegisto.
 int32_t InsereDocumentoCliente(Ligacao &staging, const DocumentoCliente &d);
 
+// ZdFr03 and ZdOc03: the supplier and other-creditor document headers.
+void CriaZdFr03(Ligacao &staging);
+void CriaZdOc03(Ligacao &staging);
+
+// A supplier (ZdFr03) or other-creditor (ZdOc03) document header; amounts as
+// text. A null num1 is stored as Null.
+struct DocumentoFornecedorOrigem {
+    QString codi = QStringLiteral("F1");
+    QString num1 = QStringLiteral("1");
+    QString num2 = QStringLiteral("FC");
+    QString tipo = QStringLiteral("C");
+    QString data = QStringLiteral("15/03/2005");
+    QString venc;
+    QString desc = QStringLiteral("Factura");
+    QString ncon, obse;
+    QStringList mer{QStringLiteral("100"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
+    QStringList iva{QStringLiteral("23"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
+    QString valo = QStringLiteral("123");
+    QString pago = QStringLiteral("0");
+    QString convertido = QStringLiteral("N");
+};
+// Into "ZDFR03" or "ZDOC03"; the new row's NumRegisto.
+int32_t InsereDocumentoFornecedor(Ligacao &staging, const QString &tabela, const DocumentoFornecedorOrigem &d);
+
 // A product line of ZdPr03.
 struct LinhaProduto {
     QString clie, forn;

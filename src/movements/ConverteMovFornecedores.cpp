@@ -1,0 +1,102 @@
+#include "movements/SeccoesMovimentos.h"
+
+#include "common/CamposOrigem.h"
+#include "common/ChaveTipoMovOrigem.h"
+#include "common/Definicoes.h"
+#include "common/Relatorio.h"
+#include "db/Ligacao.h"
+#include "db/Registos.h"
+#include "movements/DocumentoFornecedor.h"
+#include "movements/PassosComuns.h"
+#include "movements/SeccaoMovimentos.h"
+#include "posting/AvancaSerie.h"
+#include "posting/LancaMovProduto.h"
+#include "posting/RegistosConvertidos.h"
+
+namespace {
+
+const QString TabelaOrigem = QStringLiteral("ZdFr03");
+
+Seguimento ConverteDocumento(ContextoMovimentos &ctx, Registos &origem)
+{
+    auto texto = [&origem](const char *coluna) { return TextoOrigem(origem, QLatin1String(coluna)); };
+    const int32_t numRegisto = origem.Valor(QStringLiteral("NumRegisto")).toInt();
+    // The header's values as stored: the lines carry them so.
+    const QString codi = texto("Codi");
+    const QString num1 = texto("Num1");
+    const QString num2 = texto("Num2");
+    const QString dataOrigem = texto("Data");
+
+    const QString chave = ChaveTipoMovOrigem(QStringLiteral("F"), {num2, texto("Tipo")});
+    DocumentoFornecedor d;
+    d.codigo = CodigoTerceiro(codi, TamCodFornece);
+    LeDocumentoOrigem(origem, d);
+    // Before the type: a document that cannot be dated promotes nothing.
+    if (FaltaData(dataOrigem, d, TabelaOrigem, numRegisto))
+        return Seguimento::Continua;
+
+    TipoMovimento tipo;
+    ResolveTipoMovimento(ctx.destino, chave, tipo);
+    // The lines are the supplier's, of the document's number and kind, and of its date.
+    const bool temLinhas =
+        PromoveModulo(ctx.destino, chave, tipo, QStringLiteral("FO"), QStringLiteral("FF"), QStringLiteral("MovFornece"),
+                      [&] {
+                          return TemLinhasPorConverter(
+                              ctx.staging, QStringLiteral("Forn=? and Convertido='N' and Num3=? and Num1=? and Data=?"),
+                              {codi, num2, num1, dataOrigem});
+                      });
+
+    const DatasDocumento datas =
+        ConverteDatasDocumento(dataOrigem, origem.Valor(QStringLiteral("Venc")), TabelaOrigem, numRegisto);
+
+    if (!tipo.Encontrado()) {
+        // The number comes from the type: none yet.
+        RelataTipoNaoEncontrado(chave, QStringLiteral(""));
+        return Seguimento::Continua;
+    }
+
+    d.tipo = tipo.codigo;
+    d.numero = tipo.ultNumero;
+    d.data = datas.data;
+    d.dataVenc = datas.dataVenc;
+    d.ano = datas.ano;
+    d.condPag = datas.condPag;
+    d.afecta = tipo.afectaFor;
+    d.modulo = tipo.modulo;
+
+    MostraEstado(QStringLiteral("Movimentos de Fornecedores -> ") + tipo.codigo + QStringLiteral(" // ") + d.data
+                 + QStringLiteral(" // ") + d.numeroFor + QStringLiteral("\r\n") + d.observaExt);
+
+    // The document, its series step, its mark and its lines commit together
+    // or not at all: a document stopped half way is converted whole by a later run.
+    UnidadeConversao unidade(ctx.destino, &ctx.staging);
+    OrigemConversao registo(TabelaOrigem, numRegisto);
+    const std::optional<DadosFornecedor> fornecedor = LeFornecedor(ctx.destino, d.codigo);
+    if (!fornecedor)
+        RelataFornecedorNaoEncontrado(d);
+    EscreveDocumentoFornecedor(ctx.destino, d, fornecedor);
+    AvancaSerie(ctx.destino, d.tipo, d.numero);
+    MarcaConvertido(ctx.staging, TabelaOrigem, numRegisto);
+    if (temLinhas) {
+        const QString cliFor = QStringLiteral("F");
+        const QString vazio = QStringLiteral("");
+        LancaMovProduto(ctx.staging, ctx.destino, tipo.codigo, d.numero, d.data, d.ano, d.codigo, cliFor, num1, vazio,
+                        num2, dataOrigem, codi, tipo.modulo, tipo.afectaCli, tipo.afectaFor, tipo.afectaStk, vazio,
+                        false, false, false, 0);
+    }
+    unidade.Confirma();
+    return Seguimento::Continua;
+}
+
+} // namespace
+
+void ConverteMovFornecedores(ContextoMovimentos &ctx)
+{
+    // Delete first removes exactly what this section converted (its documents
+    // with their lines, and sets back their staging rows): the other
+    // creditors' documents and the stock lines other rows wrote stay.
+    SeccaoMovimentos s;
+    s.passagens.push_back({TabelaOrigem, QString(), QStringLiteral("Convertido='N' and Codi<>'' And Valo>0"),
+                           {QStringLiteral("Num1"), QStringLiteral("Tipo")}, ConverteDocumento});
+    ExecutaSeccaoMovimentos(ctx, s);
+}

@@ -1,0 +1,85 @@
+#include "movements/SeccoesMovimentos.h"
+
+#include "common/CamposOrigem.h"
+#include "common/ChaveTipoMovOrigem.h"
+#include "common/Definicoes.h"
+#include "common/JanelaConversor.h"
+#include "common/Relatorio.h"
+#include "db/Registos.h"
+#include "movements/DocumentoFornecedor.h"
+#include "movements/PassosComuns.h"
+#include "movements/SeccaoMovimentos.h"
+#include "posting/AvancaSerie.h"
+#include "posting/RegistosConvertidos.h"
+
+namespace {
+
+const QString TabelaOrigem = QStringLiteral("ZdOc03");
+
+Seguimento ConverteDocumento(ContextoMovimentos &ctx, Registos &origem)
+{
+    auto texto = [&origem](const char *coluna) { return TextoOrigem(origem, QLatin1String(coluna)); };
+    const int32_t numRegisto = origem.Valor(QStringLiteral("NumRegisto")).toInt();
+    const QString dataOrigem = texto("Data");
+
+    const QString chave = ChaveTipoMovOrigem(QStringLiteral("O"), {texto("Num2"), texto("Tipo")});
+    DocumentoFornecedor d;
+    d.codigo = CodigoTerceiro(texto("Codi"), TamCodFornece, QStringLiteral("OC"));
+    d.valorZeroTomaTotal = false;
+    LeDocumentoOrigem(origem, d);
+    if (FaltaData(dataOrigem, d, TabelaOrigem, numRegisto))
+        return Seguimento::Continua;
+
+    TipoMovimento tipo;
+    ResolveTipoMovimento(ctx.destino, chave, tipo);
+    const DatasDocumento datas =
+        ConverteDatasDocumento(dataOrigem, origem.Valor(QStringLiteral("Venc")), TabelaOrigem, numRegisto);
+
+    if (!tipo.Encontrado()) {
+        RelataTipoNaoEncontrado(chave, QStringLiteral(""));
+        return Seguimento::Continua;
+    }
+
+    d.tipo = tipo.codigo;
+    d.numero = tipo.ultNumero;
+    d.data = datas.data;
+    d.dataVenc = datas.dataVenc;
+    d.ano = datas.ano;
+    d.condPag = datas.condPag;
+    d.afecta = tipo.afectaFor;
+    d.modulo = tipo.modulo;
+
+    MostraEstado(QStringLiteral("Movimentos de Outros Credores -> ") + tipo.codigo + QStringLiteral(" // ") + d.data
+                 + QStringLiteral(" // ") + d.numeroFor);
+
+    const std::optional<DadosFornecedor> credor = LeFornecedor(ctx.destino, d.codigo);
+    if (!credor) {
+        // This row and every later one stay for a run after the other
+        // creditor exists; the documents written so far stay written.
+        RelataFornecedorNaoEncontrado(d);
+        ctx.janela.Mensagem(QStringLiteral("Vai ser cancelada operação para esta tabela"),
+                            JanelaConversor::Icone::Informacao);
+        return Seguimento::Termina;
+    }
+
+    UnidadeConversao unidade(ctx.destino, &ctx.staging);
+    OrigemConversao registo(TabelaOrigem, numRegisto);
+    EscreveDocumentoFornecedor(ctx.destino, d, credor);
+    AvancaSerie(ctx.destino, d.tipo, d.numero);
+    MarcaConvertido(ctx.staging, TabelaOrigem, numRegisto);
+    unidade.Confirma();
+    return Seguimento::Continua;
+}
+
+} // namespace
+
+void ConverteMovOutrosCredores(ContextoMovimentos &ctx)
+{
+    // Deletes nothing, whatever the delete option: a second run converts only
+    // the rows still "N".
+    SeccaoMovimentos s;
+    s.eliminaPrimeiro = false;
+    s.passagens.push_back({TabelaOrigem, QString(), QStringLiteral("Convertido='N' and Codi<>'' And Valo>0"),
+                           {QStringLiteral("Num1"), QStringLiteral("Tipo")}, ConverteDocumento});
+    ExecutaSeccaoMovimentos(ctx, s);
+}
