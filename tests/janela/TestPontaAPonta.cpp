@@ -75,9 +75,9 @@ TEST(PontaAPonta, EmpresaExemploConvertidaPelaJanela)
     ASSERT_EQ(j.mensagens.back().texto, QStringLiteral("Fim de Conversão de DBF para SQL"));
     j.mensagens.clear();
 
-    // "Passo 3": rows 1 to 15, answering Yes
+    // "Passo 3": rows 1 to 17, answering Yes
     j.tabPagina->setCurrentIndex(2);
-    for (int i = 0; i < 15; ++i)
+    for (int i = 0; i < 17; ++i)
         j.lvwTabelas->topLevelItem(i)->setCheckState(0, Qt::Checked);
     j.respostas = {true};
     QTest::mouseClick(j.cmdConverteTabela, Qt::LeftButton);
@@ -142,14 +142,37 @@ TEST(PontaAPonta, EmpresaExemploConvertidaPelaJanela)
         EXPECT_TRUE(relatorio.contains(QString::fromUtf8(linha))) << linha;
 
     // The client documents, each once, the invoices with their product lines
-    // (and each line's stock-only companion); the other kinds have none.
+    // (and each line's stock-only companion); the other kinds have none. The
+    // supplier invoice's line likewise.
     EXPECT_EQ(Conta(destino, QStringLiteral("MovCliente")), 20) << j.Relatorio().toStdString() << "|" << j.Estado().toStdString();
     EXPECT_EQ(Conta(destino, QStringLiteral("MovProduto"), QStringLiteral("Tipo='C01' and Aplic='FC'")), 8);
-    EXPECT_EQ(Conta(destino, QStringLiteral("MovProduto")), 16);
+    EXPECT_EQ(Conta(destino, QStringLiteral("MovProduto"), QStringLiteral("Tipo='F01' and Aplic='FF' and Terceiro='0000000001'")), 1);
+    EXPECT_EQ(Conta(destino, QStringLiteral("MovProduto")), 18);
     Ligacao staging;
     staging.Abre(QStringLiteral("sqlite:") + servidor, QStringLiteral("ZD_Orvan01"), QStringLiteral("sa"), QString(), 30, 15);
     EXPECT_EQ(Conta(staging, QStringLiteral("ZDCL03"), QStringLiteral("Convertido='N'")), 0);
-    EXPECT_EQ(Conta(staging, QStringLiteral("ZDPR03"), QStringLiteral("Convertido='S'")), 8);
+    EXPECT_EQ(Conta(staging, QStringLiteral("ZDPR03"), QStringLiteral("Convertido='S'")), 9);
+
+    // The supplier and other-creditor documents, each numbered in its type's
+    // series; a payment's Valor is its total for a supplier, 0 for an other creditor.
+    {
+        Registos r;
+        r.Abre(destino, QStringLiteral("select Codigo, Tipo, Numero, NumeroFor, Modulo, Valor, Tabiva1, SaldoDoc from MovFornece order by NumRegisto"));
+        QStringList documentos;
+        for (; !r.Fim(); r.MoveSeguinte()) {
+            QStringList c;
+            for (int i = 0; i < r.NumeroCampos(); ++i)
+                c << r.Valor(i).toString();
+            documentos << c.join(QLatin1Char(' '));
+        }
+        EXPECT_EQ(documentos, (QStringList{QStringLiteral("0000000001 F01 00000001 1 FF 100 21 121"),
+                                           QStringLiteral("0000000001 F02 00000001 2 FF 121  0"),
+                                           QStringLiteral("0000000OC1 O01 00000001 1 FO 100 21 121"),
+                                           QStringLiteral("0000000OC1 O02 00000001 2 FO 0  0")}))
+            << documentos.join(QStringLiteral(" | ")).toStdString();
+    }
+    EXPECT_EQ(Conta(staging, QStringLiteral("ZDFR03"), QStringLiteral("Convertido='N'")), 0);
+    EXPECT_EQ(Conta(staging, QStringLiteral("ZDOC03"), QStringLiteral("Convertido='N'")), 0);
 
     // "Passo 4" lists the types now in use: the five client kinds' and what
     // their lines use.
