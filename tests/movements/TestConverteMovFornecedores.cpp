@@ -1,6 +1,7 @@
 #include "ConversaoMovimentosTeste.h"
 
 #include "app/Comandos.h"
+#include "db/ErroBD.h"
 #include "db/Registos.h"
 #include "posting/RegistosConvertidos.h"
 #include "support/ApoioLancamentos.h"
@@ -282,6 +283,39 @@ TEST_F(MovFornecedores, TipoInexistenteDataVaziaEFiltro)
     EXPECT_EQ(Convertido(U("ZDFR03"), n2), U("S"));
     EXPECT_EQ(Conta(destino, QStringLiteral("MovFornece")), 3);
     EXPECT_TRUE(janela.relatorio.isEmpty()) << janela.relatorio.toStdString();
+}
+
+// A run stopped inside a document's lines leaves nothing of that document,
+// its number included; the next run converts it whole under that number.
+TEST_F(MovFornecedores, DocumentoInterrompidoEConvertidoInteiroNaVezSeguinte)
+{
+    DocumentoFornecedorOrigem d1;
+    d1.data = U("01/03/2005");
+    Fornecedor(d1);
+    DocumentoFornecedorOrigem d2;
+    d2.num1 = U("2");
+    const int32_t doc2 = Fornecedor(d2);
+    InsereLinhaProduto(staging, LinhaDe(d2, U("P1")));
+    LinhaProduto falha = LinhaDe(d2, U("P2"));
+    falha.nome = U("FALHA");
+    const int32_t linhaFalha = InsereLinhaProduto(staging, falha);
+    destino.Executa(QStringLiteral("create trigger Falha before insert on MovProduto when new.Descricao='FALHA' "
+                                   "begin select raise(abort, 'linha recusada'); end"));
+
+    EXPECT_THROW(Converte(U("MovFornece")), ErroBD);
+    EXPECT_EQ(Coluna(destino, QStringLiteral("select Numero from MovFornece")), QStringList{U("00000042")});
+    EXPECT_EQ(UltNumero(U("VFA")), U("00000042"));
+    EXPECT_EQ(Conta(destino, QStringLiteral("MovProduto")), 0);
+    EXPECT_EQ(Convertido(U("ZDFR03"), doc2), U("N"));
+    EXPECT_EQ(Conta(staging, QStringLiteral("ZDPR03"), QStringLiteral("Convertido='S'")), 0);
+
+    destino.Executa(QStringLiteral("drop trigger Falha"));
+    Converte(U("MovFornece"));
+    EXPECT_EQ(Coluna(destino, QStringLiteral("select Numero || '/' || NumeroFor from MovFornece order by NumRegisto")),
+              (QStringList{U("00000042/1"), U("00000043/2")}));
+    EXPECT_EQ(Conta(destino, QStringLiteral("MovProduto"), QStringLiteral("Tipo='VFA' and Numero='00000043'")), 2);
+    EXPECT_EQ(Convertido(U("ZDPR03"), linhaFalha), U("S"));
+    EXPECT_EQ(UltNumero(U("VFA")), U("00000043"));
 }
 
 // Party codes: zero-filled to the setting, the other creditors' behind "OC";
