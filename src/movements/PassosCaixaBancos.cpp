@@ -5,7 +5,9 @@
 
 QString CodigoCaixaBanco(const QString &codi)
 {
-    return SubstituiCaracter(codi.trimmed(), QStringLiteral("'"), QStringLiteral("´")).right(2);
+    // Blanks only, as the master conversion trimmed the code it stored.
+    const QString codigo = SubstituiCaracter(AparaBrancos(codi), QStringLiteral("'"), QStringLiteral("´")).right(2);
+    return codigo.isNull() ? QStringLiteral("") : codigo;
 }
 
 void RelataSemData(const QString &movimento, const QString &chave, const QString &numero, const QString &tabelaStaging,
