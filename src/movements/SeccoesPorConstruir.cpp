@@ -4,6 +4,4 @@
 // is deleted or written. Each moves to a file of its own when it is built.
 
 void ConverteMovProdutosDirectos(ContextoMovimentos &) {}
-void ConverteMovBancos(ContextoMovimentos &) {}
-void ConverteMovCaixa(ContextoMovimentos &) {}
 void ConverteMovProdutosInconsistentes(ContextoMovimentos &) {}

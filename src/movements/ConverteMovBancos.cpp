@@ -1,0 +1,123 @@
+#include "movements/SeccoesMovimentos.h"
+
+#include "common/AcessoDados.h"
+#include "common/CamposOrigem.h"
+#include "common/ChaveTipoMovOrigem.h"
+#include "common/Montante.h"
+#include "common/Relatorio.h"
+#include "common/Texto.h"
+#include "db/Ligacao.h"
+#include "db/Registos.h"
+#include "movements/PassosCaixaBancos.h"
+#include "movements/PassosComuns.h"
+#include "movements/SeccaoMovimentos.h"
+#include "posting/AvancaSerie.h"
+#include "posting/LinhaDestino.h"
+#include "posting/RegistosConvertidos.h"
+
+namespace {
+
+const QString Movimentos = QStringLiteral("ZdBc03");
+const QString PreDatados = QStringLiteral("ZdBc04");
+
+// A bank movement, or a post-dated cheque, into MovBanco.
+Seguimento ConverteMovimentoBanco(ContextoMovimentos &ctx, Registos &origem, bool cheque)
+{
+    auto texto = [&origem](const char *coluna) { return TextoOrigem(origem, QLatin1String(coluna)); };
+    const QString &tabela = cheque ? PreDatados : Movimentos;
+    const int32_t numRegisto = origem.Valor(QStringLiteral("NumRegisto")).toInt();
+    const QString codi = texto("Codi");
+
+    const QString chave = ChaveTipoMovOrigem(QStringLiteral("B"), {texto("Num2"), texto("Tipo")});
+    const QString banco = CodigoCaixaBanco(codi);
+    // The account keeps its apostrophes.
+    const QString conta = TextoNaoNulo(AparaBrancos(codi));
+    TipoMovimento tipo;
+    tipo.ultNumero = QStringLiteral("Nothing");
+    ResolveTipoMovimento(ctx.destino, chave, tipo);
+    const QString numero = NumeroDocumento(texto("Num1"));
+    const QString textoData = texto("Data").trimmed();
+    const QString data = textoData.isEmpty() ? QStringLiteral("") : ConverteData(textoData, tabela, numRegisto);
+    const QString ano = data.left(4);
+
+    MostraEstado((cheque ? QStringLiteral("Movimentos de Bancos (pré-Datados) -> ")
+                         : QStringLiteral("Movimentos de Bancos -> "))
+                 + tipo.codigo + QStringLiteral(" // ") + numero + QStringLiteral(" // ") + data);
+
+    if (!tipo.Encontrado()) {
+        RelataTipoNaoEncontrado(chave, numero);
+        return Seguimento::Continua;
+    }
+    if (data.isEmpty()) {
+        RelataSemData(cheque ? QStringLiteral("Movimento de Bancos (pré-Datado)") : QStringLiteral("Movimento de Bancos"),
+                      chave, numero, tabela, numRegisto);
+        return Seguimento::Continua;
+    }
+
+    // Only the exact word: "sim" or " SIM" is not reconciled.
+    const bool reconciliado = !cheque && texto("Cons") == QLatin1String("SIM");
+    const Montante valor = Montante::DeVariant(origem.Valor(QStringLiteral("Valo")));
+    const QString vazio = QStringLiteral("");
+    const ColunasLinha colunas = {
+        {QStringLiteral("Banco"), banco},
+        {QStringLiteral("Conta"), conta},
+        {QStringLiteral("Data"), data},
+        {QStringLiteral("Afecta"), TextoNaoNulo(tipo.afectaBan)},
+        {QStringLiteral("Tipo"), tipo.codigo},
+        {QStringLiteral("Numero"), numero},
+        {QStringLiteral("Ano"), ano},
+        {QStringLiteral("ValorTotal"), valor.ParaVariant()},
+        {QStringLiteral("Ordem"), vazio},
+        {QStringLiteral("LocalEmissao"), vazio},
+        {QStringLiteral("PagaComo"), cheque ? QStringLiteral("C") : vazio},
+        {QStringLiteral("Observa"), texto("Desc") + QStringLiteral("\r\n") + texto("Obse")},
+        {QStringLiteral("ObservaReconc"), vazio},
+        {QStringLiteral("EuroTaxa"), QVariant(0)},
+        {QStringLiteral("DataReconciliacao"), reconciliado ? data : vazio},
+        {QStringLiteral("DataVencimento"), cheque ? data : vazio},
+        {QStringLiteral("DataDesconto"), vazio},
+        {QStringLiteral("ValReconcilia"), reconciliado ? valor.ParaVariant() : QVariant(0)},
+        {QStringLiteral("Descontou"), cheque ? QStringLiteral("N") : QStringLiteral("-")},
+        {QStringLiteral("Caixa"), vazio},
+        {QStringLiteral("Automatico"), vazio},
+        {QStringLiteral("TipoOrigem"), vazio},
+        {QStringLiteral("NumeroOrigem"), vazio},
+        {QStringLiteral("AnoOrigem"), vazio},
+        {QStringLiteral("NumCheque"), vazio},
+        {QStringLiteral("Cambio"), vazio},
+        {QStringLiteral("ValCambio"), QVariant(1)},
+        {QStringLiteral("TotalExtracto"), QVariant(0)},
+        // The movement's own date, not the day of the conversion.
+        {QStringLiteral("DataSysNova"), data},
+        {QStringLiteral("ConfRec"), reconciliado ? QStringLiteral("S") : QStringLiteral("N")},
+        {QStringLiteral("Utilizador"), QStringLiteral("00")},
+        {QStringLiteral("DataSys"), DataHoraActual(ctx.destino)},
+    };
+
+    // The row, its mark and the series step commit together.
+    UnidadeConversao unidade(ctx.destino, &ctx.staging);
+    OrigemConversao registo(tabela, numRegisto);
+    RegistaDestino(QStringLiteral("MovBanco"), InsereLinhaDestino(ctx.destino, QStringLiteral("MovBanco"), colunas));
+    MarcaConvertido(ctx.staging, tabela, numRegisto);
+    AvancaSerie(ctx.destino, tipo.codigo, numero);
+    unidade.Confirma();
+    return Seguimento::Continua;
+}
+
+} // namespace
+
+void ConverteMovBancos(ContextoMovimentos &ctx)
+{
+    const QString filtro = QStringLiteral("Convertido='N' And Valo>0");
+    const QStringList ordem{QStringLiteral("Num1"), QStringLiteral("Tipo")};
+    SeccaoMovimentos s;
+    s.passagens.push_back({Movimentos, QString(), filtro, ordem, [](ContextoMovimentos &c, Registos &origem) {
+                               return ConverteMovimentoBanco(c, origem, false);
+                           }});
+    // A company without post-dated cheques has no such file: nothing to read.
+    if (ctx.staging.ExisteTabela(PreDatados))
+        s.passagens.push_back({PreDatados, QString(), filtro, ordem, [](ContextoMovimentos &c, Registos &origem) {
+                                   return ConverteMovimentoBanco(c, origem, true);
+                               }});
+    ExecutaSeccaoMovimentos(ctx, s);
+}
