@@ -86,7 +86,7 @@ void CriaZdPr03DaCopia(Ligacao &staging)
     std::vector<CampoDbf> campos;
     for (const auto &[nome, tamanho] : std::initializer_list<std::pair<const char *, int>>{
              {"CLIE", 12}, {"FORN", 10}, {"NUM1", 10}, {"NUM2", 2}, {"NUM3", 4}, {"TIPO", 1}, {"CODI", 16},
-             {"NOME", 40}, {"DATA", 8}, {"UNID", 4}, {"VEND", 3}})
+             {"NOME", 40}, {"DESC", 30}, {"DATA", 8}, {"UNID", 4}, {"VEND", 3}})
         campos.push_back({QString::fromLatin1(nome), nome == std::string("DATA") ? 'D' : 'C', tamanho});
     for (const char *nome : {"PUNI", "VALO", "QUAN", "DESC1", "DESC2", "DESC3", "IVA", "DESP", "TPRO"})
         campos.push_back({QString::fromLatin1(nome), 'N', 12, 4});
@@ -117,9 +117,10 @@ int32_t InsereLinhaProduto(Ligacao &staging, const LinhaProduto &l)
                   {QStringLiteral("CONVERTIDO"), QStringLiteral("CLIE"), QStringLiteral("FORN"), QStringLiteral("NUM1"),
                    QStringLiteral("NUM2"), QStringLiteral("NUM3"), QStringLiteral("TIPO"), QStringLiteral("CODI"),
                    QStringLiteral("NOME"), QStringLiteral("DATA"), QStringLiteral("QUAN"), QStringLiteral("PUNI"),
-                   QStringLiteral("IVA"), QStringLiteral("UNID"), QStringLiteral("VEND")},
+                   QStringLiteral("IVA"), QStringLiteral("UNID"), QStringLiteral("VEND"),
+                   staging.dialecto().Identificador(QStringLiteral("DESC"))},
                   {l.convertido, l.clie, l.forn, l.num1, l.num2, l.num3, l.tipo, l.codi, l.nome, l.data,
-                   Dinheiro(l.quan), Dinheiro(l.puni), Dinheiro(l.iva), QStringLiteral("UN"), QStringLiteral("1")});
+                   Dinheiro(l.quan), Dinheiro(l.puni), Dinheiro(l.iva), QStringLiteral("UN"), QStringLiteral("1"), l.desc});
 }
 
 void InsereTipoComChave(Ligacao &destino, const QString &codigo, const QString &observa, const QString &modulo,

@@ -67,6 +67,7 @@ struct LinhaProduto {
     QString tipo = QStringLiteral("D");
     QString codi = QStringLiteral("P1");
     QString nome = QStringLiteral("Produto");
+    QString desc; // the line's description, for status and report lines
     QString data = QStringLiteral("15/03/2005");
     QString quan = QStringLiteral("2");
     QString puni = QStringLiteral("10");

@@ -1,0 +1,98 @@
+#include "movements/SeccoesMovimentos.h"
+
+#include "common/CamposOrigem.h"
+#include "common/ChaveTipoMovOrigem.h"
+#include "common/Definicoes.h"
+#include "common/Relatorio.h"
+#include "db/Ligacao.h"
+#include "db/Registos.h"
+#include "movements/PassosComuns.h"
+#include "movements/SeccaoMovimentos.h"
+#include "posting/LancaMovProduto.h"
+#include "posting/RegistosConvertidos.h"
+
+namespace {
+
+const QString TabelaOrigem = QStringLiteral("ZdPr03");
+
+// How a line no pass took is posted: a supplier's as a stock entry, a
+// client's (which wins over a supplier's) as a stock exit, each turned round
+// by its return kind.
+struct Acerto {
+    QString cliFor, terceiro, codigoOrigem, tipo, afectaStk;
+};
+
+Acerto DecideAcerto(const QString &clie, const QString &forn, const QString &tipoOrigem)
+{
+    Acerto a;
+    if (!forn.trimmed().isEmpty()) {
+        const bool devolucao = tipoOrigem == QLatin1String("C");
+        a = {QStringLiteral("F"), CodigoTerceiro(forn, TamCodFornece), forn,
+             devolucao ? QStringLiteral("AE-") : QStringLiteral("AE+"),
+             devolucao ? QStringLiteral("E-") : QStringLiteral("E+")};
+    }
+    if (!clie.trimmed().isEmpty()) {
+        const bool devolucao = tipoOrigem == QLatin1String("D");
+        a = {QStringLiteral("C"), CodigoTerceiro(clie, TamCodCliente), clie,
+             devolucao ? QStringLiteral("AS-") : QStringLiteral("AS+"),
+             devolucao ? QStringLiteral("S-") : QStringLiteral("S+")};
+    }
+    return a;
+}
+
+Seguimento ConverteLinha(ContextoMovimentos &ctx, Registos &origem)
+{
+    auto texto = [&origem](const char *coluna) { return TextoOrigem(origem, QLatin1String(coluna)); };
+    const int32_t numRegisto = origem.Valor(QStringLiteral("NumRegisto")).toInt();
+    const QString num1 = texto("Num1");
+    const QString num2 = texto("Num2");
+    const QString num3 = texto("Num3");
+    const QString tipoOrigem = texto("Tipo");
+    const QString dataOrigem = texto("Data");
+    const QString descricao = texto("Desc");
+
+    // Filled to 8 by the posting.
+    QString numero = num1.trimmed();
+    // An empty date stays empty: the line is posted without one.
+    const QString textoData = dataOrigem.trimmed();
+    const QString data = textoData.isEmpty() ? QStringLiteral("") : ConverteData(textoData, TabelaOrigem, numRegisto);
+    const QString ano = TextoNaoNulo(data.left(4));
+
+    Acerto a = DecideAcerto(texto("Clie"), texto("Forn"), tipoOrigem);
+    if (a.tipo.isEmpty() || a.cliFor.isEmpty()) {
+        // The parentheses name the line, so that the consultant can find it.
+        const QString linha = QStringLiteral(" (") + ChaveTipoMovOrigem(QStringLiteral("P"), {num3, num2, tipoOrigem})
+                              + QStringLiteral(", ZdPr03 nº ") + QString::number(numRegisto) + QLatin1Char(')');
+        if (a.cliFor.isEmpty())
+            EscreveRelatorio(QStringLiteral("CliFor   Vazio-> ") + descricao + linha);
+        if (a.tipo.isEmpty())
+            EscreveRelatorio(QStringLiteral("Tipo Mov. não Encontrado-> ") + descricao + linha);
+        return Seguimento::Continua;
+    }
+
+    MostraEstado(QStringLiteral("Movimentos de Produtos -> ") + a.tipo + QStringLiteral(" // ") + data
+                 + QStringLiteral(" // ") + numero + QStringLiteral("   [") + descricao + QStringLiteral("]  "));
+    const QString aplic = QStringLiteral("ST");
+    const QString nenhum = QStringLiteral("NA");
+    const QString vazio = QStringLiteral("");
+    // The line, its mark and its type's series commit together.
+    UnidadeConversao unidade(ctx.destino, &ctx.staging);
+    LancaMovProduto(ctx.staging, ctx.destino, a.tipo, numero, data, ano, a.terceiro, a.cliFor, num1, num2, num3,
+                    dataOrigem, a.codigoOrigem, aplic, nenhum, nenhum, a.afectaStk, vazio, false, true, true,
+                    numRegisto);
+    unidade.Confirma();
+    return Seguimento::Continua;
+}
+
+} // namespace
+
+void ConverteMovProdutosInconsistentes(ContextoMovimentos &ctx)
+{
+    // Whatever the delete option says, nothing is deleted: the lines this pass
+    // posted are its own, and only the lines still unconverted are read.
+    SeccaoMovimentos s;
+    s.eliminaPrimeiro = false;
+    s.passagens.push_back({TabelaOrigem, QStringLiteral(" Where Convertido='N' "),
+                           QStringLiteral("Num1<>'' and Quan<>0 and Convertido='N'"), {}, ConverteLinha});
+    ExecutaSeccaoMovimentos(ctx, s);
+}
