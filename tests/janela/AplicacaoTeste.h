@@ -20,6 +20,8 @@ public:
     std::vector<Mensagem> mensagens;
     // Answers to the questions, in order; No once they run out.
     std::deque<bool> respostas;
+    // Answers to the input boxes, in order; empty once they run out.
+    std::deque<QString> respostasTexto;
 
 protected:
     void MostraMensagem(const QString &texto, Icone icone, const QString &titulo) override
@@ -38,6 +40,10 @@ protected:
     QString MostraPedeTexto(const QString &pergunta, const QString &titulo, const QString &) override
     {
         mensagens.push_back({pergunta, Icone::Nenhum, titulo});
-        return QString();
+        if (respostasTexto.empty())
+            return QString();
+        const QString r = respostasTexto.front();
+        respostasTexto.pop_front();
+        return r;
     }
 };

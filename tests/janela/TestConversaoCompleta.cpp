@@ -1,0 +1,369 @@
+// The whole conversion of the sample company through the real window: the
+// staging copy, the 31 rows of the table list in one run, "Passo 4", the four
+// procedures of "Passo 5", "Passo 6", an allocation by age on each allocation
+// tab; what became of every staging row; and the movement rows run again,
+// with the delete option, on a copy of the first run's result.
+#include "AplicacaoTeste.h"
+#include "Reconciliacao.h"
+
+#include "EmpresaExemplo.h"
+#include "common/Janela.h"
+#include "db/Ligacao.h"
+#include "db/Registos.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+namespace {
+
+const QString Base = QStringLiteral("Orvan01");
+
+void Abre(Ligacao &l, const QString &servidor, const QString &base)
+{
+    l.Abre(QStringLiteral("sqlite:") + servidor, base, QStringLiteral("sa"), QString(), 30, 15);
+}
+
+QVariant Valor(Ligacao &l, const QString &sql, const QVariantList &parametros = {})
+{
+    Registos r;
+    r.Abre(l, sql, Registos::Modo::Leitura, parametros);
+    return r.Fim() ? QVariant() : r.Valor(0);
+}
+
+int Conta(Ligacao &l, const QString &tabela, const QString &condicao = QString(), const QVariantList &parametros = {})
+{
+    return Valor(l, QStringLiteral("select count(*) from ") + tabela
+                        + (condicao.isEmpty() ? QString() : QStringLiteral(" where ") + condicao),
+                 parametros)
+        .toInt();
+}
+
+void GuardaImagem(QWidget &janela, const QString &nome)
+{
+    QString pasta = qEnvironmentVariable("CONVERSOR_PASTA_ECRAS");
+    if (pasta.isEmpty())
+        pasta = QStringLiteral(CONVERSOR_PASTA_ECRAS_DEFEITO);
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    QCoreApplication::processEvents();
+    const QString ficheiro = QDir(pasta).filePath(nome);
+    QFile::remove(ficheiro);
+    ASSERT_TRUE(janela.grab().save(ficheiro)) << ficheiro.toStdString();
+}
+
+void CopiaPasta(const QString &origem, const QString &destino)
+{
+    ASSERT_TRUE(QDir().mkpath(destino));
+    for (const QString &f : QDir(origem).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(QDir(origem).filePath(f), QDir(destino).filePath(f))) << f.toStdString();
+}
+
+// Every row of the target's movement tables, as text, sorted: the values
+// that a second conversion of the same rows must give again. Left out: the
+// row's identity and time of writing, the GUIDs, the numbers the target
+// itself gives (suppliers' and other creditors' documents, and the opening
+// documents, take the next number of their type, which a second run has
+// moved on; an opening supplier document repeats it in NumeroFor), and the prices a stock exit copies from the product (they are
+// the prices the product has when the line is posted, which the first run's
+// later entries have changed).
+using Fotografia = std::map<QString, QStringList>;
+
+Fotografia Fotografa(Ligacao &destino)
+{
+    QSet<QString> abertura;
+    {
+        Registos p;
+        p.Abre(destino, QStringLiteral("select TipoSICliD, TipoSICliC, TipoSIForD, TipoSIForC, TipoSIPro, TipoSICaiD, "
+                                       "TipoSICaiC, TipoSIBanD, TipoSIBanC from ParamGeral"));
+        for (int i = 0; !p.Fim() && i < p.NumeroCampos(); ++i)
+            abertura.insert(p.Valor(i).toString());
+    }
+    const QStringList sempre = {QStringLiteral("NumRegisto"), QStringLiteral("DataSys")};
+    const std::map<QString, QStringList> semColunas = {
+        {QStringLiteral("MovProduto"), {QStringLiteral("Identifica"), QStringLiteral("UPCompra"), QStringLiteral("UPCusto"), QStringLiteral("PMCusto")}},
+        {QStringLiteral("HistoricoGuias"), {QStringLiteral("Identifica"), QStringLiteral("UPCompra"), QStringLiteral("UPCusto"), QStringLiteral("PMCusto")}},
+        {QStringLiteral("MovFornece"), {QStringLiteral("Numero")}},
+        {QStringLiteral("MovCliente"), {}},
+        {QStringLiteral("MovCaixa"), {}},
+        {QStringLiteral("MovBanco"), {}},
+        {QStringLiteral("Atribui"), {}},
+    };
+    Fotografia f;
+    for (const auto &[tabela, fora] : semColunas) {
+        QStringList &linhas = f[tabela];
+        Registos r;
+        r.Abre(destino, QStringLiteral("select * from ") + tabela);
+        for (; !r.Fim(); r.MoveSeguinte()) {
+            const QString tipo = r.TemCampo(QStringLiteral("Tipo")) ? r.Valor(QStringLiteral("Tipo")).toString() : QString();
+            const QString cliFor = r.TemCampo(QStringLiteral("CliFor")) ? r.Valor(QStringLiteral("CliFor")).toString() : QString();
+            QStringList valores;
+            for (int i = 0; i < r.NumeroCampos(); ++i) {
+                const QString nome = r.Campo(i).nome;
+                if (sempre.contains(nome, Qt::CaseInsensitive) || fora.contains(nome, Qt::CaseInsensitive))
+                    continue;
+                const bool numeroDado = (nome.compare(QLatin1String("Numero"), Qt::CaseInsensitive) == 0
+                                         && (abertura.contains(tipo) || cliFor == QLatin1String("F")))
+                                        || (nome == QLatin1String("NumeroFor") && abertura.contains(tipo))
+                                        || ((nome == QLatin1String("Num0") || nome == QLatin1String("Num1"))
+                                            && tabela == QLatin1String("Atribui") && cliFor == QLatin1String("F"));
+                valores << nome + QLatin1Char('=') + (numeroDado ? QString() : r.Valor(i).toString());
+            }
+            linhas << valores.join(QLatin1Char('|'));
+        }
+        std::sort(linhas.begin(), linhas.end());
+    }
+    return f;
+}
+
+QStringList Diferenca(const QStringList &a, const QStringList &b)
+{
+    QStringList r;
+    std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(r));
+    return r;
+}
+
+QString Amostra(const QStringList &linhas)
+{
+    return linhas.mid(0, 5).join(QLatin1Char('\n'));
+}
+
+// What the reconciliation finds lost today, none named by the report: a row
+// that joins this list is a loss to mend, not a result to keep.
+// - Two source clients share the code "3", each with a 2014 balance row;
+//   the opening balance reads the same row (the one that nets to zero) for
+//   both, so the other's balance opens nowhere.
+const QStringList PerdasConhecidas = {
+    QStringLiteral("ZdCl02 entity \"3\": balance of its latest year not zero, no opening document, not named "
+                   "(rows 4 -2348.54, 9 0)"),
+};
+
+class ConversaoCompleta : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GaranteAplicacao();
+        ASSERT_TRUE(pasta.isValid());
+        dbf = pasta.filePath(QStringLiteral("dbf"));
+        servidor = pasta.filePath(QStringLiteral("servidor"));
+        copia = pasta.filePath(QStringLiteral("copia"));
+        EmpresaExemplo().Gera(dbf, servidor, Base);
+        janela = std::make_unique<JanelaTeste>();
+        DefineJanela(janela.get());
+        janela->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
+    }
+    void TearDown() override
+    {
+        DefineJanela(nullptr);
+        janela.reset();
+    }
+
+    // "Passo 3": the given rows (0-based), the delete option as given.
+    void Converte(const std::vector<int> &linhas, bool eliminar)
+    {
+        JanelaTeste &j = *janela;
+        j.tabPagina->setCurrentIndex(2);
+        for (int i = 0; i < j.lvwTabelas->topLevelItemCount(); ++i)
+            j.lvwTabelas->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+        for (int i : linhas)
+            j.lvwTabelas->topLevelItem(i)->setCheckState(0, Qt::Checked);
+        j.chkDeleteTabDetino->setChecked(eliminar);
+        j.mensagens.clear();
+        j.respostas = {true};
+        // The one VAT rate the target's table lacks (a supplier's 22 %) is
+        // given as 23; any other rate asked for is left without a code.
+        j.respostasTexto = {QStringLiteral("23")};
+        QTest::mouseClick(j.cmdConverteTabela, Qt::LeftButton);
+        QStringList vistas;
+        for (const auto &m : j.mensagens)
+            vistas << m.texto;
+        ASSERT_GE(j.mensagens.size(), 2u) << vistas.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(j.mensagens.front().texto, QStringLiteral("Confirma a Importação ?"));
+        EXPECT_EQ(j.mensagens.back().texto, QStringLiteral("Fim da Conversão das Tabelas Seleccionadas."))
+            << vistas.join(QLatin1Char('\n')).toStdString();
+        for (const auto &m : j.mensagens)
+            EXPECT_NE(m.icone, JanelaConversor::Icone::Erro) << m.texto.toStdString();
+    }
+
+    QTemporaryDir pasta;
+    QString dbf, servidor, copia;
+    std::unique_ptr<JanelaTeste> janela;
+};
+
+TEST_F(ConversaoCompleta, TodasAsLinhasTodosOsSeparadoresEDuasVezes)
+{
+    JanelaTeste &j = *janela;
+    // "Passo 2"
+    j.tabPagina->setCurrentIndex(1);
+    j.txtDestinoServidor->setText(QStringLiteral("sqlite:") + servidor);
+    j.txtDestinoBD->setText(Base);
+    j.txtCaminho->setPlainText(dbf);
+    QTest::mouseClick(j.cmdConverterDBF_SQL, Qt::LeftButton);
+    ASSERT_FALSE(j.mensagens.empty());
+    ASSERT_EQ(j.mensagens.back().texto, QStringLiteral("Fim de Conversão de DBF para SQL"));
+
+    // "Passo 3": the 31 rows in one run, without the delete option.
+    ASSERT_EQ(j.lvwTabelas->topLevelItemCount(), 31);
+    std::vector<int> todas(31);
+    for (int i = 0; i < 31; ++i)
+        todas[static_cast<std::size_t>(i)] = i;
+    Converte(todas, false);
+    GuardaImagem(j, QStringLiteral("conversao-passo3.png"));
+    const QString relatorio = j.Relatorio();
+
+    Fotografia primeira;
+    {
+        Ligacao destino;
+        Abre(destino, servidor, Base);
+        Ligacao staging;
+        Abre(staging, servidor, QStringLiteral("ZD_") + Base);
+        primeira = Fotografa(destino);
+        EXPECT_GT(primeira[QStringLiteral("MovCliente")].size(), 0u);
+
+        // Each staging movement row converted, named by the report, or left
+        // out by its section's own filter.
+        QStringList perdidas;
+        for (const RegraMovimentos &regra : RegrasMovimentos()) {
+            const Reconciliacao r = ReconciliaMovimentos(staging, regra, relatorio);
+            EXPECT_EQ(r.convertidas + r.nomeadas + r.deixadas + r.perdidas.size(), r.total) << regra.tabela.toStdString();
+            EXPECT_GT(r.convertidas, 0) << regra.tabela.toStdString();
+            perdidas << r.perdidas;
+        }
+        // Each entity with a balance has its opening document, or is named,
+        // or is left out by rule.
+        for (const RegraSaldos &regra : RegrasSaldos()) {
+            const Reconciliacao r = ReconciliaSaldos(staging, destino, regra, relatorio);
+            EXPECT_EQ(r.convertidas + r.nomeadas + r.deixadas + r.perdidas.size(), r.total) << regra.saldos.toStdString();
+            EXPECT_GT(r.convertidas, 0) << regra.saldos.toStdString();
+            perdidas << r.perdidas;
+        }
+        EXPECT_EQ(perdidas, PerdasConhecidas) << perdidas.join(QLatin1Char('\n')).toStdString();
+    }
+    CopiaPasta(servidor, copia);
+
+    // "Passo 4": the types the converted movements use, the companion stock
+    // types created for them.
+    j.tabPagina->setCurrentIndex(3);
+    QCoreApplication::processEvents();
+    {
+        Ligacao destino;
+        Abre(destino, servidor, Base);
+        const int emUso = Conta(destino, QStringLiteral("TabTipoMov"),
+                                QStringLiteral("Codigo in (select Tipo from MovCliente union select Tipo from MovFornece "
+                                               "union select Tipo from MovBanco union select Tipo from MovCaixa "
+                                               "union select Tipo from MovProduto)"));
+        EXPECT_GT(emUso, 0);
+        EXPECT_EQ(j.NumeroLinhasTiposMov(), emUso);
+        EXPECT_EQ(Conta(destino, QStringLiteral("MovProduto"),
+                        QStringLiteral("Tipo not in (select Codigo from TabTipoMov)")),
+                  0);
+    }
+    GuardaImagem(j, QStringLiteral("conversao-passo4.png"));
+
+    // "Passo 5", in the order of its buttons.
+    j.tabPagina->setCurrentIndex(4);
+    j.mensagens.clear();
+    QTest::mouseClick(j.cmdLimpaNulos, Qt::LeftButton);
+    ASSERT_EQ(j.mensagens.size(), 1u);
+    EXPECT_EQ(j.mensagens[0].texto, QStringLiteral("Verificação terminada."));
+    QTest::mouseClick(j.cmdCalcularPMC, Qt::LeftButton);
+    EXPECT_EQ(j.lblStatusFinal->text(), QStringLiteral("Fim de Actualização do PMC"));
+    QTest::mouseClick(j.cmdCalculaPrecos, Qt::LeftButton);
+    EXPECT_TRUE(j.lblStatusFinal->text().startsWith(QStringLiteral("FIM de Calculo de preços"))) << j.lblStatusFinal->text().toStdString();
+    QTest::mouseClick(j.cmdAcertaGuiasRemessa, Qt::LeftButton);
+    ASSERT_EQ(j.mensagens.size(), 2u) << j.mensagens.back().texto.toStdString();
+    EXPECT_EQ(j.mensagens[1].texto, QStringLiteral("Fim de Reordenação de Guias de Remessa"));
+    {
+        Ligacao destino;
+        Abre(destino, servidor, Base);
+        EXPECT_EQ(Conta(destino, QStringLiteral("MovProduto"), QStringLiteral("Tipo='GR+' and IfNull(NumOrdemGuias,'')=''")), 0);
+    }
+    GuardaImagem(j, QStringLiteral("conversao-passo5.png"));
+
+    // "Passo 6": the documents whose balance disagrees with their
+    // allocations; those of clients reset all at once.
+    j.tabPagina->setCurrentIndex(5);
+    j.mensagens.clear();
+    QTest::mouseClick(j.cmdVerAtribCli, Qt::LeftButton);
+    QTest::mouseClick(j.cmdVerAtribFor, Qt::LeftButton);
+    EXPECT_TRUE(j.mensagens.empty()) << j.mensagens.front().texto.toStdString();
+    const int listadas = j.lvwAtribClientes->topLevelItemCount();
+    GuardaImagem(j, QStringLiteral("conversao-passo6.png"));
+    QTest::mouseClick(j.chkAcertaAtribTodos_Cli, Qt::LeftButton, {}, QPoint(6, j.chkAcertaAtribTodos_Cli->height() / 2));
+    ASSERT_TRUE(j.chkAcertaAtribTodos_Cli->isChecked());
+    QTest::mouseClick(j.cmdActSaldoCli, Qt::LeftButton);
+    QTest::mouseClick(j.cmdVerAtribCli, Qt::LeftButton);
+    EXPECT_LE(j.lvwAtribClientes->topLevelItemCount(), listadas);
+    EXPECT_TRUE(j.mensagens.empty()) << j.mensagens.front().texto.toStdString();
+
+    // The allocation tabs: client 25's receipt and supplier 6's payment on
+    // account go to their oldest open documents.
+    struct PorAntiguidade {
+        int separador;
+        QLineEdit *codigo;
+        QPushButton *botao;
+        QPlainTextEdit *relatorio;
+        const char *terceiro, *tabela, *cliFor, *imagem;
+    };
+    const PorAntiguidade atribuicoes[] = {
+        {6, j.txtClienteAtrib, j.cmdAtribuiIndirect, j.txtRelatorioAtribui, "00000000025", "MovCliente", "C",
+         "conversao-atribuicoes-clientes.png"},
+        {7, j.txtForneceAtrib, j.cmdAtribuiIndirectFOR, j.txtRelatorioAtribuiFOR, "0000000006", "MovFornece", "F",
+         "conversao-atribuicoes-fornecedores.png"},
+    };
+    for (const PorAntiguidade &a : atribuicoes) {
+        Ligacao destino;
+        Abre(destino, servidor, Base);
+        const QString terceiro = QString::fromLatin1(a.terceiro);
+        const QString condicao = QStringLiteral("CliFor=? and Terceiro=?");
+        const int antes = Conta(destino, QStringLiteral("Atribui"), condicao, {QString::fromLatin1(a.cliFor), terceiro});
+        const bool abertos = Conta(destino, QString::fromLatin1(a.tabela), QStringLiteral("Codigo=? and SaldoDoc>0"), {terceiro}) >= 2;
+        j.tabPagina->setCurrentIndex(a.separador);
+        a.codigo->setText(terceiro);
+        j.mensagens.clear();
+        QTest::mouseClick(a.botao, Qt::LeftButton);
+        ASSERT_EQ(j.mensagens.size(), 1u) << j.mensagens.back().texto.toStdString();
+        EXPECT_EQ(j.mensagens[0].texto, QStringLiteral("Processo Concluído"));
+        const int feitas = Conta(destino, QStringLiteral("Atribui"), condicao, {QString::fromLatin1(a.cliFor), terceiro}) - antes;
+        EXPECT_EQ(feitas, a.relatorio->toPlainText().count(QLatin1Char('\n'))) << a.relatorio->toPlainText().toStdString();
+        if (abertos) {
+            EXPECT_GT(feitas, 0) << a.terceiro;
+        }
+        GuardaImagem(j, QString::fromLatin1(a.imagem));
+    }
+
+    // The movement rows and the opening balances again, with the delete
+    // option, on a copy of the first run's result: each document once.
+    j.txtDestinoServidor->setText(QStringLiteral("sqlite:") + copia);
+    std::vector<int> movimentos;
+    for (int i = 14; i < 31; ++i)
+        movimentos.push_back(i);
+    Converte(movimentos, true);
+    GuardaImagem(j, QStringLiteral("conversao-passo3-eliminar.png"));
+    Ligacao destino;
+        Abre(destino, copia, Base);
+    const Fotografia segunda = Fotografa(destino);
+    for (const auto &[tabela, linhas] : primeira) {
+        const QStringList &outra = segunda.at(tabela);
+        EXPECT_EQ(outra.size(), linhas.size()) << tabela.toStdString();
+        const QStringList perdidas = Diferenca(linhas, outra), novas = Diferenca(outra, linhas);
+        EXPECT_TRUE(perdidas.isEmpty()) << tabela.toStdString() << " lost:\n" << Amostra(perdidas).toStdString();
+        EXPECT_TRUE(novas.isEmpty()) << tabela.toStdString() << " new:\n" << Amostra(novas).toStdString();
+    }
+}
+
+} // namespace
