@@ -74,7 +74,7 @@ void CopiaPasta(const QString &origem, const QString &destino)
 
 // Every row of the target's movement tables, as text, sorted: the values
 // that a second conversion of the same rows must give again. Left out: the
-// row's identity and time of writing, the GUIDs, the numbers the target
+// row's identity and date and time of writing, the GUIDs, the numbers the target
 // itself gives (suppliers' and other creditors' documents, and the opening
 // documents, take the next number of their type, which a second run has
 // moved on; an opening supplier document repeats it in NumeroFor), and the prices a stock exit copies from the product (they are
@@ -92,7 +92,7 @@ Fotografia Fotografa(Ligacao &destino)
         for (int i = 0; !p.Fim() && i < p.NumeroCampos(); ++i)
             abertura.insert(p.Valor(i).toString());
     }
-    const QStringList sempre = {QStringLiteral("NumRegisto"), QStringLiteral("DataSys")};
+    const QStringList sempre = {QStringLiteral("NumRegisto"), QStringLiteral("DataSys"), QStringLiteral("Hora")};
     const std::map<QString, QStringList> semColunas = {
         {QStringLiteral("MovProduto"), {QStringLiteral("Identifica"), QStringLiteral("UPCompra"), QStringLiteral("UPCusto"), QStringLiteral("PMCusto")}},
         {QStringLiteral("HistoricoGuias"), {QStringLiteral("Identifica"), QStringLiteral("UPCompra"), QStringLiteral("UPCusto"), QStringLiteral("PMCusto")}},
@@ -251,7 +251,7 @@ TEST_F(ConversaoCompleta, TodasAsLinhasTodosOsSeparadoresEDuasVezes)
             EXPECT_GT(r.convertidas, 0) << regra.saldos.toStdString();
             perdidas << r.perdidas;
         }
-        EXPECT_EQ(perdidas, PerdasConhecidas) << perdidas.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(perdidas.join(QLatin1Char('\n')).toStdString(), PerdasConhecidas.join(QLatin1Char('\n')).toStdString());
     }
     CopiaPasta(servidor, copia);
 
@@ -320,7 +320,7 @@ TEST_F(ConversaoCompleta, TodasAsLinhasTodosOsSeparadoresEDuasVezes)
         const char *terceiro, *tabela, *cliFor, *imagem;
     };
     const PorAntiguidade atribuicoes[] = {
-        {6, j.txtClienteAtrib, j.cmdAtribuiIndirect, j.txtRelatorioAtribui, "00000000025", "MovCliente", "C",
+        {6, j.txtClienteAtrib, j.cmdAtribuiIndirect, j.txtRelatorioAtribui, "0000000025", "MovCliente", "C",
          "conversao-atribuicoes-clientes.png"},
         {7, j.txtForneceAtrib, j.cmdAtribuiIndirectFOR, j.txtRelatorioAtribuiFOR, "0000000006", "MovFornece", "F",
          "conversao-atribuicoes-fornecedores.png"},

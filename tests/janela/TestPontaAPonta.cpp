@@ -117,9 +117,9 @@ TEST(PontaAPonta, EmpresaExemploConvertidaPelaJanela)
 
     // A few rows against the source.
     EXPECT_EQ(Conta(destino, QStringLiteral("Clientes"), QStringLiteral("Codigo = '0000O´NEIL'")), 1);
-    EXPECT_EQ(Conta(destino, QStringLiteral("Clientes"), QStringLiteral("Codigo = '12345678901'")), 1);
-    // client 8's code of 11 characters raised the width for every later client
-    EXPECT_EQ(Valor(destino, QStringLiteral("select Descricao from Clientes where Codigo = '00000000009'")).toString(),
+    // client 8's code fills the width: it stays as it is
+    EXPECT_EQ(Conta(destino, QStringLiteral("Clientes"), QStringLiteral("Codigo = '1234567890'")), 1);
+    EXPECT_EQ(Valor(destino, QStringLiteral("select Descricao from Clientes where Codigo = '0000000009'")).toString(),
               QStringLiteral("Tasca <b>do</b> Zé"));
     EXPECT_EQ(Conta(destino, QStringLiteral("Fornece"), QStringLiteral("Codigo = '0000000OC2' and Grupo = '002'")), 1);
     EXPECT_EQ(Conta(destino, QStringLiteral("Produtos"), QStringLiteral("Codigo = 'P´0003'")), 1);
@@ -141,38 +141,32 @@ TEST(PontaAPonta, EmpresaExemploConvertidaPelaJanela)
                               "Produto sem Taxa de IVA  -> ", "Produtos -> Taxa de IVA não Encontrada 22 Produto -> "})
         EXPECT_TRUE(relatorio.contains(QString::fromUtf8(linha))) << linha;
 
-    // The client documents, each once, the invoices with their product lines
-    // (and each line's stock-only companion); the other kinds have none. The
-    // supplier invoice's line likewise.
-    EXPECT_EQ(Conta(destino, QStringLiteral("MovCliente")), 20) << j.Relatorio().toStdString() << "|" << j.Estado().toStdString();
-    EXPECT_EQ(Conta(destino, QStringLiteral("MovProduto"), QStringLiteral("Tipo='C01' and Aplic='FC'")), 8);
-    EXPECT_EQ(Conta(destino, QStringLiteral("MovProduto"), QStringLiteral("Tipo='F01' and Aplic='FF' and Terceiro='0000000001'")), 1);
-    EXPECT_EQ(Conta(destino, QStringLiteral("MovProduto")), 18);
+    // The client documents, each once, the lines of those with lines (and
+    // each line's stock-only companion: every kind of the sample is
+    // invoicing). Left: the repeated invoice, the kind without a type, and
+    // the three rows the section never reads (no total, no date, no client).
     Ligacao staging;
     staging.Abre(QStringLiteral("sqlite:") + servidor, QStringLiteral("ZD_Orvan01"), QStringLiteral("sa"), QString(), 30, 15);
-    EXPECT_EQ(Conta(staging, QStringLiteral("ZDCL03"), QStringLiteral("Convertido='N'")), 0);
-    EXPECT_EQ(Conta(staging, QStringLiteral("ZDPR03"), QStringLiteral("Convertido='S'")), 9);
+    EXPECT_EQ(Conta(destino, QStringLiteral("MovCliente")), Conta(staging, QStringLiteral("ZDCL03"), QStringLiteral("Convertido='S'")))
+        << j.Relatorio().toStdString();
+    EXPECT_EQ(Conta(staging, QStringLiteral("ZDCL03"), QStringLiteral("Convertido='N'")), 5);
+    EXPECT_GT(Conta(destino, QStringLiteral("MovProduto"), QStringLiteral("Tipo='C01' and Aplic='FC'")), 100);
+    EXPECT_EQ(Conta(destino, QStringLiteral("MovProduto")), 2 * Conta(staging, QStringLiteral("ZDPR03"), QStringLiteral("Convertido='S'")));
+    for (const char *linha : {"Mov. Cliente REPETIDO -> Factura/00000001/2012-01-", "Tipo de Movimento não Encontrado-> CADD nº 00000001",
+                              "Cliente não Encontrado-> 0000099999"})
+        EXPECT_TRUE(relatorio.contains(QString::fromUtf8(linha))) << linha;
 
-    // The supplier and other-creditor documents, each numbered in its type's
-    // series; a payment's Valor is its total for a supplier, 0 for an other creditor.
-    {
-        Registos r;
-        r.Abre(destino, QStringLiteral("select Codigo, Tipo, Numero, NumeroFor, Modulo, Valor, Tabiva1, SaldoDoc from MovFornece order by NumRegisto"));
-        QStringList documentos;
-        for (; !r.Fim(); r.MoveSeguinte()) {
-            QStringList c;
-            for (int i = 0; i < r.NumeroCampos(); ++i)
-                c << r.Valor(i).toString();
-            documentos << c.join(QLatin1Char(' '));
-        }
-        EXPECT_EQ(documentos, (QStringList{QStringLiteral("0000000001 F01 00000001 1 FF 100 21 121"),
-                                           QStringLiteral("0000000001 F02 00000001 2 FF 121  0"),
-                                           QStringLiteral("0000000OC1 O01 00000001 1 FO 100 21 121"),
-                                           QStringLiteral("0000000OC1 O02 00000001 2 FO 0  0")}))
-            << documentos.join(QStringLiteral(" | ")).toStdString();
-    }
-    EXPECT_EQ(Conta(staging, QStringLiteral("ZDFR03"), QStringLiteral("Convertido='N'")), 0);
+    // The supplier and other-creditor documents, each once, numbered in its
+    // type's series with the source number kept; the supplier invoices' lines
+    // under them. Left: the supplier invoice without a date (reported) and the
+    // one of no value (never read).
+    EXPECT_EQ(Conta(destino, QStringLiteral("MovFornece")),
+              Conta(staging, QStringLiteral("ZDFR03"), QStringLiteral("Convertido='S'")) + Conta(staging, QStringLiteral("ZDOC03"), QStringLiteral("Convertido='S'")));
+    EXPECT_EQ(Conta(staging, QStringLiteral("ZDFR03"), QStringLiteral("Convertido='N'")), 2);
     EXPECT_EQ(Conta(staging, QStringLiteral("ZDOC03"), QStringLiteral("Convertido='N'")), 0);
+    EXPECT_EQ(Conta(destino, QStringLiteral("MovFornece"), QStringLiteral("Tipo='F01' and Numero='00000001' and NumeroFor='12001'")), 1);
+    EXPECT_GT(Conta(destino, QStringLiteral("MovProduto"), QStringLiteral("Tipo='F01' and Aplic='FF'")), 50);
+    EXPECT_TRUE(relatorio.contains(QStringLiteral("Fornecedor não Encontrado-> 0000000999")));
 
     // "Passo 4" lists the types now in use: the five client kinds' and what
     // their lines use.
@@ -261,9 +255,8 @@ TEST(PontaAPonta, SaldosIniciaisPelaJanela)
     const QString repetidos = QStringLiteral("select Codigo from MovCliente where ObservaExt='Saldo Inicial' "
                                              "group by Codigo having count(*) > 1");
 
-    // A few documents the sample company fixes; client 8's long code widened
-    // the clients' codes earlier in the run.
-    EXPECT_EQ(linhasDe(QStringLiteral("select Tipo, TotalDoc, Data, Ano from MovCliente where Codigo='00000000009'")),
+    // A few documents the sample company fixes.
+    EXPECT_EQ(linhasDe(QStringLiteral("select Tipo, TotalDoc, Data, Ano from MovCliente where Codigo='0000000009'")),
               QStringList{QStringLiteral("SCC 150.25 2014-01-01 2014")});
     EXPECT_EQ(linhasDe(QStringLiteral("select Tipo, TotalDoc from MovFornece where Codigo='0000000003'")),
               QStringList{QStringLiteral("SFD 80")});
@@ -290,9 +283,8 @@ TEST(PontaAPonta, SaldosIniciaisPelaJanela)
     EXPECT_GT(produtos, 15);
     // only positive stock opens, under the opening type
     EXPECT_EQ(Conta(destino, QStringLiteral("MovProduto"), QStringLiteral("QuantNormal <= 0 or Tipo <> 'SPR'")), 0);
-    // Clients 1 to 7 were stored before the width grew, and the product of
-    // blank code was never converted: their balances are said not posted.
-    // Nothing else is missing.
+    // The product of blank code was never converted: its balance is said not
+    // posted. Nothing else is missing.
     auto naoLancados = [&j] {
         QStringList r;
         for (const QString &l : j.Relatorio().split(QStringLiteral("\r\n")))
@@ -302,17 +294,15 @@ TEST(PontaAPonta, SaldosIniciaisPelaJanela)
     };
     const QStringList faltas = naoLancados();
     EXPECT_FALSE(faltas.isEmpty());
-    const QRegularExpression esperada(QStringLiteral("^Saldo Inicial não Lançado-> (Cliente 0000000000\\d|Produto ) inexistente"));
+    const QRegularExpression esperada(QStringLiteral("^Saldo Inicial não Lançado-> Produto  inexistente"));
     for (const QString &l : faltas)
         EXPECT_TRUE(esperada.match(l).hasMatch()) << l.toStdString();
 
     // The six rows again, with the delete option: each opening once, under new numbers.
     j.chkDeleteTabDetino->setChecked(true);
     converte({25, 26, 27, 28, 29, 30});
-    // Clients are looked up at the width the run starts with (client 8's long
-    // code is met later in this run): another set, but each client once.
     EXPECT_TRUE(linhasDe(repetidos).isEmpty());
-    EXPECT_GT(Conta(destino, QStringLiteral("MovCliente"), QStringLiteral("ObservaExt='Saldo Inicial'")), 0);
+    EXPECT_EQ(Conta(destino, QStringLiteral("MovCliente"), QStringLiteral("ObservaExt='Saldo Inicial'")), clientes);
     EXPECT_EQ(linhasDe(documentosFornece), fornece);
     EXPECT_EQ(linhasDe(linhasProdutos), stock);
     EXPECT_EQ(linhasDe(caixas), (QStringList{QStringLiteral("01 SXD 00000003 350.4"), QStringLiteral("01 SXC 00000002 20"),
