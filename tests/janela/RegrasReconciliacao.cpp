@@ -26,7 +26,7 @@ QString TipoNaoEncontrado(const QString &chave, const QString &numero)
 
 // The tables whose sections are on main: a table joins this list when its
 // section lands, and its rows must then all be accounted for.
-const QSet<QString> SeccoesConstruidas = {QStringLiteral("ZdCl03")};
+const QSet<QString> SeccoesConstruidas = {QStringLiteral("ZdCl03"), QStringLiteral("ZdCl04"), QStringLiteral("ZdPr10")};
 
 std::vector<RegraMovimentos> Todas()
 {

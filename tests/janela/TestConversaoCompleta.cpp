@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <memory>
 
@@ -127,6 +128,13 @@ Fotografia Fotografa(Ligacao &destino)
         std::sort(linhas.begin(), linhas.end());
     }
     return f;
+}
+
+// What the reconciliation found, for the test's log.
+void Diz(const QString &tabela, const Reconciliacao &r)
+{
+    std::printf("%s: %d, converted %d, named %d, left out %d, lost %d\n", qPrintable(tabela), r.total, r.convertidas,
+                r.nomeadas, r.deixadas, static_cast<int>(r.perdidas.size()));
 }
 
 QStringList Diferenca(const QStringList &a, const QStringList &b)
@@ -239,6 +247,7 @@ TEST_F(ConversaoCompleta, TodasAsLinhasTodosOsSeparadoresEDuasVezes)
         QStringList perdidas;
         for (const RegraMovimentos &regra : RegrasMovimentos()) {
             const Reconciliacao r = ReconciliaMovimentos(staging, regra, relatorio);
+            Diz(regra.tabela, r);
             EXPECT_EQ(r.convertidas + r.nomeadas + r.deixadas + r.perdidas.size(), r.total) << regra.tabela.toStdString();
             EXPECT_GT(r.convertidas, 0) << regra.tabela.toStdString();
             perdidas << r.perdidas;
@@ -247,6 +256,7 @@ TEST_F(ConversaoCompleta, TodasAsLinhasTodosOsSeparadoresEDuasVezes)
         // or is left out by rule.
         for (const RegraSaldos &regra : RegrasSaldos()) {
             const Reconciliacao r = ReconciliaSaldos(staging, destino, regra, relatorio);
+            Diz(regra.saldos, r);
             EXPECT_EQ(r.convertidas + r.nomeadas + r.deixadas + r.perdidas.size(), r.total) << regra.saldos.toStdString();
             EXPECT_GT(r.convertidas, 0) << regra.saldos.toStdString();
             perdidas << r.perdidas;
