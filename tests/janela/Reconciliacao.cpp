@@ -46,7 +46,10 @@ Reconciliacao ReconciliaMovimentos(Ligacao &staging, const RegraMovimentos &regr
             ++r.deixadas;
             continue;
         }
-        const QStringList linhas = regra.linhasRelatorio ? regra.linhasRelatorio(q) : QStringList();
+        QStringList linhas = regra.linhasRelatorio ? regra.linhasRelatorio(q) : QStringList();
+        // Any line naming the staging row itself.
+        const QString n = QString::number(numero);
+        linhas << regra.tabela + QStringLiteral(" NumRegisto ") + n << regra.tabela + QStringLiteral(", NumRegisto ") + n;
         if (std::any_of(linhas.begin(), linhas.end(), [&](const QString &l) { return relatorio.contains(l); })) {
             ++r.nomeadas;
             continue;

@@ -13,12 +13,6 @@ QString Texto(Registos &r, const char *campo)
     return r.Valor(QString::fromLatin1(campo)).toString();
 }
 
-// Any line naming the staging row itself.
-QString Linha(Registos &r, const QString &tabela)
-{
-    return tabela + QStringLiteral(" NumRegisto ") + Texto(r, "NumRegisto");
-}
-
 QString TipoNaoEncontrado(const QString &chave, const QString &numero)
 {
     return QStringLiteral("Tipo de Movimento não Encontrado-> ") + chave + QStringLiteral(" nº ") + numero;
@@ -26,7 +20,9 @@ QString TipoNaoEncontrado(const QString &chave, const QString &numero)
 
 // The tables whose sections are on main: a table joins this list when its
 // section lands, and its rows must then all be accounted for.
-const QSet<QString> SeccoesConstruidas = {QStringLiteral("ZdCl03"), QStringLiteral("ZdCl04"), QStringLiteral("ZdPr10")};
+const QSet<QString> SeccoesConstruidas = {QStringLiteral("ZdCl03"), QStringLiteral("ZdFr03"), QStringLiteral("ZdOc03"),
+                                          QStringLiteral("ZdCl04"), QStringLiteral("ZdFr04"), QStringLiteral("ZdOc04"),
+                                          QStringLiteral("ZdPr10")};
 
 std::vector<RegraMovimentos> Todas()
 {
@@ -36,50 +32,42 @@ std::vector<RegraMovimentos> Todas()
                      return QStringList{
                          TipoNaoEncontrado(QStringLiteral("C") + (Texto(l, "Num3") + Texto(l, "Num2") + Texto(l, "Tipo")).toUpper(), numero),
                          QStringLiteral("Mov. Cliente REPETIDO -> ") + Texto(l, "Desc") + QLatin1Char('/') + numero + QLatin1Char('/')
-                             + DataIso(Texto(l, "Data")),
-                         Linha(l, QStringLiteral("ZdCl03"))};
+                             + DataIso(Texto(l, "Data"))};
                  }});
     for (const auto &[tabela, letra] : {std::pair{"ZdFr03", "F"}, {"ZdOc03", "O"}}) {
         const QString t = QString::fromLatin1(tabela), chave = QString::fromLatin1(letra);
-        r.push_back({t, QStringLiteral("Codi='' or Valo<=0"), [t, chave](Registos &l) {
+        r.push_back({t, QStringLiteral("Codi='' or Valo<=0"), [chave](Registos &l) {
                          // The number comes from the type: a row of a kind without one
                          // is named by its key alone.
-                         return QStringList{TipoNaoEncontrado(chave + (Texto(l, "Num2") + Texto(l, "Tipo")).toUpper(), QString()),
-                                            Linha(l, t)};
+                         return QStringList{TipoNaoEncontrado(chave + (Texto(l, "Num2") + Texto(l, "Tipo")).toUpper(), QString())};
                      }});
     }
     for (const char *tabela : {"ZdBc03", "ZdBc04"}) {
-        const QString t = QString::fromLatin1(tabela);
-        r.push_back({t, QStringLiteral("Valo<=0"), [t](Registos &l) {
+        r.push_back({QString::fromLatin1(tabela), QStringLiteral("Valo<=0"), [](Registos &l) {
                          return QStringList{TipoNaoEncontrado(QStringLiteral("B") + (Texto(l, "Num2") + Texto(l, "Tipo")).toUpper(),
-                                                              Numero8(Texto(l, "Num1"))),
-                                            Linha(l, t)};
+                                                              Numero8(Texto(l, "Num1")))};
                      }});
     }
     r.push_back({QStringLiteral("ZdCx03"), QStringLiteral("Codi='' or Valo<=0"), [](Registos &l) {
                      return QStringList{
                          TipoNaoEncontrado(QStringLiteral("X") + (Texto(l, "Num3") + Texto(l, "Num2") + Texto(l, "Tipo")).toUpper(),
-                                           Numero8(Texto(l, "Num1"))),
-                         Linha(l, QStringLiteral("ZdCx03"))};
+                                           Numero8(Texto(l, "Num1")))};
                  }});
     for (const auto &[tabela, clientes] : {std::pair{"ZdCl04", true}, {"ZdFr04", false}, {"ZdOc04", false}}) {
-        const QString t = QString::fromLatin1(tabela);
         const bool enche = clientes;
-        r.push_back({t, QStringLiteral("Valo<=0"), [t, enche](Registos &l) {
+        r.push_back({QString::fromLatin1(tabela), QStringLiteral("Valo<=0"), [enche](Registos &l) {
                          auto numero = [enche](const QString &n) { return enche ? Numero8(n) : n.trimmed(); };
                          const QString falta = QStringLiteral("Documento não Encontrado-> ");
                          return QStringList{falta + Texto(l, "DescD") + QStringLiteral(" nº ") + numero(Texto(l, "Num1D")),
-                                            falta + Texto(l, "DescC") + QStringLiteral(" nº ") + numero(Texto(l, "Num1C")),
-                                            Linha(l, t)};
+                                            falta + Texto(l, "DescC") + QStringLiteral(" nº ") + numero(Texto(l, "Num1C"))};
                      }});
     }
     // Headers of another kind post nothing, by the section's own rule.
-    r.push_back({QStringLiteral("ZdPr10"), QStringLiteral("Num3<>'9005' and Num3<>'9009'"),
-                 [](Registos &l) { return QStringList{Linha(l, QStringLiteral("ZdPr10"))}; }});
+    r.push_back({QStringLiteral("ZdPr10"), QStringLiteral("Num3<>'9005' and Num3<>'9009'"), {}});
     // After the leftover lines, only lines without a number or a quantity,
     // and lines of no party, stay unconverted.
     r.push_back({QStringLiteral("ZdPr03"), QStringLiteral("Num1='' or Quan=0"), [](Registos &l) {
-                     return QStringList{QStringLiteral("CliFor   Vazio-> ") + Texto(l, "Desc"), Linha(l, QStringLiteral("ZdPr03"))};
+                     return QStringList{QStringLiteral("CliFor   Vazio-> ") + Texto(l, "Desc")};
                  }});
     return r;
 }

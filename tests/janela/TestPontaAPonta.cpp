@@ -75,18 +75,20 @@ TEST(PontaAPonta, EmpresaExemploConvertidaPelaJanela)
     ASSERT_EQ(j.mensagens.back().texto, QStringLiteral("Fim de Conversão de DBF para SQL"));
     j.mensagens.clear();
 
-    // "Passo 3": rows 1 to 17, answering Yes
+    // "Passo 3": rows 1 to 17, answering Yes, and 23 for the VAT rate of a
+    // supplier's line that the target's VAT table lacks (22 %)
     j.tabPagina->setCurrentIndex(2);
     for (int i = 0; i < 17; ++i)
         j.lvwTabelas->topLevelItem(i)->setCheckState(0, Qt::Checked);
     j.respostas = {true};
+    j.respostasTexto = {QStringLiteral("23")};
     QTest::mouseClick(j.cmdConverteTabela, Qt::LeftButton);
     QStringList vistas;
     for (const auto &m : j.mensagens)
         vistas << m.texto;
-    ASSERT_EQ(j.mensagens.size(), 2u) << vistas.join(QStringLiteral(" | ")).toStdString();
-    EXPECT_EQ(j.mensagens[0].texto, QStringLiteral("Confirma a Importação ?"));
-    EXPECT_EQ(j.mensagens[1].texto, QStringLiteral("Fim da Conversão das Tabelas Seleccionadas."));
+    EXPECT_EQ(vistas, (QStringList{QStringLiteral("Confirma a Importação ?"), QStringLiteral("Indique a Taxa de Iva"),
+                                   QStringLiteral("Fim da Conversão das Tabelas Seleccionadas.")}))
+        << vistas.join(QStringLiteral(" | ")).toStdString();
     GuardaImagem(j, QStringLiteral("ponta-a-ponta-passo3.png"));
 
     Ligacao destino;
@@ -178,7 +180,7 @@ TEST(PontaAPonta, EmpresaExemploConvertidaPelaJanela)
         tipos << j.TextoTiposMov(i, 0) + QLatin1Char(' ') + j.TextoTiposMov(i, 1);
     EXPECT_TRUE(tipos.contains(QStringLiteral("C01 Factura (FT)"))) << tipos.join(QStringLiteral(", ")).toStdString();
     GuardaImagem(j, QStringLiteral("ponta-a-ponta-passo4.png"));
-    EXPECT_EQ(j.mensagens.size(), 2u) << j.mensagens.back().texto.toStdString();
+    EXPECT_EQ(j.mensagens.size(), 3u) << j.mensagens.back().texto.toStdString();
     DefineJanela(nullptr);
 }
 
