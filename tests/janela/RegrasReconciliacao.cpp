@@ -4,7 +4,6 @@
 
 #include "db/Registos.h"
 
-#include <QSet>
 
 namespace {
 
@@ -17,12 +16,6 @@ QString TipoNaoEncontrado(const QString &chave, const QString &numero)
 {
     return QStringLiteral("Tipo de Movimento não Encontrado-> ") + chave + QStringLiteral(" nº ") + numero;
 }
-
-// The tables whose sections are on main: a table joins this list when its
-// section lands, and its rows must then all be accounted for.
-const QSet<QString> SeccoesConstruidas = {QStringLiteral("ZdCl03"), QStringLiteral("ZdFr03"), QStringLiteral("ZdOc03"),
-                                          QStringLiteral("ZdCl04"), QStringLiteral("ZdFr04"), QStringLiteral("ZdOc04"),
-                                          QStringLiteral("ZdPr10")};
 
 std::vector<RegraMovimentos> Todas()
 {
@@ -81,11 +74,7 @@ QString UltimosDois(const QString &codi)
 
 std::vector<RegraMovimentos> RegrasMovimentos()
 {
-    std::vector<RegraMovimentos> r;
-    for (RegraMovimentos &regra : Todas())
-        if (SeccoesConstruidas.contains(regra.tabela))
-            r.push_back(regra);
-    return r;
+    return Todas();
 }
 
 std::vector<RegraSaldos> RegrasSaldos()
