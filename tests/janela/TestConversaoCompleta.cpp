@@ -159,6 +159,15 @@ const QStringList PerdasConhecidas = {
                    "(rows 4 -2348.54, 9 0)"),
 };
 
+// Documents allocated beyond their total today, each a wrong link to mend:
+// - Client 46's credit notes of 2012 and 2014 are both number 5 (the source
+//   numbers each year afresh); the 2014 allocation (ZdCl04 NumRegisto 100)
+//   finds its credit note by type and number alone and links the 2012 one,
+//   which then carries both allocations while the 2014 one carries none.
+const QStringList AlemDoTotalConhecidas = {
+    QStringLiteral("MovCliente 0000000046 C02 00000005 2012-12-17 1776.43 3779.36"),
+};
+
 class ConversaoCompleta : public ::testing::Test {
 protected:
     void SetUp() override
@@ -262,6 +271,27 @@ TEST_F(ConversaoCompleta, TodasAsLinhasTodosOsSeparadoresEDuasVezes)
             perdidas << r.perdidas;
         }
         EXPECT_EQ(perdidas.join(QLatin1Char('\n')).toStdString(), PerdasConhecidas.join(QLatin1Char('\n')).toStdString());
+
+        // No document allocated beyond its total: each allocation links the
+        // documents it names.
+        QStringList alemDoTotal;
+        for (const auto &[tabela, cliFor] : {std::pair{"MovCliente", "C"}, {"MovFornece", "F"}}) {
+            const QString t = QString::fromLatin1(tabela);
+            Registos r;
+            r.Abre(destino, QStringLiteral("select d.Codigo, d.Tipo, d.Numero, d.Data, d.TotalDoc, sum(a.Avalor) from ") + t
+                                + QStringLiteral(" d join Atribui a on a.CliFor=? and a.Terceiro=d.Codigo and ((a.Tipo0=d.Tipo and "
+                                                 "a.Num0=d.Numero and a.Data0=d.Data) or (a.Tipo1=d.Tipo and a.Num1=d.Numero and "
+                                                 "a.Data1=d.Data)) group by d.NumRegisto, d.Codigo, d.Tipo, d.Numero, d.Data, d.TotalDoc "
+                                                 "having round(sum(a.Avalor) - d.TotalDoc, 2) > 0 order by d.Codigo, d.Data"),
+                   Registos::Modo::Leitura, {QString::fromLatin1(cliFor)});
+            for (; !r.Fim(); r.MoveSeguinte()) {
+                QStringList c{t};
+                for (int i = 0; i < r.NumeroCampos(); ++i)
+                    c << r.Valor(i).toString();
+                alemDoTotal << c.join(QLatin1Char(' '));
+            }
+        }
+        EXPECT_EQ(alemDoTotal.join(QLatin1Char('\n')).toStdString(), AlemDoTotalConhecidas.join(QLatin1Char('\n')).toStdString());
     }
     CopiaPasta(servidor, copia);
 
