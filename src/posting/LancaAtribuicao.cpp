@@ -15,6 +15,7 @@
 #include <QDate>
 #include <QRegularExpression>
 
+#include <cstdlib>
 #include <initializer_list>
 #include <vector>
 
@@ -91,8 +92,33 @@ struct Lado {
     QVariant ano, data, numero;
 };
 
+// Of several documents of one type and number (the source numbers its series
+// again each year), the one dated nearest the allocation, the earlier on a tie;
+// otherwise an allocation of a later year settles a document of an earlier one.
+std::size_t MaisProxima(const std::vector<std::vector<QVariant>> &linhas, std::size_t colunaData, const QString &data)
+{
+    auto dataDe = [](const QString &texto) { return QDate::fromString(texto.left(10), QStringLiteral("yyyy-MM-dd")); };
+    const QDate alvo = dataDe(data);
+    if (linhas.size() < 2 || !alvo.isValid())
+        return 0;
+    std::size_t melhor = 0;
+    QDate dataMelhor;
+    for (std::size_t i = 0; i < linhas.size(); ++i) {
+        const QDate d = dataDe(linhas[i].at(colunaData).toString());
+        if (!d.isValid())
+            continue;
+        const qint64 distancia = std::abs(d.daysTo(alvo));
+        const qint64 menor = dataMelhor.isValid() ? std::abs(dataMelhor.daysTo(alvo)) : -1;
+        if (menor < 0 || distancia < menor || (distancia == menor && d < dataMelhor)) {
+            melhor = i;
+            dataMelhor = d;
+        }
+    }
+    return melhor;
+}
+
 Lado Procura(Ligacao &destino, const QString &sql, const std::vector<QVariant> &valores,
-             std::initializer_list<QVariant Lado::*> colunas)
+             std::initializer_list<QVariant Lado::*> colunas, const QString &dataAtribuicao = {})
 {
     Lado lado;
     // Two look-ups per allocation: each prepared once per connection.
@@ -100,9 +126,11 @@ Lado Procura(Ligacao &destino, const QString &sql, const std::vector<QVariant> &
     if (linhas.empty())
         return lado;
     lado.encontrado = true;
+    // The credit side's columns start Ano, Data.
+    const std::size_t escolhida = dataAtribuicao.isEmpty() ? 0 : MaisProxima(linhas, 1, dataAtribuicao);
     std::size_t i = 0;
     for (QVariant Lado::*coluna : colunas)
-        lado.*coluna = linhas.front().at(i++);
+        lado.*coluna = linhas.at(escolhida).at(i++);
     return lado;
 }
 
@@ -164,7 +192,7 @@ void LancaAtribuicao(Ligacao &ligOrigem, Ligacao &ligDestino, const QString &cli
         credito = Procura(ligDestino,
                           QStringLiteral("Select Ano,Data from MovCliente") + noLock
                               + QStringLiteral(" Where Codigo=? and Tipo=? and Numero=?"),
-                          {codigo, tipo1, numeroC}, {&Lado::ano, &Lado::data});
+                          {codigo, tipo1, numeroC}, {&Lado::ano, &Lado::data}, data0);
         credito.numero = numeroC;
     } else {
         debito = Procura(ligDestino,
@@ -174,7 +202,7 @@ void LancaAtribuicao(Ligacao &ligOrigem, Ligacao &ligDestino, const QString &cli
         credito = Procura(ligDestino,
                           QStringLiteral("Select Ano,Data,Numero from MovFornece") + noLock
                               + QStringLiteral(" Where Codigo=? and Tipo=? and NumeroFor=?"),
-                          {codigo, tipo1, numeroC}, {&Lado::ano, &Lado::data, &Lado::numero});
+                          {codigo, tipo1, numeroC}, {&Lado::ano, &Lado::data, &Lado::numero}, data0);
     }
 
     if (!debito.encontrado || !credito.encontrado) {

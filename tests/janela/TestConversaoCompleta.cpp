@@ -159,15 +159,6 @@ const QStringList PerdasConhecidas = {
                    "(rows 4 -2348.54, 9 0)"),
 };
 
-// Documents allocated beyond their total today, each a wrong link to mend:
-// - Client 46's credit notes of 2012 and 2014 are both number 5 (the source
-//   numbers each year afresh); the 2014 allocation (ZdCl04 NumRegisto 100)
-//   finds its credit note by type and number alone and links the 2012 one,
-//   which then carries both allocations while the 2014 one carries none.
-const QStringList AlemDoTotalConhecidas = {
-    QStringLiteral("MovCliente 0000000046 C02 00000005 2012-12-17 1776.43 3779.36"),
-};
-
 class ConversaoCompleta : public ::testing::Test {
 protected:
     void SetUp() override
@@ -291,7 +282,9 @@ TEST_F(ConversaoCompleta, TodasAsLinhasTodosOsSeparadoresEDuasVezes)
                 alemDoTotal << c.join(QLatin1Char(' '));
             }
         }
-        EXPECT_EQ(alemDoTotal.join(QLatin1Char('\n')).toStdString(), AlemDoTotalConhecidas.join(QLatin1Char('\n')).toStdString());
+        // A wrong link shows as a document allocated beyond its total (client
+        // 46's credit notes of 2012 and 2014 are both number 5).
+        EXPECT_TRUE(alemDoTotal.isEmpty()) << alemDoTotal.join(QLatin1Char('\n')).toStdString();
     }
     CopiaPasta(servidor, copia);
 

@@ -165,6 +165,44 @@ TEST_F(LancaAtribuicaoTeste, ProcuraOsDoisDocumentosEEscreveOuRelata)
     }
 }
 
+// The source numbers its series again each year: of several credit documents
+// of one number, the allocation settles the one dated nearest its own date.
+TEST_F(LancaAtribuicaoTeste, CreditoRepetidoNoutrosAnos)
+{
+    InsereMovClienteConvertido(destino, U("0000000007"), U("C01"), U("00000777"), U("2014-05-02"));
+    InsereMovClienteConvertido(destino, U("0000000007"), U("C02"), U("00000046"), U("2012-06-01"));
+    InsereMovClienteConvertido(destino, U("0000000007"), U("C02"), U("00000046"), U("2014-06-01"));
+    InsereMovClienteConvertido(destino, U("0000000007"), U("C02"), U("00000046"), U("2016-06-01"));
+    InsereMovForneceConvertido(destino, U("0000000009"), U("F01"), U("00000501"), U("777"), U("2014-05-02"));
+    InsereMovForneceConvertido(destino, U("0000000009"), U("F02"), U("00000502"), U("46"), U("2013-01-10"));
+    InsereMovForneceConvertido(destino, U("0000000009"), U("F02"), U("00000503"), U("46"), U("2014-04-30"));
+    InsereMovForneceConvertido(destino, U("0000000009"), U("F02"), U("00000504"), U("46"), U("2014-05-04"));
+    struct Caso {
+        const char *cliFor, *codigo;
+        LinhaAtribuicao linha;
+        Colunas escrita;
+    };
+    LinhaAtribuicao cliente;
+    cliente.num1D = U("777");
+    cliente.num1C = U("46");
+    cliente.data = U("02/05/2014");
+    LinhaAtribuicao fornecedor = Fornecedor();
+    fornecedor.num1D = U("777");
+    fornecedor.num1C = U("46");
+    fornecedor.data = U("02/05/2014");
+    const Caso casos[] = {
+        {"C", "0000000007", cliente, Colunas{{"Ano1", "2014"}, {"Num1", "00000046"}, {"Data1", "2014-06-01"}}},
+        // Two days either side: the earlier.
+        {"F", "0000000009", fornecedor, Colunas{{"Ano1", "2014"}, {"Num1", "00000503"}, {"Data1", "2014-04-30"}}},
+    };
+    for (const Caso &c : casos) {
+        const int32_t n = InsereAtribuicao(staging, Tabela(c.cliFor), c.linha);
+        LancaAtribuicao(staging, destino, U(c.cliFor), U(c.codigo), n);
+        ASSERT_EQ(Convertido(Tabela(c.cliFor), n), U("S")) << c.cliFor;
+        ComparaColunas(UltimaLinha(destino, QStringLiteral("Atribui")), c.escrita, c.cliFor);
+    }
+}
+
 TEST_F(LancaAtribuicaoTeste, LinhaJaConvertidaOuInexistenteNadaFaz)
 {
     LinhaAtribuicao convertida;
