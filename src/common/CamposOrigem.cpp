@@ -1,5 +1,6 @@
 #include "common/CamposOrigem.h"
 
+#include "common/Montante.h"
 #include "db/Registos.h"
 
 QString TextoNaoNulo(const QString &texto)
@@ -7,8 +8,18 @@ QString TextoNaoNulo(const QString &texto)
     return texto.isNull() ? QStringLiteral("") : texto;
 }
 
+QString TextoDeValor(const QVariant &valor)
+{
+    if (valor.isNull())
+        return QStringLiteral("");
+    // A number field comes as a double, whose own text turns 1000000 into
+    // "1e+06": written out in full instead, as the source shows it.
+    if (valor.typeId() == QMetaType::Double)
+        return Montante::DeVariant(valor).ParaTexto();
+    return TextoNaoNulo(valor.toString());
+}
+
 QString TextoOrigem(Registos &origem, const QString &coluna)
 {
-    const QVariant v = origem.Valor(coluna);
-    return v.isNull() ? QStringLiteral("") : TextoNaoNulo(v.toString());
+    return TextoDeValor(origem.Valor(coluna));
 }

@@ -1,6 +1,7 @@
 #include "posting/LancaMovProduto.h"
 
 #include "common/AcessoDados.h"
+#include "common/CamposOrigem.h"
 #include "common/Definicoes.h"
 #include "common/Janela.h"
 #include "common/Relatorio.h"
@@ -69,7 +70,7 @@ bool EmBranco(const QString &texto)
 
 QString Texto(const QVariant &valor)
 {
-    return valor.isNull() ? QStringLiteral("") : valor.toString();
+    return TextoDeValor(valor);
 }
 
 QString SubstituiApostrofo(const QString &codigo)

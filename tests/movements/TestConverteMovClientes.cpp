@@ -1,6 +1,8 @@
 #include "ConversaoMovimentosTeste.h"
 
 #include "app/Comandos.h"
+#include "app/ConverteDbfParaSql.h"
+#include "db/Esquema.h"
 #include "db/ErroBD.h"
 #include "db/Registos.h"
 #include "posting/RegistosConvertidos.h"
@@ -307,6 +309,60 @@ TEST_F(MovClientes, CodigoDoClienteEDasLinhas)
                   QString::fromUtf8(c.codigo));
         EXPECT_EQ(TamCodCliente, c.tamanhoDepois);
     }
+}
+
+// Number fields of the source read as text: whole numbers written out in
+// full, as the source shows them, never in exponent form.
+TEST_F(MovClientes, CamposNumericosLidosComoTexto)
+{
+    // The staging copy makes money columns of dBase number fields.
+    for (const char *t : {"ZDCL03", "ZDPR03"})
+        staging.Executa(QStringLiteral("drop table ") + QLatin1String(t));
+    std::vector<CampoDbf> cabecalho, linhas;
+    for (const char *nome : {"CODI", "NUM2", "NUM3", "TIPO", "DATA", "VENC", "DESC", "OBSE"})
+        cabecalho.push_back({QString::fromLatin1(nome),
+                             std::string(nome) == "DATA" || std::string(nome) == "VENC" ? 'D' : 'C', 30});
+    for (const char *nome : {"NUM1", "NCON", "MER1", "MER2", "MER3", "MER4", "IVA1", "IVA2", "IVA3", "IVA4", "VALO", "PAGO"})
+        cabecalho.push_back({QString::fromLatin1(nome), 'N', 12, 2});
+    for (const char *nome : {"CLIE", "FORN", "NUM2", "NUM3", "TIPO", "NOME", "DESC", "DATA", "UNID", "VEND"})
+        linhas.push_back({QString::fromLatin1(nome), std::string(nome) == "DATA" ? 'D' : 'C', 40});
+    for (const char *nome : {"NUM1", "CODI", "PUNI", "VALO", "QUAN", "DESC1", "DESC2", "DESC3", "IVA", "DESP", "TPRO"})
+        linhas.push_back({QString::fromLatin1(nome), 'N', 12, 4});
+    CriaTabela(staging, DefinicaoTabelaStaging(QStringLiteral("ZDCL03"), cabecalho));
+    CriaTabela(staging, DefinicaoTabelaStaging(QStringLiteral("ZDPR03"), linhas));
+    Insere(destino, QStringLiteral("Produtos"), {QStringLiteral("Codigo"), QStringLiteral("Descricao")},
+           {QStringLiteral("2000000"), QStringLiteral("Produto numerado")});
+
+    struct Caso {
+        const char *num1, *ncon, *produto;
+        const char *numero, *contribuinte;
+    };
+    const Caso casos[] = {
+        {"77", "123456789", "2000000", "00000077", "123456789"},
+        {"1000000", "500000000", "2000000", "01000000", "500000000"},
+        {"1230000", "510000000", "2000000", "01230000", "510000000"},
+        {"12000000", "500100200", "2000000", "12000000", "500100200"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.num1);
+        DocumentoCliente d;
+        d.num1 = QString::fromLatin1(c.num1);
+        d.ncon = QString::fromLatin1(c.ncon);
+        InsereDocumentoCliente(staging, d);
+        LinhaProduto l = LinhaDe(d, QString::fromLatin1(c.produto));
+        const int32_t linha = InsereLinhaProduto(staging, l);
+
+        Converte();
+
+        const QVariantMap mc = Linha(destino, QStringLiteral("select * from MovCliente order by NumRegisto desc"));
+        EXPECT_EQ(mc.value(QStringLiteral("Numero")).toString(), QString::fromLatin1(c.numero));
+        EXPECT_EQ(mc.value(QStringLiteral("Contribuinte")).toString(), QString::fromLatin1(c.contribuinte));
+        EXPECT_EQ(Convertido(QStringLiteral("ZDPR03"), linha), QStringLiteral("S"));
+        EXPECT_EQ(Valor(destino, QStringLiteral("select Numero || '/' || Codigo from MovProduto where Tipo='FAC' "
+                                                "order by NumRegisto desc")).toString(),
+                  QString::fromLatin1(c.numero) + QLatin1Char('/') + QString::fromLatin1(c.produto));
+    }
+    EXPECT_TRUE(janela.relatorio.isEmpty()) << janela.relatorio.toStdString();
 }
 
 // The series of the type moves only forward, compared as text.
