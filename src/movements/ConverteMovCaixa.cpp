@@ -34,7 +34,7 @@ Seguimento ConverteMovimentoCaixa(ContextoMovimentos &ctx, Registos &origem)
     ResolveTipoMovimento(ctx.destino, chave, tipo);
     // A number that the source leaves Null stays "S/Número".
     const QVariant num1 = origem.Valor(QStringLiteral("Num1"));
-    const QString numero = NumeroDocumento(num1.isNull() ? QStringLiteral("S/Número") : num1.toString());
+    const QString numero = NumeroDocumento(num1.isNull() ? QStringLiteral("S/Número") : TextoDeValor(num1));
     const QString textoData = texto("Data").trimmed();
     const QString data = textoData.isEmpty() ? QStringLiteral("") : ConverteData(textoData, TabelaOrigem, numRegisto);
     const QString ano = data.left(4);

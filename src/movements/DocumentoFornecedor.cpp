@@ -23,7 +23,7 @@ QVariant T(const char *texto) { return QString::fromUtf8(texto); }
 void LeDocumentoOrigem(Registos &origem, DocumentoFornecedor &d)
 {
     const QVariant num1 = origem.Valor(QStringLiteral("Num1"));
-    d.numeroFor = num1.isNull() ? QStringLiteral("S/Número") : TextoNaoNulo(num1.toString().trimmed());
+    d.numeroFor = num1.isNull() ? QStringLiteral("S/Número") : TextoNaoNulo(TextoDeValor(num1).trimmed());
     d.contribuinte = TextoNaoNulo(TextoOrigem(origem, QStringLiteral("NCon")).trimmed());
     d.observa = TextoOrigem(origem, QStringLiteral("Obse"));
     d.observaExt = TextoOrigem(origem, QStringLiteral("Desc"));
