@@ -30,8 +30,7 @@ Seguimento ConverteGuia(ContextoMovimentos &ctx, Registos &origem)
     QString codigo = CodigoTerceiro(codi, TamCodCliente);
     QString numero = NumeroDocumento(num1);
     // A note without a date is posted without one.
-    const QString textoData = dataOrigem.trimmed();
-    const QString data = textoData.isEmpty() ? QStringLiteral("") : ConverteData(textoData, TabelaOrigem, numRegisto);
+    const QString data = ConverteDataOuVazia(dataOrigem, TabelaOrigem, numRegisto);
     const QString ano = data.left(4);
 
     MostraEstado(QStringLiteral("Guias -> ") + dataOrigem + QStringLiteral(" // ") + num1 + QStringLiteral("    [")

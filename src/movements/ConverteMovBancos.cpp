@@ -11,9 +11,7 @@
 #include "movements/PassosCaixaBancos.h"
 #include "movements/PassosComuns.h"
 #include "movements/SeccaoMovimentos.h"
-#include "posting/AvancaSerie.h"
 #include "posting/LinhaDestino.h"
-#include "posting/RegistosConvertidos.h"
 
 namespace {
 
@@ -36,23 +34,17 @@ Seguimento ConverteMovimentoBanco(ContextoMovimentos &ctx, Registos &origem, boo
     tipo.ultNumero = QStringLiteral("Nothing");
     ResolveTipoMovimento(ctx.destino, chave, tipo);
     const QString numero = NumeroDocumento(texto("Num1"));
-    const QString textoData = texto("Data").trimmed();
-    const QString data = textoData.isEmpty() ? QStringLiteral("") : ConverteData(textoData, tabela, numRegisto);
+    const QString data = ConverteDataOuVazia(texto("Data"), tabela, numRegisto);
     const QString ano = data.left(4);
 
     MostraEstado((cheque ? QStringLiteral("Movimentos de Bancos (pré-Datados) -> ")
                          : QStringLiteral("Movimentos de Bancos -> "))
                  + tipo.codigo + QStringLiteral(" // ") + numero + QStringLiteral(" // ") + data);
 
-    if (!tipo.Encontrado()) {
-        RelataTipoNaoEncontrado(chave, numero);
+    const QString movimento =
+        cheque ? QStringLiteral("Movimento de Bancos (pré-Datado)") : QStringLiteral("Movimento de Bancos");
+    if (!TemTipoEData(tipo, data, chave, numero, movimento, tabela, numRegisto))
         return Seguimento::Continua;
-    }
-    if (data.isEmpty()) {
-        RelataSemData(cheque ? QStringLiteral("Movimento de Bancos (pré-Datado)") : QStringLiteral("Movimento de Bancos"),
-                      chave, numero, tabela, numRegisto);
-        return Seguimento::Continua;
-    }
 
     // Only the exact word: "sim" or " SIM" is not reconciled.
     const bool reconciliado = !cheque && texto("Cons") == QLatin1String("SIM");
@@ -94,13 +86,7 @@ Seguimento ConverteMovimentoBanco(ContextoMovimentos &ctx, Registos &origem, boo
         {QStringLiteral("DataSys"), DataHoraActual(ctx.destino)},
     };
 
-    // The row, its mark and the series step commit together.
-    UnidadeConversao unidade(ctx.destino, &ctx.staging);
-    OrigemConversao registo(tabela, numRegisto);
-    RegistaDestino(QStringLiteral("MovBanco"), InsereLinhaDestino(ctx.destino, QStringLiteral("MovBanco"), colunas));
-    MarcaConvertido(ctx.staging, tabela, numRegisto);
-    AvancaSerie(ctx.destino, tipo.codigo, numero);
-    unidade.Confirma();
+    GravaMovimento(ctx, QStringLiteral("MovBanco"), colunas, tabela, numRegisto, tipo.codigo, numero);
     return Seguimento::Continua;
 }
 

@@ -12,9 +12,7 @@
 #include "movements/PassosCaixaBancos.h"
 #include "movements/PassosComuns.h"
 #include "movements/SeccaoMovimentos.h"
-#include "posting/AvancaSerie.h"
 #include "posting/LinhaDestino.h"
-#include "posting/RegistosConvertidos.h"
 
 namespace {
 
@@ -35,18 +33,11 @@ Seguimento ConverteMovimentoCaixa(ContextoMovimentos &ctx, Registos &origem)
     // A number that the source leaves Null stays "S/Número".
     const QVariant num1 = origem.Valor(QStringLiteral("Num1"));
     const QString numero = NumeroDocumento(num1.isNull() ? QStringLiteral("S/Número") : TextoDeValor(num1));
-    const QString textoData = texto("Data").trimmed();
-    const QString data = textoData.isEmpty() ? QStringLiteral("") : ConverteData(textoData, TabelaOrigem, numRegisto);
+    const QString data = ConverteDataOuVazia(texto("Data"), TabelaOrigem, numRegisto);
     const QString ano = data.left(4);
 
-    if (!tipo.Encontrado()) {
-        RelataTipoNaoEncontrado(chave, numero);
+    if (!TemTipoEData(tipo, data, chave, numero, QStringLiteral("Movimento de Caixa"), TabelaOrigem, numRegisto))
         return Seguimento::Continua;
-    }
-    if (data.isEmpty()) {
-        RelataSemData(QStringLiteral("Movimento de Caixa"), chave, numero, TabelaOrigem, numRegisto);
-        return Seguimento::Continua;
-    }
 
     // The source can hold several lines under one type, number and year: each
     // later one takes a payment form still free under them.
@@ -90,13 +81,7 @@ Seguimento ConverteMovimentoCaixa(ContextoMovimentos &ctx, Registos &origem)
         colunas.emplace_back(Numerado("IvaIntra", b), QVariant(0));
     }
 
-    // The row, its mark and the series step commit together.
-    UnidadeConversao unidade(ctx.destino, &ctx.staging);
-    OrigemConversao registo(TabelaOrigem, numRegisto);
-    RegistaDestino(QStringLiteral("MovCaixa"), InsereLinhaDestino(ctx.destino, QStringLiteral("MovCaixa"), colunas));
-    MarcaConvertido(ctx.staging, TabelaOrigem, numRegisto);
-    AvancaSerie(ctx.destino, tipo.codigo, numero);
-    unidade.Confirma();
+    GravaMovimento(ctx, QStringLiteral("MovCaixa"), colunas, TabelaOrigem, numRegisto, tipo.codigo, numero);
     return Seguimento::Continua;
 }
 

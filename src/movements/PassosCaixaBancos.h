@@ -1,7 +1,12 @@
 #pragma once
 
+#include "posting/LinhaDestino.h"
+
 #include <QString>
 #include <cstdint>
+
+struct ContextoMovimentos;
+struct TipoMovimento;
 
 // Steps the bank and cash sections share.
 
@@ -14,3 +19,14 @@ QString CodigoCaixaBanco(const QString &codi);
 // " nº " + number + " (<table> NumRegisto n)" in the report.
 void RelataSemData(const QString &movimento, const QString &chave, const QString &numero, const QString &tabelaStaging,
                    int32_t numRegisto);
+
+// A movement converts only with a type found and a date: a type not found is
+// reported (RelataTipoNaoEncontrado), then a missing date (RelataSemData
+// under `movimento`); true when neither is missing.
+bool TemTipoEData(const TipoMovimento &tipo, const QString &data, const QString &chave, const QString &numero,
+                  const QString &movimento, const QString &tabelaStaging, int32_t numRegisto);
+
+// The movement's one row in `tabelaDestino`, its staging mark and its type's
+// series step, committed together.
+void GravaMovimento(ContextoMovimentos &ctx, const QString &tabelaDestino, const ColunasLinha &colunas,
+                    const QString &tabelaStaging, int32_t numRegisto, const QString &tipo, const QString &numero);

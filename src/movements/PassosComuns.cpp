@@ -78,6 +78,12 @@ QString ConverteData(const QString &texto, const QString &tabelaStaging, int32_t
     return LeDataOuErro(texto, tabelaStaging, numRegisto).toString(QStringLiteral("yyyy-MM-dd"));
 }
 
+QString ConverteDataOuVazia(const QString &texto, const QString &tabelaStaging, int32_t numRegisto)
+{
+    const QString aparado = texto.trimmed();
+    return aparado.isEmpty() ? QStringLiteral("") : ConverteData(aparado, tabelaStaging, numRegisto);
+}
+
 DatasDocumento ConverteDatasDocumento(const QString &data, const QVariant &venc, const QString &tabelaStaging,
                                       int32_t numRegisto)
 {

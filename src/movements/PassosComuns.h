@@ -57,6 +57,10 @@ bool PromoveModulo(Ligacao &destino, const QString &chave, TipoMovimento &tipo, 
 // and the row's NumRegisto.
 QString ConverteData(const QString &texto, const QString &tabelaStaging, int32_t numRegisto);
 
+// As ConverteData, on the text trimmed here; an empty date stays "" (the row
+// is posted, or reported, without one).
+QString ConverteDataOuVazia(const QString &texto, const QString &tabelaStaging, int32_t numRegisto);
+
 struct DatasDocumento {
     QString data;     // "yyyy-mm-dd"
     QString dataVenc; // "yyyy-mm-dd"; the document date when the due date is empty

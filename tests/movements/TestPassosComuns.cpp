@@ -38,6 +38,22 @@ TEST(PassosComuns, ConverteData)
     }
 }
 
+TEST(PassosComuns, DataOuVazia)
+{
+    EXPECT_EQ(ConverteDataOuVazia(QStringLiteral(" 1/2/2005 "), QStringLiteral("ZdCx03"), 3), QStringLiteral("2005-02-01"));
+    for (const QString &vazia : {QString(), QStringLiteral(""), QStringLiteral("   ")}) {
+        const QString d = ConverteDataOuVazia(vazia, QStringLiteral("ZdCx03"), 3);
+        EXPECT_TRUE(d.isEmpty());
+        EXPECT_FALSE(d.isNull()) << "an empty date reaches the target as empty text, not Null";
+    }
+    try {
+        ConverteDataOuVazia(QStringLiteral(" 32/01/2005"), QStringLiteral("ZdCx03"), 3);
+        ADD_FAILURE() << "no error";
+    } catch (const ErroBD &e) {
+        EXPECT_EQ(e.Descricao(), QStringLiteral("Data inválida \"32/01/2005\" na tabela ZdCx03, NumRegisto 3"));
+    }
+}
+
 TEST(PassosComuns, DatasDoDocumento)
 {
     struct Caso {
