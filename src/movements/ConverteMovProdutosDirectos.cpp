@@ -6,6 +6,7 @@
 #include "db/Ligacao.h"
 #include "db/Registos.h"
 #include "movements/PassosComuns.h"
+#include "movements/PassosProdutos.h"
 #include "movements/SeccaoMovimentos.h"
 #include "posting/LancaMovProduto.h"
 #include "posting/RegistosConvertidos.h"
@@ -40,34 +41,18 @@ bool ModuloDeTerceiros(const QString &modulo)
            || modulo == QLatin1String("FF");
 }
 
-// A day/month/year text as "yyyy-mm-dd"; an empty date stays empty (its
-// lines are posted without one), any other text that is no date ends the
-// command naming the row.
-QString DataDaLinha(const QString &data, int32_t numRegisto)
-{
-    const QString texto = data.trimmed();
-    return texto.isEmpty() ? QStringLiteral("") : ConverteData(texto, TabelaOrigem, numRegisto);
-}
-
 Seguimento ConverteLinha(ContextoMovimentos &ctx, Registos &origem)
 {
-    auto texto = [&origem](const char *coluna) { return TextoOrigem(origem, QLatin1String(coluna)); };
-    const int32_t numRegisto = origem.Valor(QStringLiteral("NumRegisto")).toInt();
-    // As stored: the posting finds the document's lines by them.
-    const QString num1 = texto("Num1");
-    const QString num2 = texto("Num2");
-    const QString num3 = texto("Num3");
-    const QString tipoOrigem = texto("Tipo");
-    const QString dataOrigem = texto("Data");
-    const QString descricao = texto("Desc");
+    const LinhaProdutoOrigem linha = LeLinhaProduto(origem);
 
-    const QString chave = ChaveTipoMovOrigem(QStringLiteral("P"), {num3, num2, tipoOrigem});
-    const QString numero = NumeroDocumento(num1);
-    const QString data = DataDaLinha(dataOrigem, numRegisto);
+    const QString chave = ChaveTipoMovOrigem(QStringLiteral("P"), {linha.num3, linha.num2, linha.tipo});
+    const QString numero = NumeroDocumento(linha.num1);
+    // An empty date stays empty: the lines are posted without one.
+    const QString data = ConverteDataOuVazia(linha.data, TabelaOrigem, linha.numRegisto);
     const QString ano = TextoNaoNulo(data.left(4));
 
     TipoMovimento tipo;
-    if (!TipoFixo(num3, tipo))
+    if (!TipoFixo(linha.num3, tipo))
         ResolveTipoMovimento(ctx.destino, chave, tipo);
 
     // A type of a party's module moves to stocks, lastingly, and is read
@@ -75,17 +60,16 @@ Seguimento ConverteLinha(ContextoMovimentos &ctx, Registos &origem)
     bool corrigido = false;
     for (;;) {
         if (!tipo.Encontrado()) {
-            EscreveRelatorio(QStringLiteral("Tipo Mov. não Encontrado-> ") + descricao + QStringLiteral(" Nº ") + numero
-                             + QStringLiteral(" de ") + data + QStringLiteral(" (") + chave + QLatin1Char(')'));
+            EscreveRelatorio(QStringLiteral("Tipo Mov. não Encontrado-> ") + linha.descricao + QStringLiteral(" Nº ")
+                             + numero + QStringLiteral(" de ") + data + QStringLiteral(" (") + chave + QLatin1Char(')'));
             return Seguimento::Continua;
         }
-        MostraEstado(QStringLiteral("Movimentos de Produtos -> ") + tipo.codigo + QStringLiteral(" // ") + data
-                     + QStringLiteral(" // ") + numero + QStringLiteral("   [") + descricao + QStringLiteral("]  "));
+        MostraEstadoProduto(tipo.codigo, data, numero, linha.descricao);
         if (!ModuloDeTerceiros(tipo.modulo))
             break;
         if (corrigido) {
             EscreveRelatorio(QStringLiteral("Tipo Mov. sem Módulo ST-> ") + tipo.codigo + QStringLiteral(" (")
-                             + tipo.modulo + QStringLiteral(") ") + descricao + QStringLiteral(" Nº ") + numero
+                             + tipo.modulo + QStringLiteral(") ") + linha.descricao + QStringLiteral(" Nº ") + numero
                              + QStringLiteral(" de ") + data + QStringLiteral(" (") + chave + QLatin1Char(')'));
             return Seguimento::Continua;
         }
@@ -102,10 +86,10 @@ Seguimento ConverteLinha(ContextoMovimentos &ctx, Registos &origem)
     };
     const QString vazio = QStringLiteral("");
     const Chamada chamadas[] = {
-        {num3 == QLatin1String("9012"), vazio}, {num3 == QLatin1String("9013"), vazio},
-        {num2 == QLatin1String("TF"), tipoOrigem}, {num2 == QLatin1String("RT"), tipoOrigem},
-        {num2 == QLatin1String("DT"), tipoOrigem}, {num2 == QLatin1String("LD"), tipoOrigem},
-        {num2 == QLatin1String("NP"), tipoOrigem},
+        {linha.num3 == QLatin1String("9012"), vazio}, {linha.num3 == QLatin1String("9013"), vazio},
+        {linha.num2 == QLatin1String("TF"), linha.tipo}, {linha.num2 == QLatin1String("RT"), linha.tipo},
+        {linha.num2 == QLatin1String("DT"), linha.tipo}, {linha.num2 == QLatin1String("LD"), linha.tipo},
+        {linha.num2 == QLatin1String("NP"), linha.tipo},
     };
     if (std::none_of(std::begin(chamadas), std::end(chamadas), [](const Chamada &c) { return c.aplica; }))
         return Seguimento::Continua;
@@ -116,9 +100,9 @@ Seguimento ConverteLinha(ContextoMovimentos &ctx, Registos &origem)
             continue;
         QString numeroDoc = numero;
         QString terceiro = vazio;
-        LancaMovProduto(ctx.staging, ctx.destino, tipo.codigo, numeroDoc, data, ano, terceiro, vazio, num1, num2,
-                        num3, dataOrigem, vazio, tipo.modulo, tipo.afectaCli, tipo.afectaFor, tipo.afectaStk,
-                        c.tipoOrigem, false, false, false, 0);
+        LancaMovProduto(ctx.staging, ctx.destino, tipo.codigo, numeroDoc, data, ano, terceiro, vazio, linha.num1,
+                        linha.num2, linha.num3, linha.data, vazio, tipo.modulo, tipo.afectaCli, tipo.afectaFor,
+                        tipo.afectaStk, c.tipoOrigem, false, false, false, 0);
     }
     unidade.Confirma();
     return Seguimento::Continua;

@@ -7,6 +7,7 @@
 #include "db/Ligacao.h"
 #include "db/Registos.h"
 #include "movements/PassosComuns.h"
+#include "movements/PassosProdutos.h"
 #include "movements/SeccaoMovimentos.h"
 #include "posting/LancaMovProduto.h"
 #include "posting/RegistosConvertidos.h"
@@ -43,43 +44,36 @@ Acerto DecideAcerto(const QString &clie, const QString &forn, const QString &tip
 Seguimento ConverteLinha(ContextoMovimentos &ctx, Registos &origem)
 {
     auto texto = [&origem](const char *coluna) { return TextoOrigem(origem, QLatin1String(coluna)); };
-    const int32_t numRegisto = origem.Valor(QStringLiteral("NumRegisto")).toInt();
-    const QString num1 = texto("Num1");
-    const QString num2 = texto("Num2");
-    const QString num3 = texto("Num3");
-    const QString tipoOrigem = texto("Tipo");
-    const QString dataOrigem = texto("Data");
-    const QString descricao = texto("Desc");
+    const LinhaProdutoOrigem linha = LeLinhaProduto(origem);
 
     // Filled to 8 by the posting.
-    QString numero = num1.trimmed();
+    QString numero = linha.num1.trimmed();
     // An empty date stays empty: the line is posted without one.
-    const QString textoData = dataOrigem.trimmed();
-    const QString data = textoData.isEmpty() ? QStringLiteral("") : ConverteData(textoData, TabelaOrigem, numRegisto);
+    const QString data = ConverteDataOuVazia(linha.data, TabelaOrigem, linha.numRegisto);
     const QString ano = TextoNaoNulo(data.left(4));
 
-    Acerto a = DecideAcerto(texto("Clie"), texto("Forn"), tipoOrigem);
+    Acerto a = DecideAcerto(texto("Clie"), texto("Forn"), linha.tipo);
     if (a.tipo.isEmpty() || a.cliFor.isEmpty()) {
         // The parentheses name the line, so that the consultant can find it.
-        const QString linha = QStringLiteral(" (") + ChaveTipoMovOrigem(QStringLiteral("P"), {num3, num2, tipoOrigem})
-                              + QStringLiteral(", ZdPr03 nº ") + QString::number(numRegisto) + QLatin1Char(')');
+        const QString onde = QStringLiteral(" (")
+                             + ChaveTipoMovOrigem(QStringLiteral("P"), {linha.num3, linha.num2, linha.tipo})
+                             + QStringLiteral(", ZdPr03 nº ") + QString::number(linha.numRegisto) + QLatin1Char(')');
         if (a.cliFor.isEmpty())
-            EscreveRelatorio(QStringLiteral("CliFor   Vazio-> ") + descricao + linha);
+            EscreveRelatorio(QStringLiteral("CliFor   Vazio-> ") + linha.descricao + onde);
         if (a.tipo.isEmpty())
-            EscreveRelatorio(QStringLiteral("Tipo Mov. não Encontrado-> ") + descricao + linha);
+            EscreveRelatorio(QStringLiteral("Tipo Mov. não Encontrado-> ") + linha.descricao + onde);
         return Seguimento::Continua;
     }
 
-    MostraEstado(QStringLiteral("Movimentos de Produtos -> ") + a.tipo + QStringLiteral(" // ") + data
-                 + QStringLiteral(" // ") + numero + QStringLiteral("   [") + descricao + QStringLiteral("]  "));
+    MostraEstadoProduto(a.tipo, data, numero, linha.descricao);
     const QString aplic = QStringLiteral("ST");
     const QString nenhum = QStringLiteral("NA");
     const QString vazio = QStringLiteral("");
     // The line, its mark and its type's series commit together.
     UnidadeConversao unidade(ctx.destino, &ctx.staging);
-    LancaMovProduto(ctx.staging, ctx.destino, a.tipo, numero, data, ano, a.terceiro, a.cliFor, num1, num2, num3,
-                    dataOrigem, a.codigoOrigem, aplic, nenhum, nenhum, a.afectaStk, vazio, false, true, true,
-                    numRegisto);
+    LancaMovProduto(ctx.staging, ctx.destino, a.tipo, numero, data, ano, a.terceiro, a.cliFor, linha.num1, linha.num2,
+                    linha.num3, linha.data, a.codigoOrigem, aplic, nenhum, nenhum, a.afectaStk, vazio, false, true,
+                    true, linha.numRegisto);
     unidade.Confirma();
     return Seguimento::Continua;
 }
