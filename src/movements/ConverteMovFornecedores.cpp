@@ -9,7 +9,6 @@
 #include "movements/DocumentoFornecedor.h"
 #include "movements/PassosComuns.h"
 #include "movements/SeccaoMovimentos.h"
-#include "posting/AvancaSerie.h"
 #include "posting/LancaMovProduto.h"
 #include "posting/RegistosConvertidos.h"
 
@@ -49,20 +48,8 @@ Seguimento ConverteDocumento(ContextoMovimentos &ctx, Registos &origem)
     const DatasDocumento datas =
         ConverteDatasDocumento(dataOrigem, origem.Valor(QStringLiteral("Venc")), TabelaOrigem, numRegisto);
 
-    if (!tipo.Encontrado()) {
-        // The number comes from the type: none yet.
-        RelataTipoNaoEncontrado(chave, QStringLiteral(""));
+    if (!CompletaDocumento(d, tipo, datas, chave))
         return Seguimento::Continua;
-    }
-
-    d.tipo = tipo.codigo;
-    d.numero = tipo.ultNumero;
-    d.data = datas.data;
-    d.dataVenc = datas.dataVenc;
-    d.ano = datas.ano;
-    d.condPag = datas.condPag;
-    d.afecta = tipo.afectaFor;
-    d.modulo = tipo.modulo;
 
     MostraEstado(QStringLiteral("Movimentos de Fornecedores -> ") + tipo.codigo + QStringLiteral(" // ") + d.data
                  + QStringLiteral(" // ") + d.numeroFor + QStringLiteral("\r\n") + d.observaExt);
@@ -74,9 +61,7 @@ Seguimento ConverteDocumento(ContextoMovimentos &ctx, Registos &origem)
     const std::optional<DadosFornecedor> fornecedor = LeFornecedor(ctx.destino, d.codigo);
     if (!fornecedor)
         RelataFornecedorNaoEncontrado(d);
-    EscreveDocumentoFornecedor(ctx.destino, d, fornecedor);
-    AvancaSerie(ctx.destino, d.tipo, d.numero);
-    MarcaConvertido(ctx.staging, TabelaOrigem, numRegisto);
+    RegistaDocumentoFornecedor(ctx.destino, ctx.staging, d, fornecedor, TabelaOrigem, numRegisto);
     if (temLinhas) {
         const QString cliFor = QStringLiteral("F");
         const QString vazio = QStringLiteral("");

@@ -9,7 +9,6 @@
 #include "movements/DocumentoFornecedor.h"
 #include "movements/PassosComuns.h"
 #include "movements/SeccaoMovimentos.h"
-#include "posting/AvancaSerie.h"
 #include "posting/RegistosConvertidos.h"
 
 namespace {
@@ -35,19 +34,8 @@ Seguimento ConverteDocumento(ContextoMovimentos &ctx, Registos &origem)
     const DatasDocumento datas =
         ConverteDatasDocumento(dataOrigem, origem.Valor(QStringLiteral("Venc")), TabelaOrigem, numRegisto);
 
-    if (!tipo.Encontrado()) {
-        RelataTipoNaoEncontrado(chave, QStringLiteral(""));
+    if (!CompletaDocumento(d, tipo, datas, chave))
         return Seguimento::Continua;
-    }
-
-    d.tipo = tipo.codigo;
-    d.numero = tipo.ultNumero;
-    d.data = datas.data;
-    d.dataVenc = datas.dataVenc;
-    d.ano = datas.ano;
-    d.condPag = datas.condPag;
-    d.afecta = tipo.afectaFor;
-    d.modulo = tipo.modulo;
 
     MostraEstado(QStringLiteral("Movimentos de Outros Credores -> ") + tipo.codigo + QStringLiteral(" // ") + d.data
                  + QStringLiteral(" // ") + d.numeroFor);
@@ -64,9 +52,7 @@ Seguimento ConverteDocumento(ContextoMovimentos &ctx, Registos &origem)
 
     UnidadeConversao unidade(ctx.destino, &ctx.staging);
     OrigemConversao registo(TabelaOrigem, numRegisto);
-    EscreveDocumentoFornecedor(ctx.destino, d, credor);
-    AvancaSerie(ctx.destino, d.tipo, d.numero);
-    MarcaConvertido(ctx.staging, TabelaOrigem, numRegisto);
+    RegistaDocumentoFornecedor(ctx.destino, ctx.staging, d, credor, TabelaOrigem, numRegisto);
     unidade.Confirma();
     return Seguimento::Continua;
 }

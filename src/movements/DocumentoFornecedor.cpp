@@ -5,6 +5,8 @@
 #include "common/Relatorio.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
+#include "movements/PassosComuns.h"
+#include "posting/AvancaSerie.h"
 #include "posting/BandasIva.h"
 #include "posting/LinhaDestino.h"
 #include "posting/RegistosConvertidos.h"
@@ -33,6 +35,25 @@ void LeDocumentoOrigem(Registos &origem, DocumentoFornecedor &d)
     }
     d.totalDoc = Quantia(origem, QStringLiteral("Valo"));
     d.pago = Quantia(origem, QStringLiteral("Pago"));
+}
+
+bool CompletaDocumento(DocumentoFornecedor &d, const TipoMovimento &tipo, const DatasDocumento &datas,
+                       const QString &chave)
+{
+    if (!tipo.Encontrado()) {
+        // The number comes from the type: none yet.
+        RelataTipoNaoEncontrado(chave, QStringLiteral(""));
+        return false;
+    }
+    d.tipo = tipo.codigo;
+    d.numero = tipo.ultNumero;
+    d.data = datas.data;
+    d.dataVenc = datas.dataVenc;
+    d.ano = datas.ano;
+    d.condPag = datas.condPag;
+    d.afecta = tipo.afectaFor;
+    d.modulo = tipo.modulo;
+    return true;
 }
 
 std::optional<DadosFornecedor> LeFornecedor(Ligacao &destino, const QString &codigo)
@@ -125,4 +146,13 @@ void EscreveDocumentoFornecedor(Ligacao &destino, const DocumentoFornecedor &d,
 
     const QString tabela = QStringLiteral("MovFornece");
     RegistaDestino(tabela, InsereLinhaDestino(destino, tabela, c));
+}
+
+void RegistaDocumentoFornecedor(Ligacao &destino, Ligacao &staging, const DocumentoFornecedor &d,
+                                const std::optional<DadosFornecedor> &fornecedor, const QString &tabelaStaging,
+                                int32_t numRegisto)
+{
+    EscreveDocumentoFornecedor(destino, d, fornecedor);
+    AvancaSerie(destino, d.tipo, d.numero);
+    MarcaConvertido(staging, tabelaStaging, numRegisto);
 }

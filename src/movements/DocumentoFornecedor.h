@@ -10,6 +10,8 @@
 
 class Ligacao;
 class Registos;
+struct DatasDocumento;
+struct TipoMovimento;
 
 // A supplier's or other creditor's document, as its movement section
 // converted it: renumbered in its type's series, the source number kept in
@@ -32,6 +34,12 @@ struct DocumentoFornecedor {
 // description as stored, the bands (Mer1-4, Iva1-4), the total and the amount
 // paid (Null as 0).
 void LeDocumentoOrigem(Registos &origem, DocumentoFornecedor &d);
+
+// For a type found: the document takes its type, the type's next number, its
+// dates, the type's suppliers effect and its module; true. A type not found
+// is reported (no number yet) and the document is left as it was; false.
+bool CompletaDocumento(DocumentoFornecedor &d, const TipoMovimento &tipo, const DatasDocumento &datas,
+                       const QString &chave);
 
 // The columns a document takes from its party in Fornece.
 struct DadosFornecedor {
@@ -56,3 +64,9 @@ bool FaltaData(const QString &dataOrigem, const DocumentoFornecedor &d, const QS
 // records the row for the conversion under way.
 void EscreveDocumentoFornecedor(Ligacao &destino, const DocumentoFornecedor &d,
                                 const std::optional<DadosFornecedor> &fornecedor);
+
+// The converted document whole: written (EscreveDocumentoFornecedor), its
+// type's series stepped to its number, its staging row marked converted.
+void RegistaDocumentoFornecedor(Ligacao &destino, Ligacao &staging, const DocumentoFornecedor &d,
+                                const std::optional<DadosFornecedor> &fornecedor, const QString &tabelaStaging,
+                                int32_t numRegisto);
