@@ -1,136 +1,97 @@
 #include "support/StagingMovimentos.h"
 
-#include "app/ConverteDbfParaSql.h"
-#include "common/Montante.h"
 #include "db/Dialecto.h"
-#include "db/Esquema.h"
 #include "db/Ligacao.h"
-
-#include <QVariantList>
+#include "support/TabelaStaging.h"
 
 namespace {
 
-void CriaTabelaStaging(Ligacao &staging, const QString &nome, const std::vector<CampoDbf> &campos)
+// A document header file: the party code of its size, Num3 for the clients'.
+void CriaCabecalhos(Ligacao &staging, const QString &tabela, int tamanhoCodi, bool comNum3)
 {
-    CriaTabela(staging, DefinicaoTabelaStaging(nome, campos));
+    std::vector<CampoCopia> campos{{"CODI", 'C', tamanhoCodi}, {"NUM1", 'C', 10}, {"NUM2", 'C', 2}};
+    if (comNum3)
+        campos.push_back({"NUM3", 'C', 4});
+    for (const CampoCopia &c : std::initializer_list<CampoCopia>{{"TIPO", 'C', 1},
+                                                                 {"DATA", 'D', 8},
+                                                                 {"VENC", 'D', 8},
+                                                                 {"DESC", 'C', 30},
+                                                                 {"NCON", 'C', 12},
+                                                                 {"OBSE", 'C', 40}})
+        campos.push_back(c);
+    for (const char *nome : {"MER1", "MER2", "MER3", "MER4", "IVA1", "IVA2", "IVA3", "IVA4", "VALO", "PAGO"})
+        campos.push_back({nome, 'N', 12});
+    CriaTabelaDaCopia(staging, tabela, campos);
 }
 
-QVariant Dinheiro(const QString &texto)
+// A header row: the columns before Tipo as the caller gives them, then the
+// ones every header has.
+int32_t InsereCabecalho(Ligacao &staging, const QString &tabela, const CabecalhoOrigem &d, QStringList colunas,
+                        QVariantList valores)
 {
-    return Montante::DeTexto(texto).value_or(Montante()).ParaVariant();
-}
-
-int32_t Insere(Ligacao &l, const QString &tabela, const QStringList &colunas, const QVariantList &valores)
-{
-    QStringList marcas;
-    for (int i = 0; i < colunas.size(); ++i)
-        marcas << QStringLiteral("?");
-    const int32_t n = l.InsereDevolveIdentidade(QStringLiteral("insert into %1 (%2) values (%3)")
-                                                    .arg(tabela, colunas.join(QLatin1Char(',')), marcas.join(QLatin1Char(','))),
-                                                valores)
-                          .toInt();
-    l.ConfirmaGrupo();
-    return n;
+    colunas << QStringLiteral("TIPO") << QStringLiteral("DATA") << QStringLiteral("VENC")
+            << staging.dialecto().Identificador(QStringLiteral("DESC")) << QStringLiteral("NCON")
+            << QStringLiteral("OBSE") << QStringLiteral("VALO") << QStringLiteral("PAGO");
+    valores << d.tipo << d.data << d.venc << d.desc << d.ncon << d.obse << MontanteStaging(d.valo)
+            << MontanteStaging(d.pago);
+    for (int i = 0; i < 4; ++i) {
+        colunas << QStringLiteral("MER%1").arg(i + 1) << QStringLiteral("IVA%1").arg(i + 1);
+        valores << MontanteStaging(d.mer.value(i)) << MontanteStaging(d.iva.value(i));
+    }
+    return InsereRegisto(staging, tabela, colunas, valores);
 }
 
 } // namespace
 
-void CriaZdCl03(Ligacao &staging)
-{
-    std::vector<CampoDbf> campos;
-    for (const auto &[nome, tamanho] : std::initializer_list<std::pair<const char *, int>>{
-             {"CODI", 12}, {"NUM1", 10}, {"NUM2", 2}, {"NUM3", 4}, {"TIPO", 1}, {"DATA", 8}, {"VENC", 8},
-             {"DESC", 30}, {"NCON", 12}, {"OBSE", 40}})
-        campos.push_back({QString::fromLatin1(nome), (nome == std::string("DATA") || nome == std::string("VENC")) ? 'D' : 'C', tamanho});
-    for (const char *nome : {"MER1", "MER2", "MER3", "MER4", "IVA1", "IVA2", "IVA3", "IVA4", "VALO", "PAGO"})
-        campos.push_back({QString::fromLatin1(nome), 'N', 12, 2});
-    CriaTabelaStaging(staging, QStringLiteral("ZDCL03"), campos);
-}
-
-namespace {
-
-void CriaDocumentosFornecedor(Ligacao &staging, const QString &tabela)
-{
-    std::vector<CampoDbf> campos;
-    for (const auto &[nome, tamanho] : std::initializer_list<std::pair<const char *, int>>{
-             {"CODI", 10}, {"NUM1", 10}, {"NUM2", 2}, {"TIPO", 1}, {"DATA", 8}, {"VENC", 8}, {"DESC", 30},
-             {"NCON", 12}, {"OBSE", 40}})
-        campos.push_back({QString::fromLatin1(nome), (nome == std::string("DATA") || nome == std::string("VENC")) ? 'D' : 'C', tamanho});
-    for (const char *nome : {"MER1", "MER2", "MER3", "MER4", "IVA1", "IVA2", "IVA3", "IVA4", "VALO", "PAGO"})
-        campos.push_back({QString::fromLatin1(nome), 'N', 12, 2});
-    CriaTabelaStaging(staging, tabela, campos);
-}
-
-} // namespace
-
-void CriaZdFr03(Ligacao &staging) { CriaDocumentosFornecedor(staging, QStringLiteral("ZDFR03")); }
-void CriaZdOc03(Ligacao &staging) { CriaDocumentosFornecedor(staging, QStringLiteral("ZDOC03")); }
+void CriaZdCl03(Ligacao &staging) { CriaCabecalhos(staging, QStringLiteral("ZDCL03"), 12, true); }
+void CriaZdFr03(Ligacao &staging) { CriaCabecalhos(staging, QStringLiteral("ZDFR03"), 10, false); }
+void CriaZdOc03(Ligacao &staging) { CriaCabecalhos(staging, QStringLiteral("ZDOC03"), 10, false); }
 
 int32_t InsereDocumentoFornecedor(Ligacao &staging, const QString &tabela, const DocumentoFornecedorOrigem &d)
 {
-    QStringList colunas{QStringLiteral("CONVERTIDO"), QStringLiteral("CODI"), QStringLiteral("NUM1"),
-                        QStringLiteral("NUM2"), QStringLiteral("TIPO"), QStringLiteral("DATA"),
-                        QStringLiteral("VENC"), staging.dialecto().Identificador(QStringLiteral("DESC")),
-                        QStringLiteral("NCON"), QStringLiteral("OBSE"), QStringLiteral("VALO"), QStringLiteral("PAGO")};
-    QVariantList valores{d.convertido, d.codi, d.num1.isNull() ? QVariant() : QVariant(d.num1), d.num2, d.tipo, d.data,
-                         d.venc, d.desc, d.ncon, d.obse, Dinheiro(d.valo), Dinheiro(d.pago)};
-    for (int i = 0; i < 4; ++i) {
-        colunas << QStringLiteral("MER%1").arg(i + 1) << QStringLiteral("IVA%1").arg(i + 1);
-        valores << Dinheiro(d.mer.value(i)) << Dinheiro(d.iva.value(i));
-    }
-    return Insere(staging, tabela, colunas, valores);
+    return InsereCabecalho(
+        staging, tabela, d,
+        {QStringLiteral("CONVERTIDO"), QStringLiteral("CODI"), QStringLiteral("NUM1"), QStringLiteral("NUM2")},
+        {d.convertido, d.codi, d.num1.isNull() ? QVariant() : QVariant(d.num1), d.num2});
+}
+
+int32_t InsereDocumentoCliente(Ligacao &staging, const DocumentoCliente &d)
+{
+    return InsereCabecalho(staging, QStringLiteral("ZDCL03"), d,
+                           {QStringLiteral("CONVERTIDO"), QStringLiteral("CODI"), QStringLiteral("NUM1"),
+                            QStringLiteral("NUM2"), QStringLiteral("NUM3")},
+                           {d.convertido, d.codi, d.num1, d.num2, d.num3});
 }
 
 void CriaZdPr03DaCopia(Ligacao &staging)
 {
-    std::vector<CampoDbf> campos;
-    for (const auto &[nome, tamanho] : std::initializer_list<std::pair<const char *, int>>{
-             {"CLIE", 12}, {"FORN", 10}, {"NUM1", 10}, {"NUM2", 2}, {"NUM3", 4}, {"TIPO", 1}, {"CODI", 16},
-             {"NOME", 40}, {"DESC", 30}, {"DATA", 8}, {"UNID", 4}, {"VEND", 3}})
-        campos.push_back({QString::fromLatin1(nome), nome == std::string("DATA") ? 'D' : 'C', tamanho});
+    std::vector<CampoCopia> campos{{"CLIE", 'C', 12}, {"FORN", 'C', 10}, {"NUM1", 'C', 10}, {"NUM2", 'C', 2},
+                                   {"NUM3", 'C', 4},  {"TIPO", 'C', 1},  {"CODI", 'C', 16}, {"NOME", 'C', 40},
+                                   {"DESC", 'C', 30}, {"DATA", 'D', 8},  {"UNID", 'C', 4},  {"VEND", 'C', 3}};
     for (const char *nome : {"PUNI", "VALO", "QUAN", "DESC1", "DESC2", "DESC3", "IVA", "DESP", "TPRO"})
-        campos.push_back({QString::fromLatin1(nome), 'N', 12, 4});
-    CriaTabelaStaging(staging, QStringLiteral("ZDPR03"), campos);
+        campos.push_back({nome, 'N', 12, 4});
+    CriaTabelaDaCopia(staging, QStringLiteral("ZDPR03"), campos);
     staging.Executa(staging.dialecto().CriaIndice(QStringLiteral("Clie_Convertido_Num3_Num2_Num1"), QStringLiteral("ZDPR03"),
                                                   {QStringLiteral("CLIE"), QStringLiteral("CONVERTIDO"), QStringLiteral("NUM3"),
                                                    QStringLiteral("NUM2"), QStringLiteral("NUM1")}));
 }
 
-int32_t InsereDocumentoCliente(Ligacao &staging, const DocumentoCliente &d)
-{
-    QStringList colunas{QStringLiteral("CONVERTIDO"), QStringLiteral("CODI"), QStringLiteral("NUM1"),
-                        QStringLiteral("NUM2"), QStringLiteral("NUM3"), QStringLiteral("TIPO"),
-                        QStringLiteral("DATA"), QStringLiteral("VENC"), staging.dialecto().Identificador(QStringLiteral("DESC")),
-                        QStringLiteral("NCON"), QStringLiteral("OBSE"), QStringLiteral("VALO"), QStringLiteral("PAGO")};
-    QVariantList valores{d.convertido, d.codi, d.num1, d.num2, d.num3, d.tipo, d.data, d.venc, d.desc, d.ncon,
-                         d.obse, Dinheiro(d.valo), Dinheiro(d.pago)};
-    for (int i = 0; i < 4; ++i) {
-        colunas << QStringLiteral("MER%1").arg(i + 1) << QStringLiteral("IVA%1").arg(i + 1);
-        valores << Dinheiro(d.mer.value(i)) << Dinheiro(d.iva.value(i));
-    }
-    return Insere(staging, QStringLiteral("ZDCL03"), colunas, valores);
-}
-
 int32_t InsereLinhaProduto(Ligacao &staging, const LinhaProduto &l)
 {
-    return Insere(staging, QStringLiteral("ZDPR03"),
-                  {QStringLiteral("CONVERTIDO"), QStringLiteral("CLIE"), QStringLiteral("FORN"), QStringLiteral("NUM1"),
-                   QStringLiteral("NUM2"), QStringLiteral("NUM3"), QStringLiteral("TIPO"), QStringLiteral("CODI"),
-                   QStringLiteral("NOME"), QStringLiteral("DATA"), QStringLiteral("QUAN"), QStringLiteral("PUNI"),
-                   QStringLiteral("IVA"), QStringLiteral("UNID"), QStringLiteral("VEND"),
-                   staging.dialecto().Identificador(QStringLiteral("DESC"))},
-                  {l.convertido, l.clie, l.forn, l.num1, l.num2, l.num3, l.tipo, l.codi, l.nome, l.data,
-                   Dinheiro(l.quan), Dinheiro(l.puni), Dinheiro(l.iva), QStringLiteral("UN"), QStringLiteral("1"), l.desc});
+    return InsereRegisto(
+        staging, QStringLiteral("ZDPR03"),
+        {QStringLiteral("CONVERTIDO"), QStringLiteral("CLIE"), QStringLiteral("FORN"), QStringLiteral("NUM1"),
+         QStringLiteral("NUM2"), QStringLiteral("NUM3"), QStringLiteral("TIPO"), QStringLiteral("CODI"),
+         QStringLiteral("NOME"), QStringLiteral("DATA"), QStringLiteral("QUAN"), QStringLiteral("PUNI"),
+         QStringLiteral("IVA"), QStringLiteral("UNID"), QStringLiteral("VEND"),
+         staging.dialecto().Identificador(QStringLiteral("DESC"))},
+        {l.convertido, l.clie, l.forn, l.num1, l.num2, l.num3, l.tipo, l.codi, l.nome, l.data, MontanteStaging(l.quan),
+         MontanteStaging(l.puni), MontanteStaging(l.iva), QStringLiteral("UN"), QStringLiteral("1"), l.desc});
 }
 
 void InsereTipoComChave(Ligacao &destino, const QString &codigo, const QString &observa, const QString &modulo,
                          const QString &afectaCli, const QString &afectaStk, const QString &ultNumero)
 {
-    Insere(destino, QStringLiteral("TabTipoMov"),
-           {QStringLiteral("Codigo"), QStringLiteral("Descricao"), QStringLiteral("UltNumero"), QStringLiteral("Modulo"),
-            QStringLiteral("AfectaStk"), QStringLiteral("AfectaCli"), QStringLiteral("AfectaFor"),
-            QStringLiteral("AfectaBan"), QStringLiteral("AfectaCaixa"), QStringLiteral("AfectaIva"),
-            QStringLiteral("Observa")},
-           {codigo, codigo, ultNumero, modulo, afectaStk, afectaCli, QStringLiteral("NA"), QStringLiteral("NA"),
-            QStringLiteral("NA"), 1, observa});
+    const QString na = QStringLiteral("NA");
+    InsereTipoMovTeste(destino, {codigo, ultNumero, modulo, afectaStk, afectaCli, na, na, na, 1, observa});
 }

@@ -14,13 +14,13 @@ void CriaZdCl03(Ligacao &staging);
 // CriaZdPr03 writes the table's definition by hand).
 void CriaZdPr03DaCopia(Ligacao &staging);
 
-// A client document header of ZdCl03; amounts as text ("12.5").
-struct DocumentoCliente {
-    QString codi = QStringLiteral("1");
+// The columns a client's and a supplier's or other creditor's document
+// header share; amounts as text ("12.5").
+struct CabecalhoOrigem {
+    QString codi;
     QString num1 = QStringLiteral("1");
-    QString num2 = QStringLiteral("FT");
-    QString num3 = QStringLiteral("1");
-    QString tipo = QStringLiteral("D");
+    QString num2;
+    QString tipo;
     QString data = QStringLiteral("15/03/2005");
     QString venc;
     QString desc = QStringLiteral("Factura");
@@ -31,6 +31,17 @@ struct DocumentoCliente {
     QString pago = QStringLiteral("0");
     QString convertido = QStringLiteral("N");
 };
+
+// A client document header of ZdCl03.
+struct DocumentoCliente : CabecalhoOrigem {
+    QString num3 = QStringLiteral("1");
+    DocumentoCliente()
+    {
+        codi = QStringLiteral("1");
+        num2 = QStringLiteral("FT");
+        tipo = QStringLiteral("D");
+    }
+};
 // The new row's NumRegisto.
 int32_t InsereDocumentoCliente(Ligacao &staging, const DocumentoCliente &d);
 
@@ -38,22 +49,15 @@ int32_t InsereDocumentoCliente(Ligacao &staging, const DocumentoCliente &d);
 void CriaZdFr03(Ligacao &staging);
 void CriaZdOc03(Ligacao &staging);
 
-// A supplier (ZdFr03) or other-creditor (ZdOc03) document header; amounts as
-// text. A null num1 is stored as Null.
-struct DocumentoFornecedorOrigem {
-    QString codi = QStringLiteral("F1");
-    QString num1 = QStringLiteral("1");
-    QString num2 = QStringLiteral("FC");
-    QString tipo = QStringLiteral("C");
-    QString data = QStringLiteral("15/03/2005");
-    QString venc;
-    QString desc = QStringLiteral("Factura");
-    QString ncon, obse;
-    QStringList mer{QStringLiteral("100"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
-    QStringList iva{QStringLiteral("23"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
-    QString valo = QStringLiteral("123");
-    QString pago = QStringLiteral("0");
-    QString convertido = QStringLiteral("N");
+// A supplier (ZdFr03) or other-creditor (ZdOc03) document header. A null
+// num1 is stored as Null.
+struct DocumentoFornecedorOrigem : CabecalhoOrigem {
+    DocumentoFornecedorOrigem()
+    {
+        codi = QStringLiteral("F1");
+        num2 = QStringLiteral("FC");
+        tipo = QStringLiteral("C");
+    }
 };
 // Into "ZDFR03" or "ZDOC03"; the new row's NumRegisto.
 int32_t InsereDocumentoFornecedor(Ligacao &staging, const QString &tabela, const DocumentoFornecedorOrigem &d);
@@ -76,7 +80,8 @@ struct LinhaProduto {
 };
 int32_t InsereLinhaProduto(Ligacao &staging, const LinhaProduto &l);
 
-// A movement type of the target with its source key, module, effects and series.
+// A movement type of the target with its source key, module, effects and series
+// (AfectaFor, AfectaBan and AfectaCaixa "NA", AfectaIva 1).
 void InsereTipoComChave(Ligacao &destino, const QString &codigo, const QString &observa, const QString &modulo,
                          const QString &afectaCli = QStringLiteral("D+"),
                          const QString &afectaStk = QStringLiteral("NA"),
