@@ -127,13 +127,4 @@ protected:
         return mostrados;
     }
 
-    QStringList Coluna(Ligacao &l, const QString &sql)
-    {
-        Registos r;
-        r.Abre(l, sql);
-        QStringList valores;
-        for (; !r.Fim(); r.MoveSeguinte())
-            valores << r.Valor(0).toString();
-        return valores;
-    }
 };

@@ -5,15 +5,55 @@
 #include "support/StagingMovimentos.h"
 
 #include "common/Definicoes.h"
+#include "db/Registos.h"
+
+#include <algorithm>
+
+// What every movement section's tests use: one call of the conversion as the
+// run makes it, and reads of what it left.
+class MovimentosTeste : public ServidorTeste {
+protected:
+    // One call of the conversion for a key, as the run makes it.
+    void Converte(const QString &chave = QStringLiteral("MovCliente"), int16_t eliminar = 0)
+    {
+        QString tabela = chave;
+        ConverteTabelaMovimentos(tabela, eliminar);
+    }
+
+    QString Convertido(const QString &tabela, int32_t numRegisto)
+    {
+        return Valor(staging, QStringLiteral("select Convertido from %1 where NumRegisto=%2").arg(tabela).arg(numRegisto))
+            .toString();
+    }
+
+    // The first column of every row of the query, in its order.
+    static QStringList Coluna(Ligacao &l, const QString &sql)
+    {
+        Registos r;
+        r.Abre(l, sql);
+        QStringList valores;
+        for (; !r.Fim(); r.MoveSeguinte())
+            valores << r.Valor(0).toString();
+        return valores;
+    }
+
+    // The report's lines, oldest first (the report shows the newest first).
+    QStringList LinhasRelatorio() const
+    {
+        QStringList linhas = janela.relatorio.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        std::reverse(linhas.begin(), linhas.end());
+        return linhas;
+    }
+};
 
 // A company ready for the movement conversion: the staging client documents
 // and product lines (empty), the substitute product and two products, two
 // clients, the VAT tables of the rates the rows use.
-class ConversaoMovimentosTeste : public ServidorTeste {
+class ConversaoMovimentosTeste : public MovimentosTeste {
 protected:
     void SetUp() override
     {
-        ServidorTeste::SetUp();
+        MovimentosTeste::SetUp();
         CriaStaging();
         CriaZdCl03(staging);
         CriaZdPr03DaCopia(staging);
@@ -30,18 +70,5 @@ protected:
         TamCodCliente = 0;
         TamCodProduto = 0;
         CasasDecimais = 2;
-    }
-
-    // One call of the conversion for a key, as the run makes it.
-    void Converte(const QString &chave = QStringLiteral("MovCliente"), int16_t eliminar = 0)
-    {
-        QString tabela = chave;
-        ConverteTabelaMovimentos(tabela, eliminar);
-    }
-
-    QString Convertido(const QString &tabela, int32_t numRegisto)
-    {
-        return Valor(staging, QStringLiteral("select Convertido from %1 where NumRegisto=%2").arg(tabela).arg(numRegisto))
-            .toString();
     }
 };

@@ -34,15 +34,6 @@ protected:
         return m;
     }
 
-    QStringList Coluna(Ligacao &l, const QString &sql)
-    {
-        Registos r;
-        r.Abre(l, sql);
-        QStringList valores;
-        for (; !r.Fim(); r.MoveSeguinte())
-            valores << r.Valor(0).toString();
-        return valores;
-    }
 
     static LinhaProduto LinhaDe(const DocumentoCliente &d, const QString &produto = QStringLiteral("P1"))
     {

@@ -58,15 +58,6 @@ protected:
     int32_t Fornecedor(const DocumentoFornecedorOrigem &d) { return InsereDocumentoFornecedor(staging, U("ZDFR03"), d); }
     int32_t Credor(const DocumentoFornecedorOrigem &d) { return InsereDocumentoFornecedor(staging, U("ZDOC03"), d); }
 
-    QStringList Coluna(Ligacao &l, const QString &sql)
-    {
-        Registos r;
-        r.Abre(l, sql);
-        QStringList valores;
-        for (; !r.Fim(); r.MoveSeguinte())
-            valores << r.Valor(0).toString();
-        return valores;
-    }
 
     QString UltNumero(const QString &tipo)
     {

@@ -19,15 +19,6 @@ protected:
 
     void Converte(int16_t eliminar = 0) { ConversaoMovimentosTeste::Converte(QStringLiteral("MovProduto"), eliminar); }
 
-    QStringList Coluna(Ligacao &l, const QString &sql)
-    {
-        Registos r;
-        r.Abre(l, sql);
-        QStringList valores;
-        for (; !r.Fim(); r.MoveSeguinte())
-            valores << r.Valor(0).toString();
-        return valores;
-    }
 
     // A line of no party.
     static LinhaProduto Linha(const char *num1, const char *num2, const char *num3, const char *tipo = "D",

@@ -23,15 +23,6 @@ protected:
         ConversaoMovimentosTeste::Converte(QStringLiteral("MovProduto_Inconsistencia"), eliminar);
     }
 
-    QStringList Coluna(Ligacao &l, const QString &sql)
-    {
-        Registos r;
-        r.Abre(l, sql);
-        QStringList valores;
-        for (; !r.Fim(); r.MoveSeguinte())
-            valores << r.Valor(0).toString();
-        return valores;
-    }
 
     static LinhaProduto Linha(const char *num1, const char *clie, const char *forn, const char *tipo,
                               const char *data = "15/03/2005")
