@@ -5,9 +5,11 @@
 #include "support/StagingMovimentos.h"
 
 #include "common/Definicoes.h"
+#include "db/ErroBD.h"
 #include "db/Registos.h"
 
 #include <algorithm>
+#include <functional>
 
 // What every movement section's tests use: one call of the conversion as the
 // run makes it, and reads of what it left.
@@ -24,6 +26,18 @@ protected:
     {
         return Valor(staging, QStringLiteral("select Convertido from %1 where NumRegisto=%2").arg(tabela).arg(numRegisto))
             .toString();
+    }
+
+    // The description of the database error the call ends with; "" when it
+    // ends without one.
+    static QString ErroDe(const std::function<void()> &chamada)
+    {
+        try {
+            chamada();
+        } catch (const ErroBD &e) {
+            return e.Descricao();
+        }
+        return QString();
     }
 
     // The first column of every row of the query, in its order.

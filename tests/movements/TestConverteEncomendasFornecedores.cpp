@@ -261,17 +261,8 @@ TEST_F(EncomendasFornecedores, DataInvalidaTerminaNomeandoALinha)
     const int32_t boa = InsereLinhaEncomenda(staging, Linha("1", "P1", "15/03/2005"));
     const int32_t ma = InsereLinhaEncomenda(staging, Linha("2", "P1", "31/02/2006"));
 
-    EXPECT_THROW(
-        {
-            try {
-                Converte();
-            } catch (const ErroBD &e) {
-                EXPECT_EQ(e.Descricao(),
-                          QStringLiteral("Data inválida \"31/02/2006\" na tabela ZdPr16, NumRegisto %1").arg(ma));
-                throw;
-            }
-        },
-        ErroBD);
+    EXPECT_EQ(ErroDe([&] { Converte(); }),
+              QStringLiteral("Data inválida \"31/02/2006\" na tabela ZdPr16, NumRegisto %1").arg(ma));
     EXPECT_EQ(Convertido(QStringLiteral("ZdPr16"), boa), QStringLiteral("S"));
     EXPECT_EQ(Convertido(QStringLiteral("ZdPr16"), ma), QStringLiteral("N"));
     EXPECT_EQ(Conta(destino, QStringLiteral("ForLinEnc")), 1);

@@ -401,16 +401,8 @@ TEST_F(MovClientes, DataInvalidaNomeiaALinha)
 
     staging.Executa(QStringLiteral("update ZDCL03 set Data='28/02/2005' where NumRegisto=?"), {n});
     staging.ConfirmaGrupo();
-    EXPECT_THROW(
-        {
-            try {
-                Converte();
-            } catch (const ErroBD &e) {
-                EXPECT_EQ(e.Descricao(), QStringLiteral("Data inválida \"2005-04-01\" na tabela ZdCl03, NumRegisto %1").arg(n + 1));
-                throw;
-            }
-        },
-        ErroBD);
+    EXPECT_EQ(ErroDe([&] { Converte(); }),
+              QStringLiteral("Data inválida \"2005-04-01\" na tabela ZdCl03, NumRegisto %1").arg(n + 1));
     EXPECT_EQ(Conta(destino, QStringLiteral("MovCliente")), 2);
 }
 

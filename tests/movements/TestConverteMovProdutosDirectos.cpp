@@ -228,16 +228,8 @@ TEST_F(MovProdutosDirectos, DataVaziaOuInvalida)
     EXPECT_EQ(Movimentos(), QStringList{QStringLiteral("DTV|00000001|||ST|E+|1||")});
 
     const int32_t n = InsereLinhaProduto(staging, Linha("2", "DT", "1", "D", "31/02/2005"));
-    EXPECT_THROW(
-        {
-            try {
-                Converte();
-            } catch (const ErroBD &e) {
-                EXPECT_EQ(e.Descricao(), QStringLiteral("Data inválida \"31/02/2005\" na tabela ZdPr03, NumRegisto %1").arg(n));
-                throw;
-            }
-        },
-        ErroBD);
+    EXPECT_EQ(ErroDe([&] { Converte(); }),
+              QStringLiteral("Data inválida \"31/02/2005\" na tabela ZdPr03, NumRegisto %1").arg(n));
     EXPECT_EQ(Convertido(QStringLiteral("ZDPR03"), n), QStringLiteral("N"));
 }
 

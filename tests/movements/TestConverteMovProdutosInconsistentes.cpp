@@ -190,16 +190,8 @@ TEST_F(MovProdutosInconsistentes, DataInvalidaNomeiaALinha)
 {
     InsereLinhaProduto(staging, Linha("1", "1", "", "C", "01/01/2005"));
     const int32_t n = InsereLinhaProduto(staging, Linha("2", "1", "", "C", "2005-13-01"));
-    EXPECT_THROW(
-        {
-            try {
-                Converte();
-            } catch (const ErroBD &e) {
-                EXPECT_EQ(e.Descricao(), QStringLiteral("Data inválida \"2005-13-01\" na tabela ZdPr03, NumRegisto %1").arg(n));
-                throw;
-            }
-        },
-        ErroBD);
+    EXPECT_EQ(ErroDe([&] { Converte(); }),
+              QStringLiteral("Data inválida \"2005-13-01\" na tabela ZdPr03, NumRegisto %1").arg(n));
     EXPECT_EQ(Conta(destino, QStringLiteral("MovProduto")), 1);
     EXPECT_EQ(Convertido(QStringLiteral("ZDPR03"), n), QStringLiteral("N"));
 }
