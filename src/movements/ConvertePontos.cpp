@@ -121,6 +121,20 @@ void LancaSaldoInicialPontos(Ligacao &staging, Ligacao &destino, const QString &
     RegistaDestino(QStringLiteral("PontosHistorico"), numRegisto);
 }
 
+// Nothing marks these rows done in the staging copy: an opening row an earlier
+// run recorded for the client and card is not written again.
+bool JaLancado(Ligacao &destino, const QString &chave, const QString &tabela, const QString &cliente,
+               const QString &cartao)
+{
+    Registos r;
+    r.Abre(destino,
+           QStringLiteral("Select t.NumRegisto from RegistosConvertidos r, ") + tabela
+               + QStringLiteral(" t where r.Seccao=? and r.TabelaDestino=? and t.NumRegisto=r.NumRegistoDestino"
+                                " and t.Terceiro=? and t.NumCartao=?"),
+           Registos::Modo::Leitura, {chave, tabela, cliente, cartao});
+    return !r.Fim();
+}
+
 } // namespace
 
 void ConvertePontosCartoes(Ligacao &staging, Ligacao &destino)
@@ -165,7 +179,7 @@ void ConvertePontosCartoes(Ligacao &staging, Ligacao &destino)
                    Registos::Modo::Leitura, {cliente, cartao});
             conhecido = !r.Fim();
         }
-        if (!conhecido)
+        if (!conhecido && !JaLancado(destino, ChaveCartoes, QStringLiteral("PontosHistorico"), cliente, cartao))
             LancaSaldoInicialPontos(staging, destino, cliente, cartao);
     }
 }
@@ -193,6 +207,8 @@ void ConvertePontosCreditos(Ligacao &staging, Ligacao &destino)
             if (r.Fim())
                 continue;
         }
+        if (JaLancado(destino, ChaveCreditos, QStringLiteral("PontosCreditos"), cliente, cartao))
+            continue;
         Registos origem;
         origem.Abre(staging, QStringLiteral("Select NumRegisto,VALO_C from ZdCl01 where Codi=?"),
                     Registos::Modo::Leitura, {cartao});

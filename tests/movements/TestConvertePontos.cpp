@@ -243,8 +243,10 @@ TEST_F(ConvertePontosTeste, EliminarMantemOsCartoes)
     Insere(destino, QStringLiteral("PontosCreditos"), {QStringLiteral("Terceiro"), QStringLiteral("Tipo")},
            {QStringLiteral("2"), QStringLiteral("FAC")});
 
-    for (int eliminar : {0, 1, 1}) {
-        SCOPED_TRACE(eliminar);
+    // Run again without the delete option, too: each opening row stays once.
+    int vez = 0;
+    for (int eliminar : {0, 0, 1, 1, 0}) {
+        SCOPED_TRACE(testing::Message() << "run " << ++vez << ", delete " << eliminar);
         janela.eliminar = eliminar;
         Cartoes();
         Creditos();
