@@ -4,6 +4,7 @@
 #include "common/Definicoes.h"
 #include "common/Janela.h"
 #include "common/Montante.h"
+#include "common/Relatorio.h"
 #include "common/Texto.h"
 #include "db/ErroBD.h"
 #include "db/Ligacao.h"
@@ -15,6 +16,7 @@
 #include <QRegularExpression>
 
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -121,18 +123,28 @@ void LancaSaldoInicialPontos(Ligacao &staging, Ligacao &destino, const QString &
     RegistaDestino(QStringLiteral("PontosHistorico"), numRegisto);
 }
 
+// Per-card look-ups: each statement prepared once per connection.
+bool Existe(Ligacao &destino, const QString &sql, const std::vector<QVariant> &valores)
+{
+    return !destino.Preparado(sql).Consulta(valores).empty();
+}
+
+bool CartaoConhecido(Ligacao &destino, const QString &cliente, const QString &cartao)
+{
+    return Existe(destino, QStringLiteral("Select NumCartao from PontosCartoes where Cliente=? and NumCartao=?"),
+                  {cliente, cartao});
+}
+
 // Nothing marks these rows done in the staging copy: an opening row an earlier
 // run recorded for the client and card is not written again.
 bool JaLancado(Ligacao &destino, const QString &chave, const QString &tabela, const QString &cliente,
                const QString &cartao)
 {
-    Registos r;
-    r.Abre(destino,
-           QStringLiteral("Select t.NumRegisto from RegistosConvertidos r, ") + tabela
-               + QStringLiteral(" t where r.Seccao=? and r.TabelaDestino=? and t.NumRegisto=r.NumRegistoDestino"
-                                " and t.Terceiro=? and t.NumCartao=?"),
-           Registos::Modo::Leitura, {chave, tabela, cliente, cartao});
-    return !r.Fim();
+    return Existe(destino,
+                  QStringLiteral("Select t.NumRegisto from RegistosConvertidos r, ") + tabela
+                      + QStringLiteral(" t where r.Seccao=? and r.TabelaDestino=? and t.NumRegisto=r.NumRegistoDestino"
+                                       " and t.Terceiro=? and t.NumCartao=?"),
+                  {chave, tabela, cliente, cartao});
 }
 
 } // namespace
@@ -155,15 +167,15 @@ void ConvertePontosCartoes(Ligacao &staging, Ligacao &destino)
         if (!CartaoNaoNulo(cartao))
             continue;
 
-        QString cliente;
-        {
-            Registos r;
-            r.Abre(destino, QStringLiteral("Select Codigo from Clientes where Codigo=?"), Registos::Modo::Leitura,
-                   {CodigoClienteDoCartao(cartao)});
-            if (r.Fim())
-                continue;
-            cliente = r.Valor(0).toString();
+        const QString codigo = CodigoClienteDoCartao(cartao);
+        const std::vector<std::vector<QVariant>> clientes =
+            destino.Preparado(QStringLiteral("Select Codigo from Clientes where Codigo=?")).Consulta({codigo});
+        if (clientes.empty()) {
+            EscreveRelatorio(QStringLiteral("Pontos não Lançados-> Cliente ") + codigo
+                             + QStringLiteral(" inexistente (ZdGi05 Cartão ") + cartao + QLatin1Char(')'));
+            continue;
         }
+        const QString cliente = clientes.front().at(0).toString();
         // Every run, whatever the client held.
         destino.Executa(QStringLiteral("Update Clientes set ClientePontos=1,ControlaContaCorrente=1,ValorIliq=1,"
                                        "ValorDesc=1,ValorIVA=1,ValorCarrespondenteSoma=1,ValorCarrespondenteSubtrai=1,"
@@ -172,14 +184,7 @@ void ConvertePontosCartoes(Ligacao &staging, Ligacao &destino)
                                        "TipoControloDevolve=2 where Codigo=?"),
                         {cliente});
 
-        bool conhecido = false;
-        {
-            Registos r;
-            r.Abre(destino, QStringLiteral("Select NumCartao from PontosCartoes where Cliente=? and NumCartao=?"),
-                   Registos::Modo::Leitura, {cliente, cartao});
-            conhecido = !r.Fim();
-        }
-        if (!conhecido && !JaLancado(destino, ChaveCartoes, QStringLiteral("PontosHistorico"), cliente, cartao))
+        if (!CartaoConhecido(destino, cliente, cartao) && !JaLancado(destino, ChaveCartoes, QStringLiteral("PontosHistorico"), cliente, cartao))
             LancaSaldoInicialPontos(staging, destino, cliente, cartao);
     }
 }
@@ -200,13 +205,8 @@ void ConvertePontosCreditos(Ligacao &staging, Ligacao &destino)
         const QString cliente = clientes.Valor(0).toString();
         const QString cartao = cliente.right(5); // the whole code when shorter
 
-        {
-            Registos r;
-            r.Abre(destino, QStringLiteral("Select NumCartao from PontosCartoes where Cliente=? and NumCartao=?"),
-                   Registos::Modo::Leitura, {cliente, cartao});
-            if (r.Fim())
-                continue;
-        }
+        if (!CartaoConhecido(destino, cliente, cartao))
+            continue;
         if (JaLancado(destino, ChaveCreditos, QStringLiteral("PontosCreditos"), cliente, cartao))
             continue;
         Registos origem;

@@ -148,6 +148,8 @@ TEST_F(ConvertePontosTeste, CartoesPassadosAoLado)
     escritos.sort();
     EXPECT_EQ(escritos, comHistorico);
     EXPECT_EQ(Conta(destino, QStringLiteral("PontosHistorico")), comHistorico.size());
+    // The card whose client the target lacks is named, not passed by unseen.
+    EXPECT_EQ(janela.LinhasRelatorio(), QStringList{U("Pontos não Lançados-> Cliente 99 inexistente (ZdGi05 Cartão 99)")});
 }
 
 // The history where the target does not know the pair of client and card,
