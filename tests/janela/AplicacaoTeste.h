@@ -5,8 +5,20 @@
 #include <deque>
 #include <vector>
 
+class Ligacao;
+class QWidget;
+
 // The Qt application the window's tests need, made once per test program.
 void GaranteAplicacao();
+
+// Where the pictures of the window go: CONVERSOR_PASTA_ECRAS, else the build's.
+QString PastaEcras();
+// A picture of the window as it stands, under PastaEcras().
+void GuardaImagem(QWidget &janela, const QString &nome);
+
+// The first column of the query's first row, or an invalid QVariant without rows.
+QVariant Valor(Ligacao &l, const QString &sql, const QVariantList &parametros = {});
+int Conta(Ligacao &l, const QString &tabela, const QString &condicao = QString(), const QVariantList &parametros = {});
 
 // The real window, with its message boxes recorded instead of shown, so that
 // a test never waits for a click.

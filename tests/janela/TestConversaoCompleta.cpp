@@ -39,33 +39,6 @@ void Abre(Ligacao &l, const QString &servidor, const QString &base)
     l.Abre(QStringLiteral("sqlite:") + servidor, base, QStringLiteral("sa"), QString(), 30, 15);
 }
 
-QVariant Valor(Ligacao &l, const QString &sql, const QVariantList &parametros = {})
-{
-    Registos r;
-    r.Abre(l, sql, Registos::Modo::Leitura, parametros);
-    return r.Fim() ? QVariant() : r.Valor(0);
-}
-
-int Conta(Ligacao &l, const QString &tabela, const QString &condicao = QString(), const QVariantList &parametros = {})
-{
-    return Valor(l, QStringLiteral("select count(*) from ") + tabela
-                        + (condicao.isEmpty() ? QString() : QStringLiteral(" where ") + condicao),
-                 parametros)
-        .toInt();
-}
-
-void GuardaImagem(QWidget &janela, const QString &nome)
-{
-    QString pasta = qEnvironmentVariable("CONVERSOR_PASTA_ECRAS");
-    if (pasta.isEmpty())
-        pasta = QStringLiteral(CONVERSOR_PASTA_ECRAS_DEFEITO);
-    ASSERT_TRUE(QDir().mkpath(pasta));
-    QCoreApplication::processEvents();
-    const QString ficheiro = QDir(pasta).filePath(nome);
-    QFile::remove(ficheiro);
-    ASSERT_TRUE(janela.grab().save(ficheiro)) << ficheiro.toStdString();
-}
-
 void CopiaPasta(const QString &origem, const QString &destino)
 {
     ASSERT_TRUE(QDir().mkpath(destino));

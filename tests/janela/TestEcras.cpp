@@ -13,9 +13,7 @@
 TEST(Ecras, GuardaUmaImagemDeCadaSeparador)
 {
     GaranteAplicacao();
-    QString pasta = qEnvironmentVariable("CONVERSOR_PASTA_ECRAS");
-    if (pasta.isEmpty())
-        pasta = QStringLiteral(CONVERSOR_PASTA_ECRAS_DEFEITO);
+    const QString pasta = PastaEcras();
     ASSERT_TRUE(QDir().mkpath(pasta));
 
     JanelaTeste janela;

@@ -21,32 +21,6 @@
 
 namespace {
 
-QVariant Valor(Ligacao &l, const QString &sql)
-{
-    Registos r;
-    r.Abre(l, sql);
-    return r.Fim() ? QVariant() : r.Valor(0);
-}
-
-int Conta(Ligacao &l, const QString &tabela, const QString &condicao = QString())
-{
-    return Valor(l, QStringLiteral("select count(*) from ") + tabela
-                        + (condicao.isEmpty() ? QString() : QStringLiteral(" where ") + condicao))
-        .toInt();
-}
-
-void GuardaImagem(QWidget &janela, const QString &nome)
-{
-    QString pasta = qEnvironmentVariable("CONVERSOR_PASTA_ECRAS");
-    if (pasta.isEmpty())
-        pasta = QStringLiteral(CONVERSOR_PASTA_ECRAS_DEFEITO);
-    ASSERT_TRUE(QDir().mkpath(pasta));
-    QCoreApplication::processEvents();
-    const QString ficheiro = QDir(pasta).filePath(nome);
-    QFile::remove(ficheiro);
-    ASSERT_TRUE(janela.grab().save(ficheiro)) << ficheiro.toStdString();
-}
-
 // A consultant's road through the window: the sample company's files copied
 // into the staging database, the fourteen master rows and the client documents
 // converted, "Passo 4" shown.
