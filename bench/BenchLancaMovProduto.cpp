@@ -128,7 +128,7 @@ void Lancamento(benchmark::State &estado)
         Abre(destino, Destino);
         Abre(staging, Staging);
         {
-            SeccaoConversao seccao(destino, QStringLiteral("MOVCLIENTE"));
+            SeccaoConversao seccao(destino, staging, QStringLiteral("MOVCLIENTE"));
             const QString tipo = QStringLiteral("C05"), data = QStringLiteral("2014-03-15"), ano = QStringLiteral("2014");
             const QString cliFor = QStringLiteral("C"), num2 = QStringLiteral("FT"), num3 = QStringLiteral("01");
             const QString aplic = QStringLiteral("FC"), na = QStringLiteral("NA"), afectaCli = QStringLiteral("D+");

@@ -12,6 +12,7 @@
 #include "db/Ligacao.h"
 #include "db/Registos.h"
 #include "dbase/FicheiroDbf.h"
+#include "posting/RegistosConvertidos.h"
 
 #include <QDir>
 #include <QHash>
@@ -373,6 +374,15 @@ void ConverteDbfParaSql()
             master.EliminaBaseDados(staging);
         master.CriaBaseDados(staging);
         master.Fecha();
+        {
+            // A copy of its own: the rows an earlier copy converted must not
+            // pass for this copy's rows of the same number.
+            Ligacao ligacao;
+            if (!AbreLigacao(ligacao, staging, TempoLigacao, false))
+                return;
+            RegistaNovaCopia(ligacao);
+            ligacao.Fecha();
+        }
 
         {
             Ligacao destino;

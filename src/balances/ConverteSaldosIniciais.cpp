@@ -35,8 +35,8 @@ void ConverteSaldosIniciais(QString &Tabela, int16_t &Eliminar)
         sessao.ExigeLigacoes();
         {
             // What the section posts is recorded under its key, for its delete option.
-            SeccaoConversao registo(sessao.destino, Tabela);
-            ContextoSaldos ctx{Tabela, Eliminar, sessao.staging, sessao.destino, {}, {}, {}, {}};
+            SeccaoConversao registo(sessao.destino, sessao.staging, Tabela);
+            ContextoSaldos ctx{Tabela, Eliminar, sessao.staging, sessao.destino, {}, {}, {}, {}, {}};
             e.seccao(ctx);
         }
         sessao.Fecha();

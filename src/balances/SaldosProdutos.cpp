@@ -50,12 +50,14 @@ void SaldosProdutos(ContextoSaldos &ctx)
     const int32_t casasPreco = CasasDecimaisPreco(ctx.destino);
     if (!LeAnoCalculo(ctx))
         return;
-    EliminaSaldos(ctx, QStringLiteral("Eliminando Registos na Tabela Mov. de Produtos..."));
+    const QString tabelaSaldos = QStringLiteral("ZdPr02");
+    if (!IniciaSaldos(ctx, QStringLiteral("Eliminando Registos na Tabela Mov. de Produtos..."), QStringLiteral("ZdPr01"),
+                      tabelaSaldos))
+        return;
     PreparaBarra(ctx, QStringLiteral("ZdPr01"));
     const QString colunaTipo = QStringLiteral("TipoSIPro");
     LeDefinicaoTipo(ctx, colunaTipo);
 
-    const QString tabelaSaldos = QStringLiteral("ZdPr02");
     // In order of warehouse, so that the numbering is the same on every run.
     const QString consultaArmazens = QStringLiteral("Select distinct Depa from ZdPr02")
                                      + ctx.staging.dialecto().NoLock()

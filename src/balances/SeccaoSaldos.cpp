@@ -38,14 +38,15 @@ bool LeAnoCalculo(ContextoSaldos &ctx)
     return true;
 }
 
-void EliminaSaldos(ContextoSaldos &ctx, const QString &textoEstado)
+bool IniciaSaldos(ContextoSaldos &ctx, const QString &textoEstado, const QString &tabelaMestre,
+                  const QString &tabelaSaldos)
 {
-    if (ctx.Eliminar != 1)
-        return;
-    MostraEstado(textoEstado);
     // Only what this section wrote: the movement history and the other
     // sections' documents in the same tables stay.
-    EliminaConvertidos(ctx.destino, ctx.staging, ctx.Tabela);
+    if (!IniciaSeccao(ctx.Eliminar == 1, {tabelaMestre, tabelaSaldos}, [&] { MostraEstado(textoEstado); }))
+        return false;
+    ctx.lancados = OrigensRegistadas(tabelaSaldos);
+    return true;
 }
 
 void PreparaBarra(ContextoSaldos &ctx, const QString &tabelaMestre)
@@ -159,6 +160,8 @@ std::optional<TipoAbertura> LeTipoAbertura(ContextoSaldos &ctx, const QString &c
 void LancaUnidade(ContextoSaldos &ctx, const QString &tabelaSaldos, int32_t numRegisto,
                   const std::function<void()> &lanca)
 {
+    if (ctx.lancados.contains(numRegisto))
+        return;
     try {
         UnidadeConversao unidade(ctx.destino);
         OrigemConversao origem(tabelaSaldos, numRegisto);
@@ -175,7 +178,8 @@ void ExecutaSeccaoSaldos(ContextoSaldos &ctx, const SeccaoSaldos &s)
 {
     if (!LeAnoCalculo(ctx))
         return;
-    EliminaSaldos(ctx, s.textoElimina);
+    if (!IniciaSaldos(ctx, s.textoElimina, s.tabelaMestre, s.tabelaSaldos))
+        return;
     PreparaBarra(ctx, s.tabelaMestre);
 
     Registos mestre;

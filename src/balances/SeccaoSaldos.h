@@ -28,6 +28,10 @@ struct ContextoSaldos {
     // naming no movement type.
     QHash<QString, QString> definicoes;
     QSet<QString> tiposEmFalta;
+
+    // The balance rows whose opening document an earlier run posted: a run
+    // without the delete option passes them by.
+    QSet<int32_t> lancados;
 };
 
 // The movement type of one opening document, as LeTipoMovimento hands it
@@ -97,9 +101,12 @@ void SaldosBancos(ContextoSaldos &ctx);
 // AnoCalculo: false, after "Sem ano de Calculo definido!", when it is blank
 // (or Null); otherwise the opening date and year are set.
 bool LeAnoCalculo(ContextoSaldos &ctx);
-// The delete option: the status line, then exactly the opening documents the
-// section recorded in earlier runs, whatever table they share.
-void EliminaSaldos(ContextoSaldos &ctx, const QString &textoEstado);
+// The start of a section: with the delete option, the status line, then
+// exactly the opening documents the section recorded in earlier runs,
+// whatever table they share; the balance rows already posted. False when
+// nothing may be posted (records of another staging copy, said to the user).
+bool IniciaSaldos(ContextoSaldos &ctx, const QString &textoEstado, const QString &tabelaMestre,
+                  const QString &tabelaSaldos);
 // The progress bar for the master table's rows, at 0.
 void PreparaBarra(ContextoSaldos &ctx, const QString &tabelaMestre);
 // The master table's rows in order of Codi.
@@ -134,6 +141,6 @@ QString LeDefinicaoTipo(ContextoSaldos &ctx, const QString &coluna);
 std::optional<TipoAbertura> LeTipoAbertura(ContextoSaldos &ctx, const QString &coluna);
 
 // Runs one posting as a unit, recorded under the balance row it comes from;
-// an error names that row.
+// an error names that row. A row an earlier run posted is passed by.
 void LancaUnidade(ContextoSaldos &ctx, const QString &tabelaSaldos, int32_t numRegisto,
                   const std::function<void()> &lanca);

@@ -128,6 +128,7 @@ void ComandoPreparado::VerificaAberto() const
     if (!ligacao_)
         throw ErroBD(ErrosBD::LigacaoFechada, QStringLiteral("Operation is not allowed when the object is closed."));
     ligacao_->BaseEscrita();
+    Ligacao::VerificaQueda();
 }
 
 bool ComandoPreparado::LigaSqlite(const std::vector<QVariant> &parametros)
@@ -288,6 +289,14 @@ void ComandoPreparado::EnviaLinhas()
         ExecucaoOdbc::ErroOdbc erro;
         const ExecucaoOdbc::Lote r = ExecucaoOdbc::ExecutaLote(*consulta_, linhas, ligacao_->Pagina(), erro);
         if (r == ExecucaoOdbc::Lote::Feito) {
+            if (propria) {
+                try {
+                    Ligacao::PontoDeConfirmacao();
+                } catch (const ErroBD &) {
+                    db.rollback();
+                    throw;
+                }
+            }
             if (propria && !db.commit())
                 ligacao_->LancaErro(db.lastError(), sql_);
             ligacao_->NotaEscrita();

@@ -34,6 +34,18 @@ QSet<Ligacao *> &LigacoesVivas()
     return vivas;
 }
 
+struct EstadoQueda {
+    int alvo = 0;
+    int contadas = 0;
+    bool caiu = false;
+};
+
+EstadoQueda &Queda()
+{
+    static EstadoQueda q;
+    return q;
+}
+
 constexpr int EscritasPorGrupo = 1000;
 constexpr qint64 MilissegundosPorGrupo = 50;
 
@@ -425,6 +437,7 @@ bool Ligacao::Prepara(QSqlQuery &q, const QString &sql) const
 
 bool Ligacao::ExecutaPreparada(QSqlQuery &q, const QVariantList &parametros) const
 {
+    VerificaQueda();
     if (!embebida_)
         return ExecucaoOdbc::Executa(q, parametros, pagina_);
     for (qsizetype i = 0; i < parametros.size(); ++i)
@@ -432,8 +445,46 @@ bool Ligacao::ExecutaPreparada(QSqlQuery &q, const QVariantList &parametros) con
     return q.exec();
 }
 
+void Ligacao::SimulaQueda(int confirmacao)
+{
+    Queda() = EstadoQueda{std::max(0, confirmacao), 0, false};
+}
+
+void Ligacao::FimDaQueda()
+{
+    Queda() = EstadoQueda{};
+}
+
+int Ligacao::ConfirmacoesContadas()
+{
+    return Queda().contadas;
+}
+
+bool Ligacao::Caiu()
+{
+    return Queda().caiu;
+}
+
+void Ligacao::VerificaQueda()
+{
+    if (Queda().caiu)
+        throw ErroBD(ErrosBD::Generico, QStringLiteral("Falha simulada: o programa terminou a meio da confirmação %1.")
+                                            .arg(Queda().alvo));
+}
+
+void Ligacao::PontoDeConfirmacao()
+{
+    VerificaQueda();
+    EstadoQueda &q = Queda();
+    if (++q.contadas == q.alvo) {
+        q.caiu = true;
+        VerificaQueda();
+    }
+}
+
 bool Ligacao::Corre(QSqlQuery &q, const QString &sql, const QVariantList &parametros) const
 {
+    VerificaQueda();
     if (embebida_ && parametros.isEmpty())
         return q.exec(sql);
     return Prepara(q, sql) && ExecutaPreparada(q, parametros);
@@ -459,6 +510,17 @@ void Ligacao::ConfirmaGrupoSemVerificar()
     grupoAberto_ = false;
     escritasNoGrupo_ = 0;
     QSqlDatabase db = QSqlDatabase::database(nome_, false);
+    // After a simulated crash nothing more reaches the disk.
+    if (Caiu()) {
+        db.rollback();
+        return;
+    }
+    try {
+        PontoDeConfirmacao();
+    } catch (const ErroBD &) {
+        db.rollback();
+        throw;
+    }
     if (!db.commit()) {
         const QSqlError erro = db.lastError();
         // A refused commit may leave the transaction open: the batch is lost
@@ -492,6 +554,7 @@ void Ligacao::ConfirmaTodosGrupos()
 void Ligacao::IniciaTransaccao()
 {
     QSqlDatabase db = BaseEscrita();
+    VerificaQueda();
     ConfirmaGrupo();
     if (!db.transaction())
         LancaErro(db.lastError(), QString());
@@ -501,6 +564,13 @@ void Ligacao::IniciaTransaccao()
 void Ligacao::ConfirmaTransaccao()
 {
     QSqlDatabase db = BaseEscrita();
+    try {
+        PontoDeConfirmacao();
+    } catch (const ErroBD &) {
+        db.rollback();
+        transaccao_ = false;
+        throw;
+    }
     if (!db.commit()) {
         const QSqlError erro = db.lastError();
         // The unit is lost: rolled back here, whether or not the engine left it open.

@@ -105,6 +105,19 @@ public:
     void ConfirmaGrupo();
     static void ConfirmaTodosGrupos();
 
+    // Fault injection for the tests, the way SQLite tests its I/O: counted
+    // from now, the Nth commit of any connection (a transaction or a group of
+    // writes) fails as a crash would: it is rolled back, and it and every
+    // statement after it, on every connection, fail until FimDaQueda; what
+    // the other connections had pending is rolled back when they close.
+    // 0 counts the commits without failing any.
+    static void SimulaQueda(int confirmacao);
+    static void FimDaQueda();
+    static int ConfirmacoesContadas();
+    static bool Caiu();
+    // Throws the crash's error when one was simulated.
+    static void VerificaQueda();
+
     // The statement of that text, prepared on this connection at its first
     // use and kept until the connection closes: the per-row statements of the
     // posting routines, and the inserts of InsereDevolveIdentidade. Past
@@ -159,6 +172,8 @@ private:
     void LePropriedadesServidor();
     QVariant LeCatalogo(const QString &sql, const QString &tabela, QStringList *todas);
     void ConfirmaGrupoSemVerificar();
+    // Before each commit: counts it, and fails it when it is the one chosen.
+    static void PontoDeConfirmacao();
 
     bool aberta_ = false;
     bool embebida_ = false;

@@ -75,6 +75,7 @@ void ConverteGuiasRemessa(ContextoMovimentos &ctx)
 {
     SeccaoMovimentos s;
     s.textoEliminacao = QStringLiteral("Eliminando Registos na Tabela de Guias ...");
+    s.tabelasLinhas = {QStringLiteral("ZdPr03")};
     s.passagens.push_back({TabelaOrigem, QStringLiteral(" Where Convertido='N' "), QStringLiteral("Convertido='N'"),
                            {QStringLiteral("Num1")}, ConverteGuia});
     ExecutaSeccaoMovimentos(ctx, s);

@@ -107,6 +107,7 @@ Seguimento ConverteDocumento(ContextoMovimentos &ctx, Registos &origem)
 void ConverteMovClientes(ContextoMovimentos &ctx)
 {
     SeccaoMovimentos s;
+    s.tabelasLinhas = {QStringLiteral("ZdPr03")};
     s.passagens.push_back({TabelaOrigem, QString(),
                            QStringLiteral("Convertido='N' and Codi<>'' and Data<>'' And Valo>0"),
                            {QStringLiteral("Num1"), QStringLiteral("Tipo")}, ConverteDocumento});

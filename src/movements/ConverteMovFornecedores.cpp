@@ -81,6 +81,7 @@ void ConverteMovFornecedores(ContextoMovimentos &ctx)
     // with their lines, and sets back their staging rows): the other
     // creditors' documents and the stock lines other rows wrote stay.
     SeccaoMovimentos s;
+    s.tabelasLinhas = {QStringLiteral("ZdPr03")};
     s.passagens.push_back({TabelaOrigem, QString(), QStringLiteral("Convertido='N' and Codi<>'' And Valo>0"),
                            {QStringLiteral("Num1"), QStringLiteral("Tipo")}, ConverteDocumento});
     ExecutaSeccaoMovimentos(ctx, s);

@@ -61,10 +61,9 @@ Seguimento ConverteDocumento(ContextoMovimentos &ctx, Registos &origem)
 
 void ConverteMovOutrosCredores(ContextoMovimentos &ctx)
 {
-    // Deletes nothing, whatever the delete option: a second run converts only
-    // the rows still "N".
+    // The delete option removes exactly what this section recorded: after a
+    // new staging copy the rows it converted before are "N" again.
     SeccaoMovimentos s;
-    s.eliminaPrimeiro = false;
     s.passagens.push_back({TabelaOrigem, QString(), QStringLiteral("Convertido='N' and Codi<>'' And Valo>0"),
                            {QStringLiteral("Num1"), QStringLiteral("Tipo")}, ConverteDocumento});
     ExecutaSeccaoMovimentos(ctx, s);

@@ -82,10 +82,9 @@ Seguimento ConverteLinha(ContextoMovimentos &ctx, Registos &origem)
 
 void ConverteMovProdutosInconsistentes(ContextoMovimentos &ctx)
 {
-    // Whatever the delete option says, nothing is deleted: the lines this pass
-    // posted are its own, and only the lines still unconverted are read.
+    // The delete option removes exactly what this section recorded: after a
+    // new staging copy the rows it converted before are "N" again.
     SeccaoMovimentos s;
-    s.eliminaPrimeiro = false;
     s.passagens.push_back({TabelaOrigem, QStringLiteral(" Where Convertido='N' "),
                            QStringLiteral("Num1<>'' and Quan<>0 and Convertido='N'"), {}, ConverteLinha});
     ExecutaSeccaoMovimentos(ctx, s);

@@ -96,11 +96,15 @@ void LancaSaldoInicialPontos(Ligacao &staging, Ligacao &destino, const QString &
                 {cartao});
     if (origem.Fim())
         return;
+    const int32_t numOrigem = origem.Valor(QStringLiteral("NumRegisto")).toInt();
     const Montante saldo = Montante::DeVariant(origem.Valor(QStringLiteral("COMP_P")));
     if (saldo.EhZero())
         return;
     const int32_t pontos = PontosSemSinal(saldo);
     const QString vazio = QStringLiteral("");
+    // The row and its record commit together: a run again neither loses nor doubles it.
+    UnidadeConversao unidade(destino);
+    OrigemConversao registo(TabelaClientesOrigem, numOrigem);
     const int64_t numRegisto = InsereLinhaDestino(destino, QStringLiteral("PontosHistorico"),
                                                   {
                                                       {QStringLiteral("Terceiro"), cliente},
@@ -119,8 +123,8 @@ void LancaSaldoInicialPontos(Ligacao &staging, Ligacao &destino, const QString &
                                                       {QStringLiteral("Observa"),
                                                        QStringLiteral("Saldo Inicial (criado a partir da conversão)")},
                                                   });
-    OrigemConversao registo(TabelaClientesOrigem, origem.Valor(QStringLiteral("NumRegisto")).toInt());
     RegistaDestino(QStringLiteral("PontosHistorico"), numRegisto);
+    unidade.Confirma();
 }
 
 // Per-card look-ups: each statement prepared once per connection.
@@ -135,16 +139,24 @@ bool CartaoConhecido(Ligacao &destino, const QString &cliente, const QString &ca
                   {cliente, cartao});
 }
 
-// Nothing marks these rows done in the staging copy: an opening row an earlier
-// run recorded for the client and card is not written again.
-bool JaLancado(Ligacao &destino, const QString &chave, const QString &tabela, const QString &cliente,
-               const QString &cartao)
+QString Par(const QVariant &cliente, const QVariant &cartao)
 {
-    return Existe(destino,
-                  QStringLiteral("Select t.NumRegisto from RegistosConvertidos r, ") + tabela
-                      + QStringLiteral(" t where r.Seccao=? and r.TabelaDestino=? and t.NumRegisto=r.NumRegistoDestino"
-                                       " and t.Terceiro=? and t.NumCartao=?"),
-                  {chave, tabela, cliente, cartao});
+    return cliente.toString() + QLatin1Char('\x1f') + cartao.toString();
+}
+
+// Nothing marks these rows done in the staging copy: the client and card pairs
+// whose row an earlier run recorded, read once, are not written again.
+QSet<QString> ParesLancados(Ligacao &destino, const QString &chave, const QString &tabela)
+{
+    QSet<QString> pares;
+    Registos r;
+    r.Abre(destino,
+           QStringLiteral("Select t.Terceiro, t.NumCartao from RegistosConvertidos r, ") + tabela
+               + QStringLiteral(" t where r.Seccao=? and r.TabelaDestino=? and t.NumRegisto=r.NumRegistoDestino"),
+           Registos::Modo::Leitura, {chave, tabela});
+    for (; !r.Fim(); r.MoveSeguinte())
+        pares.insert(Par(r.Valor(0), r.Valor(1)));
+    return pares;
 }
 
 } // namespace
@@ -152,12 +164,13 @@ bool JaLancado(Ligacao &destino, const QString &chave, const QString &tabela, co
 void ConvertePontosCartoes(Ligacao &staging, Ligacao &destino)
 {
     JanelaConversor &janela = frmConversor();
-    SeccaoConversao seccao(destino, ChaveCartoes);
+    SeccaoConversao seccao(destino, staging, ChaveCartoes);
     IniciaBarra(janela, LeValorSQL(staging,
                                    QStringLiteral("Select Count(Distinct Cartao) as MConta from ZdGi05 where Cartao<>'' "),
                                    QStringLiteral("MConta"), true));
-    if (janela.Eliminar() == 1)
-        EliminaConvertidos(destino, staging, ChaveCartoes);
+    if (!IniciaSeccao(janela.Eliminar() == 1, {TabelaClientesOrigem, QStringLiteral("ZdGi05")}))
+        return;
+    const QSet<QString> lancados = ParesLancados(destino, ChaveCartoes, QStringLiteral("PontosHistorico"));
 
     Registos cartoes;
     cartoes.Abre(staging, QStringLiteral("Select Distinct Cartao from ZdGi05 where Cartao<>'' order by Cartao"));
@@ -184,7 +197,7 @@ void ConvertePontosCartoes(Ligacao &staging, Ligacao &destino)
                                        "TipoControloDevolve=2 where Codigo=?"),
                         {cliente});
 
-        if (!CartaoConhecido(destino, cliente, cartao) && !JaLancado(destino, ChaveCartoes, QStringLiteral("PontosHistorico"), cliente, cartao))
+        if (!CartaoConhecido(destino, cliente, cartao) && !lancados.contains(Par(cliente, cartao)))
             LancaSaldoInicialPontos(staging, destino, cliente, cartao);
     }
 }
@@ -192,11 +205,12 @@ void ConvertePontosCartoes(Ligacao &staging, Ligacao &destino)
 void ConvertePontosCreditos(Ligacao &staging, Ligacao &destino)
 {
     JanelaConversor &janela = frmConversor();
-    SeccaoConversao seccao(destino, ChaveCreditos);
+    SeccaoConversao seccao(destino, staging, ChaveCreditos);
     IniciaBarra(janela, LeValorSQL(destino, QStringLiteral("Select Count(*) as MConta from Clientes where ClientePontos=1 "),
                                    QStringLiteral("MConta"), true));
-    if (janela.Eliminar() == 1)
-        EliminaConvertidos(destino, staging, ChaveCreditos);
+    if (!IniciaSeccao(janela.Eliminar() == 1, {TabelaClientesOrigem}))
+        return;
+    const QSet<QString> lancados = ParesLancados(destino, ChaveCreditos, QStringLiteral("PontosCreditos"));
 
     Registos clientes;
     clientes.Abre(destino, QStringLiteral("Select Codigo from Clientes where ClientePontos=1 "));
@@ -205,19 +219,20 @@ void ConvertePontosCreditos(Ligacao &staging, Ligacao &destino)
         const QString cliente = clientes.Valor(0).toString();
         const QString cartao = cliente.right(5); // the whole code when shorter
 
-        if (!CartaoConhecido(destino, cliente, cartao))
-            continue;
-        if (JaLancado(destino, ChaveCreditos, QStringLiteral("PontosCreditos"), cliente, cartao))
+        if (!CartaoConhecido(destino, cliente, cartao) || lancados.contains(Par(cliente, cartao)))
             continue;
         Registos origem;
         origem.Abre(staging, QStringLiteral("Select NumRegisto,VALO_C from ZdCl01 where Codi=?"),
                     Registos::Modo::Leitura, {cartao});
         if (origem.Fim())
             continue;
+        const int32_t numOrigem = origem.Valor(QStringLiteral("NumRegisto")).toInt();
         const Montante credito = Montante::DeVariant(origem.Valor(QStringLiteral("VALO_C")));
         if (credito.EhZero())
             continue;
         const QString vazio = QStringLiteral("");
+        UnidadeConversao unidade(destino);
+        OrigemConversao registo(TabelaClientesOrigem, numOrigem);
         const int64_t numRegisto = InsereLinhaDestino(
             destino, QStringLiteral("PontosCreditos"),
             {
@@ -234,7 +249,7 @@ void ConvertePontosCreditos(Ligacao &staging, Ligacao &destino)
                 {QStringLiteral("DataSys"), DataHoraActual(destino)},
                 {QStringLiteral("Identifica"), vazio},
             });
-        OrigemConversao registo(TabelaClientesOrigem, origem.Valor(QStringLiteral("NumRegisto")).toInt());
         RegistaDestino(QStringLiteral("PontosCreditos"), numRegisto);
+        unidade.Confirma();
     }
 }

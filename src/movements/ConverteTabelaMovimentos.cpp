@@ -77,7 +77,7 @@ void ConverteTabelaMovimentos(QString &Tabela, int16_t &Eliminar)
             continue;
         {
             // What the section posts is recorded under its key, for its delete option.
-            SeccaoConversao registos(sessao.destino, Tabela);
+            SeccaoConversao registos(sessao.destino, sessao.staging, Tabela);
             ContextoMovimentos ctx{Tabela, Eliminar, sessao.staging, sessao.destino, janela};
             e.seccao(ctx);
         }

@@ -8,24 +8,6 @@
 #include "db/Registos.h"
 #include "posting/RegistosConvertidos.h"
 
-namespace {
-
-void EliminaPrimeiro(ContextoMovimentos &ctx, const SeccaoMovimentos &s)
-{
-    if (!s.eliminaPrimeiro || ctx.Eliminar != 1)
-        return;
-    MostraEstado(s.textoEliminacao.isEmpty()
-                     ? QStringLiteral("Eliminando Registos na Tabela ") + ctx.Tabela + QStringLiteral("...")
-                     : s.textoEliminacao);
-    // Exactly what this section converted: the rows other rows of the table
-    // list wrote into the same tables stay.
-    EliminaConvertidos(ctx.destino, ctx.staging, ctx.Tabela);
-    if (s.eliminaSemRegisto)
-        s.eliminaSemRegisto(ctx);
-}
-
-} // namespace
-
 QString ConsultaOrigem(const Ligacao &staging, const PassagemMovimentos &p, const QString &colunas)
 {
     const Dialecto &d = staging.dialecto();
@@ -40,7 +22,18 @@ QString ConsultaOrigem(const Ligacao &staging, const PassagemMovimentos &p, cons
 
 void ExecutaSeccaoMovimentos(ContextoMovimentos &ctx, const SeccaoMovimentos &s)
 {
-    EliminaPrimeiro(ctx, s);
+    QStringList tabelas = s.tabelasLinhas;
+    for (const PassagemMovimentos &p : s.passagens)
+        tabelas << p.tabela;
+    // Exactly what this section converted: the rows other rows of the table
+    // list wrote into the same tables stay.
+    const bool podeConverter = IniciaSeccao(ctx.Eliminar == 1, tabelas, [&] {
+        MostraEstado(s.textoEliminacao.isEmpty()
+                         ? QStringLiteral("Eliminando Registos na Tabela ") + ctx.Tabela + QStringLiteral("...")
+                         : s.textoEliminacao);
+    });
+    if (!podeConverter)
+        return;
 
     int32_t total = 0;
     for (const PassagemMovimentos &p : s.passagens)

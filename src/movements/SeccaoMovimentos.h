@@ -40,19 +40,21 @@ struct PassagemMovimentos {
 // its own statements and its row conversion; the per-row steps it composes
 // are in PassosComuns.h.
 struct SeccaoMovimentos {
-    bool eliminaPrimeiro = true;
     // Status line of delete first; empty: "Eliminando Registos na Tabela " + key + "...".
     QString textoEliminacao;
-    // Runs after the recorded rows were removed and set back (EliminaConvertidos):
-    // the statements that remain for rows that no record covers, if any.
-    std::function<void(ContextoMovimentos &ctx)> eliminaSemRegisto;
     std::vector<PassagemMovimentos> passagens;
+    // Staging tables the section marks besides its passes' (a document's lines).
+    QStringList tabelasLinhas;
 };
 
-// Delete first (when Eliminar is exactly 1), progress (maximum = the passes'
-// counts + 1, value 0, taken after the delete), then each pass: its source
-// rows as the source query gives them when the pass begins, and for each row
-// the bar advanced and repainted, a yield, and the section's conversion.
+// The start every section shares (IniciaSeccao): delete first when Eliminar
+// is exactly 1, exactly what the section recorded; nothing at all when the
+// record holds rows of another staging copy that the delete did not remove;
+// the marks of the section's staging tables mended from the record. Then
+// progress (maximum = the passes' counts + 1, value 0), then each pass: its
+// source rows as the source query gives them when the pass begins, and for
+// each row the bar advanced and repainted, a yield, and the section's
+// conversion.
 void ExecutaSeccaoMovimentos(ContextoMovimentos &ctx, const SeccaoMovimentos &seccao);
 
 // The source query of a pass: "Select * from <table> With (NoLock) where

@@ -1,5 +1,9 @@
 #include "posting/RegistosConvertidos.h"
 
+#include "common/AcessoDados.h"
+#include "common/Janela.h"
+#include "common/Montante.h"
+#include "common/Relatorio.h"
 #include "db/ComandoPreparado.h"
 #include "db/Dialecto.h"
 #include "db/ErroBD.h"
@@ -7,15 +11,20 @@
 #include "db/Ligacao.h"
 #include "db/Registos.h"
 
+#include <QHash>
 #include <QMap>
+#include <QSqlRecord>
 #include <QVariant>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 struct EstadoSeccao {
     Ligacao *destino = nullptr;
+    Ligacao *staging = nullptr;
     QString chave;
+    QString copia;
     QString origemTabela;
     int32_t origemNumero = 0;
     std::unique_ptr<ComandoPreparado> insere;
@@ -24,6 +33,7 @@ struct EstadoSeccao {
 namespace {
 
 const QString NomeTabela = QStringLiteral("RegistosConvertidos");
+const QString TabelaCopia = QStringLiteral("IdentidadeCopia");
 
 EstadoSeccao *&EstadoActual()
 {
@@ -43,8 +53,60 @@ DefinicaoTabela Definicao()
         {QStringLiteral("NumRegistoOrigem"), T::Inteiro, 0, false, true, {}},
         {QStringLiteral("TabelaDestino"), T::Texto, 40, false, true, {}},
         {QStringLiteral("NumRegistoDestino"), T::Inteiro, 0, false, true, {}},
+        {QStringLiteral("Copia"), T::Texto, 38, false, false, {}},
+    };
+    t.indices = {
+        {QStringLiteral("IX_RegistosConvertidos_Seccao"), {QStringLiteral("Seccao"), QStringLiteral("TabelaDestino")}},
+        // The mend reads the marks of one staging table of one copy.
+        {QStringLiteral("IX_RegistosConvertidos_Marcas"),
+         {QStringLiteral("TabelaDestino"), QStringLiteral("Copia"), QStringLiteral("TabelaOrigem"),
+          QStringLiteral("NumRegistoOrigem")}},
     };
     return t;
+}
+
+DefinicaoTabela DefinicaoCopia()
+{
+    DefinicaoTabela t;
+    t.nome = TabelaCopia;
+    using T = DefinicaoColuna::Tipo;
+    t.colunas = {
+        {QStringLiteral("Copia"), T::Texto, 38, false, true, {}},
+        {QStringLiteral("DataCopia"), T::DataHora, 0, false, false, {}},
+    };
+    return t;
+}
+
+// DDL and the rows that go with it whole, so that a crash leaves no table
+// without its indexes or its row.
+void EmTransaccao(Ligacao &ligacao, const std::function<void()> &trabalho)
+{
+    ligacao.IniciaTransaccao();
+    try {
+        trabalho();
+        ligacao.ConfirmaTransaccao();
+    } catch (...) {
+        ligacao.AnulaTransaccao();
+        throw;
+    }
+}
+
+bool TemColuna(Ligacao &ligacao, const QString &tabela, const QString &coluna)
+{
+    return ligacao.BaseEscrita().record(tabela).contains(coluna);
+}
+
+QString CriaIdentidade(Ligacao &staging)
+{
+    const QString copia = ObtemGUID();
+    EmTransaccao(staging, [&] {
+        if (!staging.ExisteTabela(TabelaCopia))
+            CriaTabela(staging, DefinicaoCopia());
+        staging.Executa(QStringLiteral("delete from ") + TabelaCopia);
+        staging.Executa(QStringLiteral("insert into ") + TabelaCopia + QStringLiteral(" (Copia, DataCopia) values (?, ?)"),
+                        {copia, DataHoraActual(staging)});
+    });
+    return copia;
 }
 
 void Regista(const QString &tabelaDestino, int64_t numDestino)
@@ -55,36 +117,263 @@ void Regista(const QString &tabelaDestino, int64_t numDestino)
     if (!e->insere)
         e->insere = std::make_unique<ComandoPreparado>(
             *e->destino, QStringLiteral("insert into RegistosConvertidos (Seccao, TabelaOrigem, NumRegistoOrigem, "
-                                        "TabelaDestino, NumRegistoDestino) values (?, ?, ?, ?, ?)"));
+                                        "TabelaDestino, NumRegistoDestino, Copia) values (?, ?, ?, ?, ?, ?)"));
     e->insere->Executa({e->chave, e->origemTabela, QVariant(e->origemNumero), tabelaDestino,
-                        QVariant(static_cast<qlonglong>(numDestino))});
+                        QVariant(static_cast<qlonglong>(numDestino)), e->copia});
+}
+
+std::vector<int32_t> Inteiros(Ligacao &ligacao, const QString &sql, const QVariantList &parametros)
+{
+    std::vector<int32_t> r;
+    Registos q;
+    q.Abre(ligacao, sql, Registos::Modo::Leitura, parametros);
+    for (; !q.Fim(); q.MoveSeguinte())
+        r.push_back(q.Valor(0).toInt());
+    std::sort(r.begin(), r.end());
+    r.erase(std::unique(r.begin(), r.end()), r.end());
+    return r;
+}
+
+// What a delete removed besides the section's own rows, said once it is committed.
+struct Consequencias {
+    QStringList linhas;             // report lines, in order
+    QStringList tabelasStaging;     // staging tables whose marks a removed record held
+    bool documentosRemovidos = false;
+};
+
+// A document's key as the allocations name it (type, year, number), compared
+// as the server compares text: trailing blanks and case aside.
+QString ChaveDocumento(const QVariant &tipo, const QVariant &ano, const QVariant &numero)
+{
+    auto parte = [](const QVariant &v) {
+        QString s = v.toString();
+        while (s.endsWith(QLatin1Char(' ')))
+            s.chop(1);
+        return s.toUpper();
+    };
+    return parte(tipo) + QLatin1Char('\x1f') + parte(ano) + QLatin1Char('\x1f') + parte(numero);
+}
+
+// The allocations that link a document the section's delete removes: an
+// allocation left behind would point at a document that no longer exists, and
+// the document converted again would be open and allocated at once. One
+// recorded by an allocation row goes with its records, so that its staging
+// row is set back and that row converts it again; one made after the
+// conversion (the allocation tabs) lowered both balances: the document that
+// stays gets its part back.
+void DesligaAtribuicoes(Ligacao &destino, const QString &chave, const QString &tabelaDocumentos,
+                        const QString &cliFor, Consequencias &c)
+{
+    QSet<QString> removidos;
+    {
+        Registos r;
+        r.Abre(destino,
+               QStringLiteral("select Tipo, Ano, Numero, Afecta from ") + tabelaDocumentos
+                   + QStringLiteral(" where NumRegisto in (select NumRegistoDestino from RegistosConvertidos "
+                                    "where Seccao = ? and TabelaDestino = ?)"),
+               Registos::Modo::Leitura, {chave, tabelaDocumentos});
+        for (; !r.Fim(); r.MoveSeguinte()) {
+            removidos.insert(ChaveDocumento(r.Valor(0), r.Valor(1), r.Valor(2)));
+            // The documents whose balances the allocation check and tabs work on.
+            const QString afecta = r.Valor(3).toString().trimmed().toUpper();
+            if (afecta != QLatin1String("NA") && afecta != QLatin1String("S+") && afecta != QLatin1String("S-"))
+                c.documentosRemovidos = true;
+        }
+    }
+    if (removidos.isEmpty())
+        return;
+
+    struct Origem {
+        QString seccao, tabela;
+        int32_t numero = 0;
+    };
+    QHash<qlonglong, Origem> registadas;
+    {
+        Registos r;
+        r.Abre(destino,
+               QStringLiteral("select NumRegistoDestino, Seccao, TabelaOrigem, NumRegistoOrigem from RegistosConvertidos "
+                              "where TabelaDestino = 'Atribui'"),
+               Registos::Modo::Leitura);
+        for (; !r.Fim(); r.MoveSeguinte())
+            registadas.insert(r.Valor(0).toLongLong(), {r.Valor(1).toString(), r.Valor(2).toString(), r.Valor(3).toInt()});
+    }
+
+    struct Atribuicao {
+        qlonglong numRegisto;
+        QVariant tipo[2], ano[2], num[2];
+        QVariant valor, terceiro;
+    };
+    std::vector<Atribuicao> ligadas;
+    {
+        Registos r;
+        r.Abre(destino,
+               QStringLiteral("select NumRegisto, Tipo0, Ano0, Num0, Tipo1, Ano1, Num1, Avalor, Terceiro from Atribui "
+                              "where CliFor = ?"),
+               Registos::Modo::Leitura, {cliFor});
+        for (; !r.Fim(); r.MoveSeguinte()) {
+            Atribuicao a{r.Valor(0).toLongLong(), {r.Valor(1), r.Valor(4)}, {r.Valor(2), r.Valor(5)},
+                         {r.Valor(3), r.Valor(6)}, r.Valor(7), r.Valor(8)};
+            if (removidos.contains(ChaveDocumento(a.tipo[0], a.ano[0], a.num[0]))
+                || removidos.contains(ChaveDocumento(a.tipo[1], a.ano[1], a.num[1])))
+                ligadas.push_back(a);
+        }
+    }
+
+    for (const Atribuicao &a : ligadas) {
+        auto registada = registadas.constFind(a.numRegisto);
+        if (registada != registadas.cend()) {
+            destino.Executa(QStringLiteral("delete from RegistosConvertidos where Seccao = ? and TabelaOrigem = ? "
+                                           "and NumRegistoOrigem = ?"),
+                            {registada->seccao, registada->tabela, QVariant(registada->numero)});
+            if (!c.tabelasStaging.contains(registada->tabela, Qt::CaseInsensitive))
+                c.tabelasStaging << registada->tabela;
+        } else {
+            for (int lado = 0; lado < 2; ++lado) {
+                if (removidos.contains(ChaveDocumento(a.tipo[lado], a.ano[lado], a.num[lado])))
+                    continue;
+                destino.Executa(QStringLiteral("update ") + tabelaDocumentos
+                                    + QStringLiteral(" set SaldoDoc = SaldoDoc + ? where Tipo = ? and Ano = ? and Numero = ?"),
+                                {Montante::DeVariant(a.valor).ParaVariant(), a.tipo[lado], a.ano[lado], a.num[lado]});
+            }
+        }
+        destino.Executa(QStringLiteral("delete from Atribui where NumRegisto = ?"), {QVariant(a.numRegisto)});
+        c.linhas << QStringLiteral("Atribuição Eliminada-> ") + a.terceiro.toString() + QStringLiteral(" ")
+                        + a.tipo[0].toString() + QStringLiteral(" nº ") + a.num[0].toString() + QLatin1Char('/')
+                        + a.ano[0].toString() + QStringLiteral(" - ") + a.tipo[1].toString() + QStringLiteral(" nº ")
+                        + a.num[1].toString() + QLatin1Char('/') + a.ano[1].toString() + QStringLiteral(" Valor ")
+                        + Montante::DeVariant(a.valor).ParaTexto();
+    }
+}
+
+// The sections, other than the current one, whose records of another copy
+// name one of the staging tables; the current one when its own records are
+// of another copy.
+QStringList SeccoesDeOutraCopia(Ligacao &destino, const QString &chave, const QString &copia,
+                                const QStringList &tabelasStaging)
+{
+    QString sql = QStringLiteral("select distinct Seccao from RegistosConvertidos where (Copia <> ? or Copia is null) "
+                                 "and (Seccao = ?");
+    QVariantList parametros{copia, chave};
+    for (const QString &t : tabelasStaging) {
+        sql += QStringLiteral(" or TabelaOrigem = ?");
+        parametros << t.toUpper();
+    }
+    sql += QLatin1Char(')');
+    QStringList seccoes;
+    Registos r;
+    r.Abre(destino, sql, Registos::Modo::Leitura, parametros);
+    for (; !r.Fim(); r.MoveSeguinte())
+        seccoes << r.Valor(0).toString();
+    seccoes.sort();
+    return seccoes;
+}
+
+void RecusaOutraCopia(const QString &chave, const QStringList &seccoes)
+{
+    const QString texto =
+        QStringLiteral("Os ficheiros DBF foram copiados de novo para a base de dados intermédia depois da conversão de ")
+        + seccoes.join(QStringLiteral(", ")) + QStringLiteral(": ") + chave
+        + QStringLiteral(" não foi convertida. Execute de novo essas linhas com a opção \"Eliminar os registos "
+                         "existentes na tabela destino\".");
+    EscreveRelatorio(QStringLiteral("Não Convertido-> ") + texto);
+    frmConversor().Mensagem(texto, JanelaConversor::Icone::Exclamacao);
 }
 
 } // namespace
 
 void PreparaRegistosConvertidos(Ligacao &destino)
 {
-    if (destino.ExisteTabela(NomeTabela))
+    if (!destino.ExisteTabela(NomeTabela)) {
+        EmTransaccao(destino, [&] { CriaTabela(destino, Definicao()); });
         return;
-    CriaTabela(destino, Definicao());
-    const Dialecto &d = destino.dialecto();
-    destino.Executa(d.CriaIndice(QStringLiteral("IX_RegistosConvertidos_Seccao"), NomeTabela,
-                                 {QStringLiteral("Seccao"), QStringLiteral("TabelaDestino")}));
+    }
+    // A table written before staging copies had an identity.
+    if (!TemColuna(destino, NomeTabela, QStringLiteral("Copia"))) {
+        const DefinicaoTabela t = Definicao();
+        const DefinicaoColuna *copia = t.Coluna(QStringLiteral("Copia"));
+        const Dialecto &d = destino.dialecto();
+        EmTransaccao(destino, [&] {
+            destino.Executa(QStringLiteral("alter table ") + NomeTabela + QStringLiteral(" add ")
+                            + d.Identificador(copia->nome) + QLatin1Char(' ') + d.TipoTexto(copia->nome, copia->tamanho)
+                            + QStringLiteral(" NULL"));
+            destino.Executa(d.CriaIndice(t.indices.at(1).nome, NomeTabela, t.indices.at(1).colunas));
+        });
+    }
 }
 
-SeccaoConversao::SeccaoConversao(Ligacao &destino, const QString &chave) : anterior_(EstadoActual())
+QString IdentidadeCopia(Ligacao &staging, Ligacao &destino)
+{
+    if (staging.ExisteTabela(TabelaCopia)) {
+        const QString copia =
+            LeValorSQL(staging, QStringLiteral("select Copia from ") + TabelaCopia, QStringLiteral("Copia"), false).toString();
+        if (!copia.trimmed().isEmpty())
+            return copia;
+    }
+    const QString copia = CriaIdentidade(staging);
+    PreparaRegistosConvertidos(destino);
+    destino.Executa(QStringLiteral("update RegistosConvertidos set Copia = ? where Copia is null"), {copia});
+    return copia;
+}
+
+void RegistaNovaCopia(Ligacao &staging)
+{
+    CriaIdentidade(staging);
+}
+
+SeccaoConversao::SeccaoConversao(Ligacao &destino, Ligacao &staging, const QString &chave) : anterior_(EstadoActual())
 {
     PreparaRegistosConvertidos(destino);
-    auto *e = new EstadoSeccao;
+    auto e = std::make_unique<EstadoSeccao>();
     e->destino = &destino;
+    e->staging = &staging;
     e->chave = chave.toUpper();
-    EstadoActual() = e;
+    e->copia = IdentidadeCopia(staging, destino);
+    EstadoActual() = e.release();
 }
 
 SeccaoConversao::~SeccaoConversao()
 {
     delete EstadoActual();
     EstadoActual() = anterior_;
+}
+
+bool IniciaSeccao(bool eliminar, const QStringList &tabelasStaging, const std::function<void()> &avisa)
+{
+    EstadoSeccao *e = EstadoActual();
+    if (!e)
+        throw ErroBD(ErrosBD::Generico, QStringLiteral("Conversão sem secção"));
+    if (eliminar) {
+        if (avisa)
+            avisa();
+        EliminaConvertidos(*e->destino, *e->staging, e->chave);
+    }
+    // Rows converted from another copy cannot be told apart from this copy's
+    // rows by their number: converting now could write them a second time.
+    // With the delete option the section's own went just above; another
+    // section's still bar a run without it.
+    const QStringList outras = SeccoesDeOutraCopia(*e->destino, e->chave, e->copia, eliminar ? QStringList() : tabelasStaging);
+    if (!outras.isEmpty()) {
+        RecusaOutraCopia(e->chave, outras);
+        return false;
+    }
+    AcertaMarcas(*e->destino, *e->staging, tabelasStaging);
+    return true;
+}
+
+QSet<int32_t> OrigensRegistadas(const QString &tabelaStaging)
+{
+    QSet<int32_t> r;
+    EstadoSeccao *e = EstadoActual();
+    if (!e)
+        return r;
+    Registos q;
+    q.Abre(*e->destino,
+           QStringLiteral("select NumRegistoOrigem from RegistosConvertidos where Seccao = ? and TabelaOrigem = ? "
+                          "and Copia = ?"),
+           Registos::Modo::Leitura, {e->chave, tabelaStaging.toUpper(), e->copia});
+    for (; !q.Fim(); q.MoveSeguinte())
+        r.insert(q.Valor(0).toInt());
+    return r;
 }
 
 OrigemConversao::OrigemConversao(const QString &tabelaStaging, int32_t numRegisto)
@@ -124,61 +413,97 @@ void EliminaConvertidos(Ligacao &destino, Ligacao &staging, const QString &chave
 {
     PreparaRegistosConvertidos(destino);
     const QString chave = chaveSeccao.toUpper();
+    const QString copia = IdentidadeCopia(staging, destino);
     const Dialecto &dd = destino.dialecto();
 
-    // The staging rows to set back, by table, read in full before any write.
-    QMap<QString, std::vector<int32_t>> origens;
+    Consequencias c;
     QStringList tabelasDestino;
     {
         Registos r;
-        r.Abre(destino, QStringLiteral("select TabelaOrigem, NumRegistoOrigem, TabelaDestino from RegistosConvertidos "
-                                       "where Seccao = ? order by TabelaOrigem, NumRegistoOrigem"),
+        r.Abre(destino, QStringLiteral("select distinct TabelaOrigem from RegistosConvertidos where Seccao = ? and Copia = ?"),
+               Registos::Modo::Leitura, {chave, copia});
+        for (; !r.Fim(); r.MoveSeguinte())
+            c.tabelasStaging << r.Valor(0).toString();
+        r.Abre(destino, QStringLiteral("select distinct TabelaDestino from RegistosConvertidos where Seccao = ?"),
                Registos::Modo::Leitura, {chave});
-        while (!r.Fim()) {
-            origens[r.Valor(0).toString().toUpper()].push_back(r.Valor(1).toInt());
-            const QString t = r.Valor(2).toString();
-            if (!t.isEmpty() && !tabelasDestino.contains(t, Qt::CaseInsensitive))
+        for (; !r.Fim(); r.MoveSeguinte()) {
+            const QString t = r.Valor(0).toString();
+            if (!t.isEmpty())
                 tabelasDestino << t;
-            r.MoveSeguinte();
         }
     }
 
-    if (!origens.isEmpty()) {
-        staging.IniciaTransaccao();
-        try {
-            for (auto it = origens.cbegin(); it != origens.cend(); ++it) {
-                // A staging table that a later copy no longer has has nothing to set back.
-                if (!staging.ExisteTabela(it.key()))
-                    continue;
-                ComandoPreparado repoe(staging, QStringLiteral("Update ") + staging.dialecto().Identificador(it.key())
-                                                    + QStringLiteral(" set Convertido='N' where NumRegisto=?"));
-                int32_t ultimo = -1;
-                for (int32_t n : it.value()) {
-                    if (n == ultimo)
-                        continue;
-                    ultimo = n;
-                    repoe.Executa({QVariant(n)});
-                }
-            }
-            staging.ConfirmaTransaccao();
-        } catch (...) {
-            staging.AnulaTransaccao();
-            throw;
+    // The target rows and their records go together: the record stays the
+    // truth of what is converted whatever happens next.
+    EmTransaccao(destino, [&] {
+        for (const QString &t : tabelasDestino) {
+            if (t.compare(QLatin1String("MovCliente"), Qt::CaseInsensitive) == 0)
+                DesligaAtribuicoes(destino, chave, t, QStringLiteral("C"), c);
+            else if (t.compare(QLatin1String("MovFornece"), Qt::CaseInsensitive) == 0)
+                DesligaAtribuicoes(destino, chave, t, QStringLiteral("F"), c);
         }
-    }
-
-    destino.IniciaTransaccao();
-    try {
         for (const QString &t : tabelasDestino)
             destino.Executa(QStringLiteral("delete from ") + dd.Identificador(t)
                                 + QStringLiteral(" where NumRegisto in (select NumRegistoDestino from RegistosConvertidos "
                                                  "where Seccao = ? and TabelaDestino = ?)"),
                             {chave, t});
         destino.Executa(QStringLiteral("delete from RegistosConvertidos where Seccao = ?"), {chave});
-        destino.ConfirmaTransaccao();
-    } catch (...) {
-        destino.AnulaTransaccao();
-        throw;
+    });
+
+    for (const QString &linha : std::as_const(c.linhas))
+        EscreveRelatorio(linha);
+    if (!c.linhas.isEmpty())
+        EscreveRelatorio(QStringLiteral("Atribuições Eliminadas com os documentos de ") + chave
+                         + QStringLiteral(": converta de novo as linhas das Atribuições e execute de novo as "
+                                          "Atribuições Indirectas e o Passo 6."));
+    else if (c.documentosRemovidos)
+        EscreveRelatorio(QStringLiteral("Documentos de ") + chave
+                         + QStringLiteral(" eliminados e convertidos de novo: se já executou o Passo 6 ou as "
+                                          "Atribuições Indirectas, execute-os de novo."));
+
+    AcertaMarcas(destino, staging, c.tabelasStaging);
+}
+
+void AcertaMarcas(Ligacao &destino, Ligacao &staging, const QStringList &tabelasStaging)
+{
+    if (tabelasStaging.isEmpty())
+        return;
+    PreparaRegistosConvertidos(destino);
+    const QString copia = IdentidadeCopia(staging, destino);
+    const Dialecto &ds = staging.dialecto();
+
+    QStringList feitas;
+    for (const QString &nome : tabelasStaging) {
+        const QString tabela = nome.toUpper();
+        if (feitas.contains(tabela) || !staging.ExisteTabela(tabela))
+            continue;
+        feitas << tabela;
+        const std::vector<int32_t> registadas =
+            Inteiros(destino,
+                     QStringLiteral("select NumRegistoOrigem from RegistosConvertidos where TabelaDestino = '' "
+                                    "and Copia = ? and TabelaOrigem = ?"),
+                     {copia, tabela});
+        const std::vector<int32_t> marcadas =
+            Inteiros(staging, QStringLiteral("select NumRegisto from ") + ds.Identificador(tabela)
+                                  + QStringLiteral(" where Convertido = 'S'"),
+                     {});
+        std::vector<int32_t> paraS, paraN;
+        std::set_difference(registadas.begin(), registadas.end(), marcadas.begin(), marcadas.end(),
+                            std::back_inserter(paraS));
+        std::set_difference(marcadas.begin(), marcadas.end(), registadas.begin(), registadas.end(),
+                            std::back_inserter(paraN));
+        if (paraS.empty() && paraN.empty())
+            continue;
+        EmTransaccao(staging, [&] {
+            for (const auto &[valor, linhas] : {std::pair{QStringLiteral("S"), &paraS}, std::pair{QStringLiteral("N"), &paraN}}) {
+                if (linhas->empty())
+                    continue;
+                ComandoPreparado marca(staging, QStringLiteral("Update ") + ds.Identificador(tabela)
+                                                    + QStringLiteral(" set Convertido=? where NumRegisto=?"));
+                for (int32_t n : *linhas)
+                    marca.Executa({valor, QVariant(n)});
+            }
+        });
     }
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
+#include <functional>
 
 class Ligacao;
 
@@ -10,8 +13,15 @@ class Ligacao;
 // shares with other conversions (MovCliente, MovFornece, MovProduto ...).
 //
 // Kept in the target database, in the program's own table RegistosConvertidos:
-// it commits with the document it describes, and it survives a new staging
-// copy, after which the delete option must still find what an earlier run wrote.
+// it commits with the rows it describes, so it is the one truth of what is
+// converted. The staging marks (Convertido) follow it: they commit later, on
+// another connection, and a crash between the two commits leaves them behind;
+// every section mends the marks of its staging tables from the record before
+// it reads them, so that nothing is converted twice or left out.
+//
+// Each staging copy has an identity of its own (IdentidadeCopia, in the
+// staging database) and every record names the copy it was made from: a
+// staging row's NumRegisto means nothing in another copy.
 //
 // A conversion runs inside a SeccaoConversao (its key, e.g. "MOVCLIENTE" or
 // "ZDCL02"); each staging row it converts inside an OrigemConversao. Every
@@ -19,14 +29,24 @@ class Ligacao;
 // converted goes through MarcaConvertido. Outside a section nothing is
 // recorded, so the posting routines run unchanged when called alone.
 
-// Creates RegistosConvertidos in the target when it is missing.
+// Creates RegistosConvertidos in the target when it is missing, and adds what
+// a table of an earlier version lacks.
 void PreparaRegistosConvertidos(Ligacao &destino);
+
+// The identity of the copy the staging database holds. A staging database
+// without one (made outside the copy) gets one here; the records written
+// before copies had an identity are taken as made from it.
+QString IdentidadeCopia(Ligacao &staging, Ligacao &destino);
+
+// Gives a freshly copied staging database a new identity (the copy of the
+// dBase files calls it before it copies any table).
+void RegistaNovaCopia(Ligacao &staging);
 
 struct EstadoSeccao;
 
 class SeccaoConversao {
 public:
-    SeccaoConversao(Ligacao &destino, const QString &chave);
+    SeccaoConversao(Ligacao &destino, Ligacao &staging, const QString &chave);
     ~SeccaoConversao();
     SeccaoConversao(const SeccaoConversao &) = delete;
     SeccaoConversao &operator=(const SeccaoConversao &) = delete;
@@ -34,6 +54,20 @@ public:
 private:
     EstadoSeccao *anterior_;
 };
+
+// What the current section does before it reads its staging rows:
+// - records of another staging copy and no delete option: nothing may be
+//   converted (the rows' numbers no longer name what was converted); a message
+//   box and the report say that the files were copied again and that the row
+//   must be run with the delete option; false;
+// - with the delete option: `avisa` (the status line), then EliminaConvertidos;
+// - then the marks of the staging tables named are mended from the record.
+bool IniciaSeccao(bool eliminar, const QStringList &tabelasStaging, const std::function<void()> &avisa = {});
+
+// The staging rows of a table from which the current section recorded target
+// rows, from the current copy: an opening balance or a points row already
+// posted is not posted again.
+QSet<int32_t> OrigensRegistadas(const QString &tabelaStaging);
 
 // The staging row being converted; nested origins restore the outer one
 // (a document's header, then each of its lines).
@@ -53,15 +87,22 @@ private:
 void RegistaDestino(const QString &tabelaDestino, int64_t numRegisto);
 
 // "Update <table> set Convertido='S' where NumRegisto=n" on the staging
-// connection, recorded under the current section, so that its delete option
-// sets the row back even when the row wrote nothing.
+// connection, recorded under the current section, so that the row counts as
+// converted even when it wrote nothing.
 void MarcaConvertido(Ligacao &staging, const QString &tabelaStaging, int32_t numRegisto);
 
-// The delete option of a section: sets back to "N" every staging row the
-// section recorded and removes every target row it recorded, then forgets
-// them. The staging rows are set back first: should the target deletes then
-// fail, running again with the delete option finishes the job.
+// The delete option of a section. In one target transaction: every target row
+// the section recorded (whatever copy it came from) and the records; the
+// allocations that link a client or supplier document removed (they would
+// point at a document that no longer exists) with their records, a balance
+// they lowered given back, each named in the report. Then the staging rows of
+// the current copy whose records went are set back to "N"; should that fail,
+// the mend of the next section finishes it.
 void EliminaConvertidos(Ligacao &destino, Ligacao &staging, const QString &chave);
+
+// Sets the marks of the staging tables to what the record holds for the
+// current copy: "S" for a row recorded, "N" for any other.
+void AcertaMarcas(Ligacao &destino, Ligacao &staging, const QStringList &tabelasStaging);
 
 // A unit of conversion (a document with its lines, an allocation with its
 // balance changes): both connections in a transaction, the target committed

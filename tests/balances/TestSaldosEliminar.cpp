@@ -48,6 +48,7 @@ protected:
         staging.ConfirmaGrupo();
         for (const char *t : {"ZDCL", "ZDFR", "ZDOC"})
             CriaTabelasStaging(U(t));
+        RegistaNovaCopia(staging);
         Origens();
     }
 
@@ -107,8 +108,8 @@ const char *const HistOutroCredor = "OC1 O01 00000001";
 INSTANTIATE_TEST_SUITE_P(
     Casos, SaldosEliminarCasos,
     ::testing::Values(
-        CasoEliminar{"sem eliminar cada corrida lanca de novo", {{"ZdCl02"}, {"ZdCl02"}},
-                     {HistCliente, "1 SCD 00000001", "1 SCD 00000002"},
+        CasoEliminar{"sem eliminar a segunda corrida nada lanca de novo", {{"ZdCl02"}, {"ZdCl02"}},
+                     {HistCliente, "1 SCD 00000001"},
                      {HistFornecedor, HistOutroCredor}},
         CasoEliminar{"clientes com eliminar ficam uma vez", {{"ZdCl02"}, {"ZdCl02", 1}, {"ZdCl02", 1}},
                      {HistCliente, "1 SCD 00000003"}, {HistFornecedor, HistOutroCredor}},
@@ -117,8 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {HistCliente}, {HistFornecedor, HistOutroCredor, "OC1 SFD 00000002", "F1 SFD 00000003"}},
         CasoEliminar{"outros credores com eliminar ficam uma vez", {{"ZdFr02"}, {"ZdOc02", 1}, {"ZdOc02", 1}},
                      {HistCliente}, {HistFornecedor, HistOutroCredor, "F1 SFD 00000001", "OC1 SFD 00000003"}},
-        CasoEliminar{"outros credores sem eliminar lancam de novo", {{"ZdOc02"}, {"ZdOc02"}},
-                     {HistCliente}, {HistFornecedor, HistOutroCredor, "OC1 SFD 00000001", "OC1 SFD 00000002"}},
+        CasoEliminar{"outros credores sem eliminar nada lancam de novo", {{"ZdOc02"}, {"ZdOc02"}},
+                     {HistCliente}, {HistFornecedor, HistOutroCredor, "OC1 SFD 00000001"}},
         CasoEliminar{"eliminar depois de uma nova copia das origens", {{"ZdCl02"}, {"copia"}, {"ZdCl02", 1}},
                      {HistCliente, "1 SCD 00000002"}, {HistFornecedor, HistOutroCredor}},
         CasoEliminar{"eliminar sem nada lancado antes", {{"ZdFr02", 1}},
@@ -133,7 +134,7 @@ TEST_F(SaldosEliminar, HistoricoEAberturasNaMesmaConversao)
     // own section, and exactly those removed by its delete option.
     ConversoresDaExecucao().movimentos = [this](QString &Tabela, int16_t &Eliminar) {
         Tabela = Tabela.toUpper();
-        SeccaoConversao seccao(destino, Tabela);
+        SeccaoConversao seccao(destino, staging, Tabela);
         if (Eliminar == 1)
             EliminaConvertidos(destino, staging, Tabela);
         for (int n : {1, 2}) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "movements/ConverteTabelaMovimentos.h"
+#include "support/MarcasAnteriores.h"
 #include "support/ServidorTeste.h"
 #include "support/StagingMovimentos.h"
 
@@ -18,6 +19,7 @@ protected:
     // One call of the conversion for a key, as the run makes it.
     void Converte(const QString &chave = QStringLiteral("MovCliente"), int16_t eliminar = 0)
     {
+        RegistaMarcasAnteriores(destino, staging);
         QString tabela = chave;
         ConverteTabelaMovimentos(tabela, eliminar);
     }

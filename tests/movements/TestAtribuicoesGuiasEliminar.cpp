@@ -52,6 +52,7 @@ protected:
 
     void Corre(const char *chave, int16_t eliminar)
     {
+        RegistaMarcasAnteriores(destino, staging);
         QString tabela = U(chave);
         ConverteTabelaMovimentos(tabela, eliminar);
     }

@@ -265,7 +265,7 @@ TEST_F(MovBancos, EliminarPoupaSaldosIniciais)
     const int32_t nc = InsereChequePreDatado(staging, c);
     {
         // What the opening balances leave, under their own row.
-        SeccaoConversao saldos(destino, QStringLiteral("ZDBC02"));
+        SeccaoConversao saldos(destino, staging, QStringLiteral("ZDBC02"));
         OrigemConversao origem(QStringLiteral("ZdBc02"), 1);
         const Montante valor = Dinheiro("1000");
         const QString v;

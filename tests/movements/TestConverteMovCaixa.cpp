@@ -209,18 +209,19 @@ TEST_F(MovCaixa, FiltroTipoInexistenteDataVaziaEAfectaNA)
     EXPECT_EQ(janela.valor, 3);
 }
 
-// Flags set back by hand while the documents stay: each is written again
-// under the next payment form, reported, not skipped.
-TEST_F(MovCaixa, MarcasRepostasSemEliminarEscrevemDeNovo)
+// Flags set back while the documents stay (a crash inside the delete option
+// leaves them so): the record of the conversion puts them right, and nothing
+// is written twice.
+TEST_F(MovCaixa, MarcasRepostasSemEliminarNadaEscrevemDeNovo)
 {
-    InsereMovimentoCaixa(staging, MovimentoCaixa());
+    const int32_t n = InsereMovimentoCaixa(staging, MovimentoCaixa());
     Converte(Chave);
     staging.Executa(QStringLiteral("update ZDCX03 set Convertido='N'"));
     staging.ConfirmaGrupo();
     Converte(Chave);
-    EXPECT_EQ(FormasPagamento(), (QStringList{QStringLiteral(""), QStringLiteral("0")}));
-    EXPECT_EQ(LinhasRelatorio(),
-              QStringList{QStringLiteral("Doc. Caixa REPETIDO -> XRC nº 00000001 -> Forma de pagamento 0")});
+    EXPECT_EQ(FormasPagamento(), (QStringList{QStringLiteral("")}));
+    EXPECT_EQ(LinhasRelatorio(), QStringList());
+    EXPECT_EQ(Convertido(QStringLiteral("ZDCX03"), n), QStringLiteral("S"));
 }
 
 // The delete option removes and converts again exactly this row's
@@ -233,7 +234,7 @@ TEST_F(MovCaixa, EliminarPoupaSaldosIniciais)
         linhas.push_back(InsereMovimentoCaixa(staging, MovimentoCaixa()));
     {
         // What the opening balances leave, under their own row.
-        SeccaoConversao saldos(destino, QStringLiteral("ZDCX02"));
+        SeccaoConversao saldos(destino, staging, QStringLiteral("ZDCX02"));
         OrigemConversao origem(QStringLiteral("ZdCx02"), 1);
         const Montante z;
         const QString v;

@@ -453,7 +453,7 @@ TEST_F(MovClientes, EliminarDeixaGuiasESaldosIniciais)
     const int32_t linhaGuia = InsereLinhaProduto(staging, guia);
     {
         // What the delivery-note row leaves: its document and line, its line marked.
-        SeccaoConversao outra(destino, QStringLiteral("MOVPRODUTO_GUIAS"));
+        SeccaoConversao outra(destino, staging, QStringLiteral("MOVPRODUTO_GUIAS"));
         OrigemConversao origem(QStringLiteral("ZdPr03"), linhaGuia);
         RegistaDestino(QStringLiteral("MovCliente"),
                        destino.InsereDevolveIdentidade(QStringLiteral("insert into MovCliente (Codigo, Tipo, Numero, Ano, Modulo) "
@@ -482,7 +482,10 @@ TEST_F(MovClientes, EliminarDeixaGuiasESaldosIniciais)
         EXPECT_EQ(Conta(destino, QStringLiteral("MovProduto"), QStringLiteral("Tipo='GR+'")), 1);
         EXPECT_EQ(Convertido(QStringLiteral("ZDPR03"), linhaGuia), QStringLiteral("S"));
     }
-    EXPECT_TRUE(janela.relatorio.isEmpty()) << janela.relatorio.toStdString();
+    // Only the reminder that the documents were converted anew.
+    EXPECT_EQ(janela.LinhasRelatorio(),
+              QStringList(2, QStringLiteral("Documentos de MOVCLIENTE eliminados e convertidos de novo: se já executou o "
+                                            "Passo 6 ou as Atribuições Indirectas, execute-os de novo.")));
 }
 
 } // namespace

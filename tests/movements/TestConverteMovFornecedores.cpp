@@ -436,7 +436,7 @@ TEST_F(MovFornecedores, EliminarNasDuasLinhasDeixaCadaDocumentoUmaVez)
     sobra.num1 = U("99");
     const int32_t linhaSobra = InsereLinhaProduto(staging, sobra);
     {
-        SeccaoConversao outra(destino, QStringLiteral("MOVPRODUTO_INCONSISTENCIA"));
+        SeccaoConversao outra(destino, staging, QStringLiteral("MOVPRODUTO_INCONSISTENCIA"));
         OrigemConversao origem(QStringLiteral("ZdPr03"), linhaSobra);
         RegistaDestino(QStringLiteral("MovProduto"),
                        destino.InsereDevolveIdentidade(QStringLiteral("insert into MovProduto (Codigo, Tipo, Numero, Ano, Aplic, CliFor) "
@@ -459,15 +459,18 @@ TEST_F(MovFornecedores, EliminarNasDuasLinhasDeixaCadaDocumentoUmaVez)
         Converte(U("MovFornece"), 1);
         Converte(U("MovFornece_OC"), 1);
         EXPECT_TRUE(janela.estados.contains(U("\r\nEliminando Registos na Tabela MOVFORNECE...")));
-        EXPECT_FALSE(janela.estados.contains(U("\r\nEliminando Registos na Tabela MOVFORNECE_OC...")));
+        EXPECT_TRUE(janela.estados.contains(U("\r\nEliminando Registos na Tabela MOVFORNECE_OC...")));
         EXPECT_EQ(Conta(destino, QStringLiteral("MovFornece"), QStringLiteral("Tipo='VFA'")), 1) << vez;
-        EXPECT_EQ(Coluna(destino, QStringLiteral("select NumRegisto from MovFornece where Tipo='OCF'")), credores) << vez;
+        // The other creditor's document removed and written again, once.
+        EXPECT_EQ(Conta(destino, QStringLiteral("MovFornece"), QStringLiteral("Tipo='OCF'")), 1) << vez;
+        EXPECT_NE(Coluna(destino, QStringLiteral("select NumRegisto from MovFornece where Tipo='OCF'")), credores) << vez;
         EXPECT_EQ(Conta(destino, QStringLiteral("MovProduto"), QStringLiteral("Tipo='VFA'")), 1) << vez;
         EXPECT_EQ(Conta(destino, QStringLiteral("MovProduto"), QStringLiteral("Aplic='ST' and CliFor='F'")), 3) << vez;
         EXPECT_EQ(Conta(destino, QStringLiteral("MovProduto"), QStringLiteral("Tipo in ('AE+','SIP')")), 2) << vez;
         EXPECT_EQ(Convertido(U("ZDPR03"), linhaSobra), U("S")) << vez;
     }
-    EXPECT_TRUE(janela.relatorio.isEmpty()) << janela.relatorio.toStdString();
+    EXPECT_EQ(janela.LinhasRelatorio().filter(U("Documentos de MOVFORNECE")).size(), janela.LinhasRelatorio().size())
+        << janela.relatorio.toStdString();
 }
 
 } // namespace

@@ -148,21 +148,22 @@ TEST_F(MovProdutosInconsistentes, LinhaSemTerceiroDuasLinhasNoRelatorio)
     EXPECT_EQ(Convertido(QStringLiteral("ZDPR03"), n), QStringLiteral("N"));
 }
 
-// The delete option changes nothing for this row: what it posted stays, and
-// nothing is posted twice.
-TEST_F(MovProdutosInconsistentes, EliminarNadaMuda)
+// The delete option removes exactly the lines this row posted and posts them
+// again, each once.
+TEST_F(MovProdutosInconsistentes, EliminarRemoveOsSeusELancaUmaVez)
 {
     InsereLinhaProduto(staging, Linha("1", "1", "", "C"));
     InsereLinhaProduto(staging, Linha("2", "", "F1", "F"));
     Converte();
-    const QStringList antes = Coluna(destino, QStringLiteral("select NumRegisto from MovProduto order by NumRegisto"));
+    const QStringList antes = Coluna(destino, QStringLiteral("select Tipo || Numero || Codigo from MovProduto order by 1"));
     ASSERT_EQ(antes.size(), 2);
 
     Converte(1);
 
-    EXPECT_EQ(Coluna(destino, QStringLiteral("select NumRegisto from MovProduto order by NumRegisto")), antes);
+    EXPECT_EQ(Coluna(destino, QStringLiteral("select Tipo || Numero || Codigo from MovProduto order by 1")), antes);
+    EXPECT_EQ(Conta(destino, QStringLiteral("MovProduto"), QStringLiteral("NumRegisto<=2")), 0);
     EXPECT_EQ(Conta(staging, QStringLiteral("ZDPR03"), QStringLiteral("Convertido='S'")), 2);
-    EXPECT_FALSE(janela.estados.contains(QStringLiteral("\r\nEliminando Registos na Tabela MOVPRODUTO_INCONSISTENCIA...")));
+    EXPECT_TRUE(janela.estados.contains(QStringLiteral("\r\nEliminando Registos na Tabela MOVPRODUTO_INCONSISTENCIA...")));
 }
 
 // What the direct movements leave (a kind that no call of theirs takes) is

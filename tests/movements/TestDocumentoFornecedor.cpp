@@ -224,7 +224,7 @@ TEST_F(DocumentoFornecedorTeste, RegistadoParaAOpcaoDeEliminar)
     CriaTabelaStaging(QStringLiteral("ZDFR03\n  NumRegisto identity\n  CONVERTIDO varchar(1)\n"));
     Insere(staging, QStringLiteral("ZDFR03"), {QStringLiteral("CONVERTIDO")}, {U("N")});
     {
-        SeccaoConversao seccao(destino, U("MOVFORNECE"));
+        SeccaoConversao seccao(destino, staging, U("MOVFORNECE"));
         OrigemConversao origem(U("ZdFr03"), 1);
         EscreveDocumentoFornecedor(destino, Documento(), std::nullopt);
         MarcaConvertido(staging, U("ZdFr03"), 1);

@@ -303,7 +303,7 @@ TEST_F(LancaMovProdutoTeste, RegistadoNaSeccao)
     InsereLinhaZdPr03(staging, l);
     destino.Executa(QStringLiteral("insert into MovProduto (Tipo) values ('OUT')")); // another conversion's row
     {
-        SeccaoConversao seccao(destino, QStringLiteral("MOVCLIENTE"));
+        SeccaoConversao seccao(destino, staging, QStringLiteral("MOVCLIENTE"));
         {
             UnidadeConversao unidade(destino, &staging);
             ArgumentosMovProduto a;

@@ -20,6 +20,7 @@ protected:
     void SetUp() override
     {
         ServidorTeste::SetUp();
+        CriaStaging();
         InsereTipoMovimento(destino, QStringLiteral("SIX"), "00000001");
         Insere(destino, QStringLiteral("Produtos"), {QStringLiteral("Codigo"), QStringLiteral("Descricao")},
                {U("P1"), U("Produto")});
@@ -100,7 +101,7 @@ TEST_F(LancamentosRegistadosTeste, CadaLinhaEscritaFicaRegistadaNaSeccao)
         {"banco", "MovBanco", [this] { EXPECT_TRUE(Banco("PT1")); }, true},
         {"banco que falha", "MovBanco", [this] { EXPECT_FALSE(Banco("PT123456789012345678901")); }, false},
     };
-    SeccaoConversao seccao(destino, QStringLiteral("ZDXX02"));
+    SeccaoConversao seccao(destino, staging, QStringLiteral("ZDXX02"));
     int origem = 0;
     for (const auto &c : casos) {
         const QStringList antes = Registados();

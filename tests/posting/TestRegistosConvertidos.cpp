@@ -56,13 +56,13 @@ protected:
 TEST_F(RegistosConvertidosTeste, EliminaSoOQueASeccaoEscreveuEPoeAsLinhasANaoConvertidas)
 {
     {
-        SeccaoConversao seccao(destino, QStringLiteral("MovCliente"));
+        SeccaoConversao seccao(destino, staging, QStringLiteral("MovCliente"));
         ConverteDocumento(1, 1);
         ConverteDocumento(2, 2);
     }
     {
         // Another conversion writes into the same tables.
-        SeccaoConversao outra(destino, QStringLiteral("MOVPRODUTO_GUIAS"));
+        SeccaoConversao outra(destino, staging, QStringLiteral("MOVPRODUTO_GUIAS"));
         OrigemConversao origem(QStringLiteral("ZDPR03"), 3);
         Escreve(QStringLiteral("MovProduto"), QStringLiteral("GR+"));
         MarcaConvertido(staging, QStringLiteral("ZDPR03"), 3);
@@ -92,7 +92,7 @@ TEST_F(RegistosConvertidosTeste, EliminaSoOQueASeccaoEscreveuEPoeAsLinhasANaoCon
 TEST_F(RegistosConvertidosTeste, EliminaDepoisDeNovaCopiaDoStaging)
 {
     {
-        SeccaoConversao seccao(destino, QStringLiteral("MOVCLIENTE"));
+        SeccaoConversao seccao(destino, staging, QStringLiteral("MOVCLIENTE"));
         ConverteDocumento(1, 2);
     }
     staging.Executa(QStringLiteral("drop table ZDPR03"));
@@ -109,7 +109,7 @@ TEST_F(RegistosConvertidosTeste, EliminaDepoisDeNovaCopiaDoStaging)
 // lines written so far, not their marks nor their records.
 TEST_F(RegistosConvertidosTeste, UnidadeNaoConfirmadaNadaDeixa)
 {
-    SeccaoConversao seccao(destino, QStringLiteral("MOVCLIENTE"));
+    SeccaoConversao seccao(destino, staging, QStringLiteral("MOVCLIENTE"));
     ConverteDocumento(1, 1);
     try {
         UnidadeConversao unidade(destino, &staging);
