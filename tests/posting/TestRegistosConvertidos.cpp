@@ -140,6 +140,75 @@ TEST_F(RegistosConvertidosTeste, UnidadeNaoConfirmadaNadaDeixa)
     EXPECT_EQ(Convertidos(QStringLiteral("ZDCL03")), QStringLiteral("SSN"));
 }
 
+// The marks follow the record: a row recorded but not marked (a crash
+// between the target's commit and the staging's) is marked; a row marked but
+// no longer recorded (a crash inside the delete option) is set back.
+TEST_F(RegistosConvertidosTeste, MarcasAcertadasPeloRegisto)
+{
+    {
+        SeccaoConversao seccao(destino, staging, QStringLiteral("MOVCLIENTE"));
+        ConverteDocumento(1, 1);
+        ConverteDocumento(2, 2);
+    }
+    staging.Executa(QStringLiteral("update ZDCL03 set Convertido='N' where NumRegisto=1"));
+    staging.Executa(QStringLiteral("update ZDCL03 set Convertido='S' where NumRegisto=3"));
+    staging.Executa(QStringLiteral("update ZDPR03 set Convertido='N'"));
+    staging.ConfirmaGrupo();
+
+    AcertaMarcas(destino, staging, {QStringLiteral("ZdCl03"), QStringLiteral("ZdPr03")});
+
+    EXPECT_EQ(Convertidos(QStringLiteral("ZDCL03")), QStringLiteral("SSN"));
+    EXPECT_EQ(Convertidos(QStringLiteral("ZDPR03")), QStringLiteral("SSN"));
+}
+
+// A section started without the delete option on a new staging copy converts
+// nothing and says why; with the delete option it removes what the earlier
+// copy's rows wrote and goes on.
+TEST_F(RegistosConvertidosTeste, RegistosDeOutraCopia)
+{
+    {
+        SeccaoConversao seccao(destino, staging, QStringLiteral("MOVCLIENTE"));
+        ASSERT_TRUE(IniciaSeccao(false, {QStringLiteral("ZdCl03"), QStringLiteral("ZdPr03")}));
+        ConverteDocumento(1, 1);
+    }
+    RegistaNovaCopia(staging);
+    staging.Executa(QStringLiteral("update ZDCL03 set Convertido='N'"));
+    staging.Executa(QStringLiteral("update ZDPR03 set Convertido='N'"));
+    staging.ConfirmaGrupo();
+
+    const struct {
+        const char *nome, *seccao;
+        bool eliminar, converte;
+        int movCliente;
+    } casos[] = {
+        // Another row reading the same lines would post them a second time.
+        {"outra secção sobre as mesmas linhas", "MOVPRODUTO_INCONSISTENCIA", false, false, 1},
+        {"a própria sem eliminar", "MOVCLIENTE", false, false, 1},
+        {"a própria com eliminar", "MOVCLIENTE", true, true, 0},
+        {"depois de eliminar, sem eliminar", "MOVCLIENTE", false, true, 0},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        janela.mensagens.clear();
+        janela.relatorio.clear();
+        SeccaoConversao seccao(destino, staging, QString::fromUtf8(c.seccao));
+        EXPECT_EQ(IniciaSeccao(c.eliminar, {QStringLiteral("ZdCl03"), QStringLiteral("ZdPr03")}), c.converte);
+        EXPECT_EQ(Conta(destino, QStringLiteral("MovCliente")), c.movCliente);
+        if (c.converte) {
+            EXPECT_TRUE(janela.mensagens.empty());
+        } else {
+            ASSERT_EQ(janela.mensagens.size(), 1u);
+            EXPECT_EQ(janela.mensagens[0].texto,
+                      QStringLiteral("Os ficheiros DBF foram copiados de novo para a base de dados intermédia depois da "
+                                     "conversão de MOVCLIENTE: %1 não foi convertida. Execute de novo essas linhas com a "
+                                     "opção \"Eliminar os registos existentes na tabela destino\".")
+                          .arg(QString::fromUtf8(c.seccao)));
+            EXPECT_EQ(janela.LinhasRelatorio(), QStringList{QStringLiteral("Não Convertido-> ") + janela.mensagens[0].texto});
+        }
+    }
+    EXPECT_EQ(Convertidos(QStringLiteral("ZDCL03")), QStringLiteral("NNN"));
+}
+
 TEST_F(RegistosConvertidosTeste, ForaDeUmaSeccaoSoMarca)
 {
     PreparaRegistosConvertidos(destino);
