@@ -171,6 +171,10 @@ public:
         return M(a_->ConsultaColunaIdentidade(), s_.ConsultaColunaIdentidade());
     }
     QString DevolveIdentidade() const override { return M(a_->DevolveIdentidade(), s_.DevolveIdentidade()); }
+    // Sent by the layer as they are, never through a captured statement.
+    QString Salvaguarda(const QString &n) const override { return a_->Salvaguarda(n); }
+    QString LibertaSalvaguarda(const QString &n) const override { return a_->LibertaSalvaguarda(n); }
+    QString RepoeSalvaguarda(const QString &n) const override { return a_->RepoeSalvaguarda(n); }
 
 private:
     static QString M(const QString &actual, const QString &servidor) { return CapturaSql::Marca(actual, servidor); }

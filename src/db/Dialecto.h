@@ -60,6 +60,12 @@ public:
     // inserted, in the same batch; empty where the engine gives it otherwise.
     virtual QString DevolveIdentidade() const = 0;
 
+    // A savepoint inside a transaction: made, released (nothing on SQL
+    // Server, whose savepoints end with the transaction), and rolled back to.
+    virtual QString Salvaguarda(const QString &nome) const = 0;
+    virtual QString LibertaSalvaguarda(const QString &nome) const = 0;
+    virtual QString RepoeSalvaguarda(const QString &nome) const = 0;
+
     // A text literal with each apostrophe doubled.
     static QString Literal(const QString &texto);
     // A number written with "." whatever the locale.
@@ -89,6 +95,9 @@ public:
     QString ConsultaChavePrimaria() const override;
     QString ConsultaColunaIdentidade() const override;
     QString DevolveIdentidade() const override;
+    QString Salvaguarda(const QString &nome) const override { return QStringLiteral("SAVE TRANSACTION ") + nome; }
+    QString LibertaSalvaguarda(const QString &) const override { return {}; }
+    QString RepoeSalvaguarda(const QString &nome) const override { return QStringLiteral("ROLLBACK TRANSACTION ") + nome; }
 };
 
 class DialectoSqlite : public Dialecto {
@@ -117,4 +126,7 @@ public:
     QString ConsultaChavePrimaria() const override;
     QString ConsultaColunaIdentidade() const override;
     QString DevolveIdentidade() const override { return {}; } // sqlite3_last_insert_rowid
+    QString Salvaguarda(const QString &nome) const override { return QStringLiteral("SAVEPOINT ") + nome; }
+    QString LibertaSalvaguarda(const QString &nome) const override { return QStringLiteral("RELEASE SAVEPOINT ") + nome; }
+    QString RepoeSalvaguarda(const QString &nome) const override { return QStringLiteral("ROLLBACK TO SAVEPOINT ") + nome; }
 };

@@ -46,8 +46,9 @@ EstadoQueda &Queda()
     return q;
 }
 
-constexpr int EscritasPorGrupo = 1000;
-constexpr qint64 MilissegundosPorGrupo = 50;
+constexpr int EscritasPorGrupo = 2000;
+constexpr int UnidadesPorGrupo = 300;
+constexpr qint64 MilissegundosPorGrupo = 100;
 
 const QString PrefixoEmbebido = QStringLiteral("sqlite:");
 
@@ -296,15 +297,21 @@ void Ligacao::Fecha()
     std::optional<ErroBD> erro;
     if (aberta_) {
         try {
+            // A unit still open at the close was not confirmed: nothing of it stays.
+            while (unidades_ > 0)
+                AnulaUnidade();
             ConfirmaGrupoSemVerificar();
         } catch (const ErroBD &e) {
             erro = e;
         }
-        if (transaccao_)
+        if (transaccao_ || grupoAberto_)
             BaseEscrita().rollback();
     }
     transaccao_ = false;
     grupoAberto_ = false;
+    unidades_ = 0;
+    confirmaNoFimDaUnidade_ = false;
+    grupoPerdido_.reset();
     aberta_ = false;
     for (const QString &n : todosLeitores_) {
         { QSqlDatabase::database(n, false).close(); }
@@ -345,7 +352,7 @@ bool Ligacao::LeituraSeparada() const
     // on) the command's own writes: read on the same connection then. Without
     // row versions, a reader suspended in its result would hold locks that
     // the command's next write waits on for ever.
-    if (!aberta_ || transaccao_)
+    if (!aberta_ || transaccao_ || grupoAberto_)
         return false;
     return embebida_ ? !emMemoria_ : propriedades_.leituraVersionada;
 }
@@ -382,14 +389,94 @@ void Ligacao::LancaErro(const QSqlError &erro, const QString &sql) const
     throw ErroBD(NumeroErro(erro), texto);
 }
 
+bool Ligacao::HoraDeConfirmar() const
+{
+    return escritasNoGrupo_ >= EscritasPorGrupo || unidadesNoGrupo_ >= UnidadesPorGrupo
+           || QDateTime::currentMSecsSinceEpoch() - inicioGrupo_ >= MilissegundosPorGrupo;
+}
+
 void Ligacao::NotaEscrita()
 {
     if (!grupoAberto_)
         return;
     ++escritasNoGrupo_;
-    if (escritasNoGrupo_ >= EscritasPorGrupo
-        || QDateTime::currentMSecsSinceEpoch() - inicioGrupo_ >= MilissegundosPorGrupo)
+    if (unidades_ == 0 && HoraDeConfirmar())
         ConfirmaGrupo();
+}
+
+void Ligacao::AbreGrupo()
+{
+    QSqlDatabase db = BaseEscrita();
+    if (!db.transaction())
+        LancaErro(db.lastError(), QString());
+    grupoAberto_ = true;
+    escritasNoGrupo_ = 0;
+    unidadesNoGrupo_ = 0;
+    inicioGrupo_ = QDateTime::currentMSecsSinceEpoch();
+}
+
+void Ligacao::VerificaGrupo()
+{
+    if (grupoPerdido_)
+        throw *grupoPerdido_;
+}
+
+void Ligacao::ExecutaSalvaguarda(const QString &sql)
+{
+    if (sql.isEmpty())
+        return;
+    QSqlQuery q(BaseEscrita());
+    if (!Corre(q, sql, {}))
+        LancaErro(q.lastError(), sql);
+}
+
+void Ligacao::IniciaUnidade()
+{
+    BaseEscrita();
+    VerificaQueda();
+    VerificaGrupo();
+    if (!transaccao_ && !grupoAberto_)
+        AbreGrupo();
+    ExecutaSalvaguarda(dialecto().Salvaguarda(QStringLiteral("u%1").arg(unidades_ + 1)));
+    ++unidades_;
+}
+
+void Ligacao::ConfirmaUnidade()
+{
+    if (unidades_ == 0)
+        return;
+    ExecutaSalvaguarda(dialecto().LibertaSalvaguarda(QStringLiteral("u%1").arg(unidades_)));
+    --unidades_;
+    if (unidades_ > 0 || !grupoAberto_)
+        return;
+    ++unidadesNoGrupo_;
+    if (std::exchange(confirmaNoFimDaUnidade_, false) || HoraDeConfirmar())
+        ConfirmaGrupo();
+}
+
+void Ligacao::AnulaUnidade()
+{
+    if (unidades_ == 0)
+        return;
+    const QString nome = QStringLiteral("u%1").arg(unidades_);
+    --unidades_;
+    // After a simulated crash the connection's close rolls everything back.
+    if (Caiu() || !aberta_)
+        return;
+    try {
+        ExecutaSalvaguarda(dialecto().RepoeSalvaguarda(nome));
+        ExecutaSalvaguarda(dialecto().LibertaSalvaguarda(nome));
+    } catch (const ErroBD &e) {
+        // The engine lost the transaction with the unit (SQL Server does so
+        // on some errors): the units before it in the group are gone too, and
+        // the command must not go on as if they were written.
+        BaseEscrita().rollback();
+        grupoAberto_ = false;
+        transaccao_ = false;
+        unidades_ = 0;
+        grupoPerdido_ = e;
+        throw;
+    }
 }
 
 bool Ligacao::EhEscrita(const QString &sql)
@@ -413,17 +500,12 @@ bool Ligacao::EhEscrita(const QString &sql)
 
 void Ligacao::PreparaGrupo(bool escrita)
 {
+    VerificaGrupo();
     // Group writes into short transactions on the embedded engine: one commit
-    // per row would make a long conversion many times slower.
-    if (embebida_ && !emMemoria_ && !transaccao_ && !grupoAberto_) {
-        if (escrita && BaseEscrita().transaction()) {
-            grupoAberto_ = true;
-            escritasNoGrupo_ = 0;
-            inicioGrupo_ = QDateTime::currentMSecsSinceEpoch();
-        }
-    } else if (grupoAberto_ && !escrita) {
-        ConfirmaGrupo();
-    }
+    // per row would make a long conversion many times slower. A read leaves
+    // the group open: it sees the group's rows on this connection.
+    if (escrita && embebida_ && !emMemoria_ && !transaccao_ && !grupoAberto_)
+        AbreGrupo();
 }
 
 bool Ligacao::Prepara(QSqlQuery &q, const QString &sql) const
@@ -507,8 +589,14 @@ void Ligacao::ConfirmaGrupoSemVerificar()
 {
     if (!grupoAberto_)
         return;
+    // Never a unit half written: the group commits when the unit ends.
+    if (unidades_ > 0) {
+        confirmaNoFimDaUnidade_ = true;
+        return;
+    }
     grupoAberto_ = false;
     escritasNoGrupo_ = 0;
+    unidadesNoGrupo_ = 0;
     QSqlDatabase db = QSqlDatabase::database(nome_, false);
     // After a simulated crash nothing more reaches the disk.
     if (Caiu()) {
@@ -555,6 +643,9 @@ void Ligacao::IniciaTransaccao()
 {
     QSqlDatabase db = BaseEscrita();
     VerificaQueda();
+    VerificaGrupo();
+    if (unidades_ > 0)
+        throw ErroBD(ErrosBD::Generico, QStringLiteral("Transacção iniciada dentro de uma unidade de escrita."));
     ConfirmaGrupo();
     if (!db.transaction())
         LancaErro(db.lastError(), QString());

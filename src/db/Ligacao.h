@@ -2,6 +2,7 @@
 
 #include "db/ComandoPreparado.h"
 #include "db/Dialecto.h"
+#include "db/ErroBD.h"
 #include "db/ExecucaoOdbc.h"
 
 #include <QSqlDatabase>
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <source_location>
 #include <utility>
 #include <vector>
@@ -77,6 +79,18 @@ public:
     QVariant InsereDevolveIdentidade(const QString &sql, const QVariantList &parametros = {},
                                      const Origem &origem = Origem::current());
 
+    // A unit of writes that is all or nothing (a document with its lines, an
+    // allocation with its balances): a savepoint inside the connection's
+    // group of writes, which commits every few hundred units or ~100 ms, at
+    // the end, and before any message; never with a unit half written.
+    // Inside an explicit transaction, a savepoint of it. A unit that cannot be
+    // rolled back alone takes its whole group with it, and the connection's
+    // next statement fails with its error.
+    void IniciaUnidade();
+    void ConfirmaUnidade();
+    void AnulaUnidade();
+    bool EmUnidade() const { return unidades_ > 0; }
+
     void IniciaTransaccao();
     // A refused commit rolls the transaction back and throws ErroBD; the
     // rollback that an error path does next then has nothing to do.
@@ -98,10 +112,12 @@ public:
     const QString &BaseDados() const { return baseDados_; }
     bool EhEmbebida() const { return embebida_; }
 
-    // Writes are grouped into short transactions on the embedded engine; these
-    // commit what is pending (before any message is shown, and at the end).
-    // A refused commit rolls its group back and throws ErroBD; the group of
-    // every connection is tried before the first error is thrown.
+    // Writes are grouped into short transactions (on the embedded engine every
+    // write, on SQL Server those of units); these commit what is pending
+    // (before any message is shown, and at the end), or, while a unit is
+    // open, as soon as it ends. A refused commit rolls its group back and
+    // throws ErroBD; the group of every connection is tried before the first
+    // error is thrown.
     void ConfirmaGrupo();
     static void ConfirmaTodosGrupos();
 
@@ -181,7 +197,15 @@ private:
     bool transaccao_ = false;
     bool grupoAberto_ = false;
     int escritasNoGrupo_ = 0;
+    int unidadesNoGrupo_ = 0;
     qint64 inicioGrupo_ = 0;
+    int unidades_ = 0;               // open units, one savepoint each
+    bool confirmaNoFimDaUnidade_ = false;
+    std::optional<ErroBD> grupoPerdido_; // the error that took a whole group
+    void AbreGrupo();
+    void ExecutaSalvaguarda(const QString &sql);
+    bool HoraDeConfirmar() const;
+    void VerificaGrupo();
     QString servidor_, baseDados_, login_, password_;
     QString ficheiro_;              // embedded: the database file
     QString cadeiaOdbc_;            // ODBC: the connection string without the password

@@ -509,16 +509,17 @@ void AcertaMarcas(Ligacao &destino, Ligacao &staging, const QStringList &tabelas
 
 UnidadeConversao::UnidadeConversao(Ligacao &destino, Ligacao *staging)
 {
-    if (!destino.EmTransaccao()) {
-        destino.IniciaTransaccao();
+    auto livre = [](Ligacao &l) { return !l.EmUnidade() && !l.EmTransaccao(); };
+    if (livre(destino)) {
+        destino.IniciaUnidade();
         destino_ = &destino;
     }
-    if (staging && staging != &destino && !staging->EmTransaccao()) {
+    if (staging && staging != &destino && livre(*staging)) {
         try {
-            staging->IniciaTransaccao();
+            staging->IniciaUnidade();
         } catch (...) {
             if (destino_)
-                destino_->AnulaTransaccao();
+                destino_->AnulaUnidade();
             throw;
         }
         staging_ = staging;
@@ -532,8 +533,8 @@ UnidadeConversao::~UnidadeConversao()
         if (!l)
             continue;
         try {
-            if (l->EstaAberta() && l->EmTransaccao())
-                l->AnulaTransaccao();
+            if (l->EstaAberta())
+                l->AnulaUnidade();
         } catch (...) {
         }
     }
@@ -541,12 +542,11 @@ UnidadeConversao::~UnidadeConversao()
 
 void UnidadeConversao::Confirma()
 {
+    // The target first: the marks follow the record.
     if (destino_) {
-        destino_->ConfirmaTransaccao();
-        destino_ = nullptr;
+        std::exchange(destino_, nullptr)->ConfirmaUnidade();
     }
     if (staging_) {
-        staging_->ConfirmaTransaccao();
-        staging_ = nullptr;
+        std::exchange(staging_, nullptr)->ConfirmaUnidade();
     }
 }

@@ -105,9 +105,11 @@ void EliminaConvertidos(Ligacao &destino, Ligacao &staging, const QString &chave
 void AcertaMarcas(Ligacao &destino, Ligacao &staging, const QStringList &tabelasStaging);
 
 // A unit of conversion (a document with its lines, an allocation with its
-// balance changes): both connections in a transaction, the target committed
-// first, then the staging marks. Not confirmed, both are rolled back, so a
-// later run converts the unit whole. Inside another unit it does nothing.
+// balance changes): a unit of writes on both connections (Ligacao::IniciaUnidade),
+// grouped with the units before it into one commit per connection, the
+// target's first. Not confirmed, both are rolled back, so a later run
+// converts the unit whole. Inside another unit, or inside a transaction, it
+// does nothing.
 class UnidadeConversao {
 public:
     UnidadeConversao(Ligacao &destino, Ligacao *staging = nullptr);

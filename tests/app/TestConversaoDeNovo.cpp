@@ -345,8 +345,9 @@ TEST_P(ConversaoInterrompida, CadaConfirmacaoFalhadaEExecutadaDeNovo)
         const Execucao interrompida = Executa(trabalho, Historico, false);
         const bool caiu = Ligacao::Caiu();
         Ligacao::FimDaQueda();
-        ASSERT_TRUE(caiu);
-        EXPECT_TRUE(interrompida.erro) << interrompida.mensagens.join(QLatin1Char('\n')).toStdString();
+        // Writes are committed in groups by time as well as by count: a run
+        // may end with fewer commits than the clean run counted.
+        EXPECT_EQ(interrompida.erro, caiu) << interrompida.mensagens.join(QLatin1Char('\n')).toStdString();
         CopiaPasta(trabalho, copia);
 
         // Run again as it stands.

@@ -226,7 +226,12 @@ TEST_F(MotorEmbebido, ConfirmacaoRecusadaChegaAQuemEscreve)
     };
     const Caso casos[] = {
         {"ConfirmaGrupo", [](Ligacao &l) { l.ConfirmaGrupo(); }},
-        {"leitura", [](Ligacao &l) { Valor(l, QStringLiteral("select count(*) from ZDCL01")); }},
+        // A read leaves the group open (it sees the group's own row); the close commits it.
+        {"leitura e Fecha",
+         [](Ligacao &l) {
+             EXPECT_EQ(Valor(l, QStringLiteral("select count(*) from ZDCL01")).toInt(), 1);
+             l.Fecha();
+         }},
         {"mensagem", [](Ligacao &) { frmConversor().Mensagem(QStringLiteral("Feito")); }},
         {"Fecha", [](Ligacao &l) { l.Fecha(); }},
     };
@@ -250,7 +255,7 @@ TEST_F(MotorEmbebido, ConfirmacaoRecusadaChegaAQuemEscreve)
     Ligacao outra;
     outra.Abre(Servidor(), NomeStaging(), QStringLiteral("sa"), QString(), 30, 15);
     EXPECT_EQ(Conta(outra, QStringLiteral("ZDCL01")), 0);
-    EXPECT_EQ(Conta(outra, QStringLiteral("ZDFR01")), 3);
+    EXPECT_EQ(Conta(outra, QStringLiteral("ZDFR01")), 2);
 }
 
 // A unit's commit refused: the caller gets that error, and rolling the unit
