@@ -2,6 +2,7 @@
 
 #include "common/AcessoDados.h"
 #include "common/Definicoes.h"
+#include "common/ErroLinha.h"
 #include "common/Janela.h"
 #include "common/Montante.h"
 #include "common/Relatorio.h"
@@ -96,31 +97,35 @@ void LancaSaldoInicialPontos(Ligacao &staging, Ligacao &destino, const QString &
                 {cartao});
     if (origem.Fim())
         return;
-    const Montante saldo = Montante::DeVariant(origem.Valor(QStringLiteral("COMP_P")));
-    if (saldo.EhZero())
-        return;
-    const int32_t pontos = PontosSemSinal(saldo);
-    const QString vazio = QStringLiteral("");
-    const int64_t numRegisto = InsereLinhaDestino(destino, QStringLiteral("PontosHistorico"),
-                                                  {
-                                                      {QStringLiteral("Terceiro"), cliente},
-                                                      {QStringLiteral("CliFor"), QStringLiteral("C")},
-                                                      {QStringLiteral("NumCartao"), cartao},
-                                                      {QStringLiteral("Tipo"), vazio},
-                                                      {QStringLiteral("Numero"), vazio},
-                                                      {QStringLiteral("Data"), Hoje()},
-                                                      {QStringLiteral("Afecta"), saldo > Montante() ? QStringLiteral("+")
-                                                                                                    : QStringLiteral("-")},
-                                                      {QStringLiteral("ValorIncid"), pontos},
-                                                      {QStringLiteral("Pontos"), pontos},
-                                                      {QStringLiteral("LancManual"), 1},
-                                                      {QStringLiteral("Utilizador"), QStringLiteral("00")},
-                                                      {QStringLiteral("DataSys"), DataHoraActual(destino)},
-                                                      {QStringLiteral("Observa"),
-                                                       QStringLiteral("Saldo Inicial (criado a partir da conversão)")},
-                                                  });
-    OrigemConversao registo(TabelaClientesOrigem, origem.Valor(QStringLiteral("NumRegisto")).toInt());
-    RegistaDestino(QStringLiteral("PontosHistorico"), numRegisto);
+    // An error that ends the row is said with it.
+    const int32_t numRegistoOrigem = origem.Valor(QStringLiteral("NumRegisto")).toInt();
+    NomeiaLinha(TabelaClientesOrigem, numRegistoOrigem, [&] {
+        const Montante saldo = Montante::DeVariant(origem.Valor(QStringLiteral("COMP_P")));
+        if (saldo.EhZero())
+            return;
+        const int32_t pontos = PontosSemSinal(saldo);
+        const QString vazio = QStringLiteral("");
+        const int64_t numRegisto = InsereLinhaDestino(destino, QStringLiteral("PontosHistorico"),
+                                                      {
+                                                          {QStringLiteral("Terceiro"), cliente},
+                                                          {QStringLiteral("CliFor"), QStringLiteral("C")},
+                                                          {QStringLiteral("NumCartao"), cartao},
+                                                          {QStringLiteral("Tipo"), vazio},
+                                                          {QStringLiteral("Numero"), vazio},
+                                                          {QStringLiteral("Data"), Hoje()},
+                                                          {QStringLiteral("Afecta"), saldo > Montante() ? QStringLiteral("+")
+                                                                                                        : QStringLiteral("-")},
+                                                          {QStringLiteral("ValorIncid"), pontos},
+                                                          {QStringLiteral("Pontos"), pontos},
+                                                          {QStringLiteral("LancManual"), 1},
+                                                          {QStringLiteral("Utilizador"), QStringLiteral("00")},
+                                                          {QStringLiteral("DataSys"), DataHoraActual(destino)},
+                                                          {QStringLiteral("Observa"),
+                                                           QStringLiteral("Saldo Inicial (criado a partir da conversão)")},
+                                                      });
+        OrigemConversao registo(TabelaClientesOrigem, numRegistoOrigem);
+        RegistaDestino(QStringLiteral("PontosHistorico"), numRegisto);
+    });
 }
 
 // Per-card look-ups: each statement prepared once per connection.
@@ -214,27 +219,31 @@ void ConvertePontosCreditos(Ligacao &staging, Ligacao &destino)
                     Registos::Modo::Leitura, {cartao});
         if (origem.Fim())
             continue;
-        const Montante credito = Montante::DeVariant(origem.Valor(QStringLiteral("VALO_C")));
-        if (credito.EhZero())
-            continue;
-        const QString vazio = QStringLiteral("");
-        const int64_t numRegisto = InsereLinhaDestino(
-            destino, QStringLiteral("PontosCreditos"),
-            {
-                {QStringLiteral("CliFor"), QStringLiteral("C")},
-                {QStringLiteral("Terceiro"), cliente},
-                {QStringLiteral("Data"), Hoje()},
-                {QStringLiteral("Tipo"), vazio},
-                {QStringLiteral("Numero"), vazio},
-                {QStringLiteral("NumCartao"), cartao},
-                {QStringLiteral("Pontos"), 0},
-                {QStringLiteral("Credito"), credito.ParaVariant()},
-                {QStringLiteral("Afecta"), credito > Montante() ? QStringLiteral("+") : QStringLiteral("-")},
-                {QStringLiteral("Utilizador"), QStringLiteral("00")},
-                {QStringLiteral("DataSys"), DataHoraActual(destino)},
-                {QStringLiteral("Identifica"), vazio},
-            });
-        OrigemConversao registo(TabelaClientesOrigem, origem.Valor(QStringLiteral("NumRegisto")).toInt());
-        RegistaDestino(QStringLiteral("PontosCreditos"), numRegisto);
+        // An error that ends the row is said with it.
+        const int32_t numRegistoOrigem = origem.Valor(QStringLiteral("NumRegisto")).toInt();
+        NomeiaLinha(TabelaClientesOrigem, numRegistoOrigem, [&] {
+            const Montante credito = Montante::DeVariant(origem.Valor(QStringLiteral("VALO_C")));
+            if (credito.EhZero())
+                return;
+            const QString vazio = QStringLiteral("");
+            const int64_t numRegisto = InsereLinhaDestino(
+                destino, QStringLiteral("PontosCreditos"),
+                {
+                    {QStringLiteral("CliFor"), QStringLiteral("C")},
+                    {QStringLiteral("Terceiro"), cliente},
+                    {QStringLiteral("Data"), Hoje()},
+                    {QStringLiteral("Tipo"), vazio},
+                    {QStringLiteral("Numero"), vazio},
+                    {QStringLiteral("NumCartao"), cartao},
+                    {QStringLiteral("Pontos"), 0},
+                    {QStringLiteral("Credito"), credito.ParaVariant()},
+                    {QStringLiteral("Afecta"), credito > Montante() ? QStringLiteral("+") : QStringLiteral("-")},
+                    {QStringLiteral("Utilizador"), QStringLiteral("00")},
+                    {QStringLiteral("DataSys"), DataHoraActual(destino)},
+                    {QStringLiteral("Identifica"), vazio},
+                });
+            OrigemConversao registo(TabelaClientesOrigem, numRegistoOrigem);
+            RegistaDestino(QStringLiteral("PontosCreditos"), numRegisto);
+        });
     }
 }
