@@ -1,5 +1,8 @@
 #include "common/Montante.h"
 
+#include "db/ErroBD.h"
+
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -11,9 +14,26 @@ namespace {
 constexpr int64_t Minimo = std::numeric_limits<int64_t>::min();
 constexpr int64_t Maximo = std::numeric_limits<int64_t>::max();
 
-int64_t Satura(__int128 u)
+[[noreturn]] void Excede(const QString &calculo)
 {
-    return u < Minimo ? Minimo : u > Maximo ? Maximo : static_cast<int64_t>(u);
+    throw ErroBD(ErrosBD::Excesso, QStringLiteral("Overflow: %1 fica fora do intervalo dos valores monetários "
+                                                  "(de -922337203685477.5808 a 922337203685477.5807).")
+                                       .arg(calculo));
+}
+
+QString TextoDouble(double valor)
+{
+    return QString::number(valor, 'g', QLocale::FloatingPointShortest);
+}
+
+// A whole number as money.
+template <typename Inteiro>
+Montante DeInteiro(Inteiro n)
+{
+    const __int128 u = static_cast<__int128>(n) * Montante::Escala;
+    if (u < Minimo || u > Maximo)
+        Excede(QStringLiteral("o número ") + QString::number(n));
+    return Montante::DeUnidades(static_cast<int64_t>(u));
 }
 
 // Ten-thousandths rounded to a multiple of 10^(4 - decimais), half away from zero.
@@ -30,6 +50,16 @@ __int128 ArredondaUnidades(int64_t unidades, int decimais)
 
 } // namespace
 
+void Montante::ForaDoIntervalo(const QString &calculo)
+{
+    Excede(calculo);
+}
+
+void Montante::ForaDoIntervalo(Montante a, char operacao, Montante b)
+{
+    ForaDoIntervalo(a.ParaTexto() + QLatin1Char(' ') + QLatin1Char(operacao) + QLatin1Char(' ') + b.ParaTexto());
+}
+
 std::optional<Montante> Montante::DeDoubleVerificado(double valor)
 {
     // Rounded in the current (to nearest, ties to even) mode; 2^63 itself is out of range.
@@ -45,7 +75,7 @@ Montante Montante::DeDouble(double valor)
         return {};
     if (auto m = DeDoubleVerificado(valor))
         return *m;
-    return DeUnidades(valor < 0 ? Minimo : Maximo);
+    ForaDoIntervalo(QStringLiteral("o número ") + TextoDouble(valor));
 }
 
 std::optional<Montante> Montante::DeTexto(const QString &texto)
@@ -83,17 +113,22 @@ Montante Montante::DeVariant(const QVariant &valor)
     case QMetaType::Short:
     case QMetaType::UInt:
     case QMetaType::Bool:
-        return DeUnidades(Satura(static_cast<__int128>(valor.toLongLong()) * Escala));
+        return DeInteiro(valor.toLongLong());
     case QMetaType::ULongLong:
-        return DeUnidades(Satura(static_cast<__int128>(valor.toULongLong()) * Escala));
+        return DeInteiro(valor.toULongLong());
     case QMetaType::QString:
     case QMetaType::QByteArray: {
         if (auto m = DeTexto(valor.toString()))
             return *m;
         // A driver may give a number as text in exponent form ("1.5E+3").
+        const QString texto = valor.toString().trimmed();
         bool ok = false;
-        const double d = valor.toString().trimmed().toDouble(&ok);
-        return ok ? DeDouble(d) : Montante();
+        const double d = texto.toDouble(&ok);
+        if (!ok || std::isnan(d))
+            return Montante();
+        if (auto m = DeDoubleVerificado(d))
+            return *m;
+        ForaDoIntervalo(QStringLiteral("o número ") + texto);
     }
     default:
         return DeDouble(valor.toDouble());
@@ -139,6 +174,8 @@ Montante Montante::operator*(Montante o) const
         ++resultado;
     else if (r * 2 <= -Escala)
         --resultado;
+    if (resultado < Minimo || resultado > Maximo)
+        ForaDoIntervalo(*this, '*', o);
     return DeUnidades(static_cast<int64_t>(resultado));
 }
 
@@ -146,5 +183,7 @@ Montante Montante::operator/(Montante o) const
 {
     if (o.unidades_ == 0)
         return {};
-    return DeDouble(static_cast<double>(unidades_) / static_cast<double>(o.unidades_));
+    if (auto m = DeDoubleVerificado(static_cast<double>(unidades_) / static_cast<double>(o.unidades_)))
+        return *m;
+    ForaDoIntervalo(*this, '/', o);
 }

@@ -64,7 +64,8 @@ Montante Arredonda(Montante valor, int32_t decimais, int /*modo*/)
         r += u < 0 ? -passo : passo;
     // Only the last whole units of the range could round past its end.
     if (r < std::numeric_limits<int64_t>::min() || r > std::numeric_limits<int64_t>::max())
-        return valor;
+        Montante::ForaDoIntervalo(
+            QStringLiteral("%1 arredondado a %2 casas decimais").arg(valor.ParaTexto(), QString::number(decimais)));
     return Montante::DeUnidades(static_cast<int64_t>(r));
 }
 
@@ -106,12 +107,10 @@ QString SeparaCodigoPostal(Ligacao &ligacao, QString &texto, bool devolveCodigo,
 
 namespace {
 
-struct Excesso {};
-
-Montante Cabe(__int128 unidades)
+Montante Cabe(__int128 unidades, const QString &calculo)
 {
     if (unidades < std::numeric_limits<int64_t>::min() || unidades > std::numeric_limits<int64_t>::max())
-        throw Excesso{};
+        Montante::ForaDoIntervalo(calculo);
     return Montante::DeUnidades(static_cast<int64_t>(unidades));
 }
 
@@ -120,7 +119,7 @@ Montante Desconto(Montante percentagem, Montante base)
 {
     const auto d = Montante::DeDoubleVerificado(percentagem.ParaDouble() / 100 * base.ParaDouble());
     if (!d)
-        throw Excesso{};
+        Montante::ForaDoIntervalo(QStringLiteral("o desconto de %1% sobre %2").arg(percentagem.ParaTexto(), base.ParaTexto()));
     return *d;
 }
 
@@ -130,14 +129,13 @@ Montante CalculaDescontos(Montante &preco, Montante desconto1, Montante desconto
                           int32_t decimais)
 {
     preco = Arredonda(preco, decimais, 1);
-    try {
-        const Montante primeiro = Desconto(desconto1, preco);
-        const Montante resto = Cabe(static_cast<__int128>(preco.Unidades()) - primeiro.Unidades());
-        const Montante segundo = Desconto(desconto2, resto);
-        const Montante terceiro = Desconto(desconto3, Cabe(static_cast<__int128>(resto.Unidades()) - segundo.Unidades()));
-        const __int128 total = static_cast<__int128>(primeiro.Unidades()) + segundo.Unidades() + terceiro.Unidades();
-        return Arredonda(Cabe(total), decimais, 1);
-    } catch (const Excesso &) {
-        return {};
-    }
+    const Montante primeiro = Desconto(desconto1, preco);
+    const Montante resto = preco - primeiro;
+    const Montante segundo = Desconto(desconto2, resto);
+    const Montante terceiro = Desconto(desconto3, resto - segundo);
+    // Summed wide: a discount may take back what another added.
+    const __int128 total = static_cast<__int128>(primeiro.Unidades()) + segundo.Unidades() + terceiro.Unidades();
+    return Arredonda(Cabe(total, QStringLiteral("%1 + %2 + %3").arg(primeiro.ParaTexto(), segundo.ParaTexto(),
+                                                                     terceiro.ParaTexto())),
+                     decimais, 1);
 }

@@ -16,7 +16,8 @@ QString AparaBrancos(const QString &texto);
 QString PreencheTexto(const QString &texto, int16_t &tamanho, QString &preenche, bool esquerda = true);
 
 // Rounds half away from zero, exactly on the 4-decimal value (mode 1 is the only
-// mode). Four decimals or more, or a negative count, leave the value as it is.
+// mode). Four decimals or more, or a negative count, leave the value as it is;
+// a value rounded past the money range throws ErroBD (ErrosBD::Excesso).
 Montante Arredonda(Montante valor, int32_t decimais, int modo = 1);
 
 // Replaces every occurrence of one character; a text of blanks only gives "".
@@ -27,7 +28,7 @@ QString SubstituiCaracter(const QString &texto, const QString &caracter, const Q
 QString SeparaCodigoPostal(Ligacao &ligacao, QString &texto, bool devolveCodigo, bool devolveLocalidade,
                            bool registaTabPostal);
 
-// The amount of three cascading percentage discounts (0 on an overflow); the
-// price is rounded in place.
+// The amount of three cascading percentage discounts; the price is rounded in
+// place. A step past the money range throws ErroBD (ErrosBD::Excesso).
 Montante CalculaDescontos(Montante &preco, Montante desconto1, Montante desconto2, Montante desconto3,
                           int32_t decimais);

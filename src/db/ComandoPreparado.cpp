@@ -83,7 +83,7 @@ ComandoPreparado::ComandoPreparado(Ligacao &ligacao, const QString &sql, Devolve
     if (sqlite_) {
         const QByteArray texto = sql_.toUtf8();
         if (sqlite3_prepare_v2(sqlite_, texto.constData(), static_cast<int>(texto.size()), &instrucao_, nullptr) != SQLITE_OK) {
-            const ErroBD erro(sqlite3_errcode(sqlite_), QString::fromUtf8(sqlite3_errmsg(sqlite_)));
+            const ErroBD erro = ligacao.Erro(sqlite3_errcode(sqlite_), QString::fromUtf8(sqlite3_errmsg(sqlite_)));
             sqlite3_finalize(instrucao_);
             throw erro;
         }
@@ -156,7 +156,7 @@ bool ComandoPreparado::LigaSqlite(const std::vector<QVariant> &parametros)
             rc = sqlite3_bind_int64(instrucao_, n, v.toLongLong());
         }
         if (rc != SQLITE_OK)
-            throw ErroBD(rc, QString::fromUtf8(sqlite3_errmsg(sqlite_)));
+            throw ligacao_->Erro(rc, QString::fromUtf8(sqlite3_errmsg(sqlite_)));
     }
     return true;
 }
@@ -171,7 +171,7 @@ bool ComandoPreparado::ExecutaSqlite(const std::vector<QVariant> &parametros)
     sqlite3_reset(instrucao_);
     sqlite3_clear_bindings(instrucao_);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW)
-        throw ErroBD(rc, QString::fromUtf8(sqlite3_errmsg(sqlite_)));
+        throw ligacao_->Erro(rc, QString::fromUtf8(sqlite3_errmsg(sqlite_)));
     return true;
 }
 
@@ -219,7 +219,7 @@ std::vector<std::vector<QVariant>> ComandoPreparado::Consulta(const std::vector<
         sqlite3_reset(instrucao_);
         sqlite3_clear_bindings(instrucao_);
         if (rc != SQLITE_DONE)
-            throw ErroBD(rc, QString::fromUtf8(sqlite3_errmsg(sqlite_)));
+            throw ligacao_->Erro(rc, QString::fromUtf8(sqlite3_errmsg(sqlite_)));
         return linhas;
     }
     ExecutaQt(parametros);
@@ -305,7 +305,7 @@ void ComandoPreparado::EnviaLinhas()
         if (propria)
             db.rollback();
         else if (r == ExecucaoOdbc::Lote::Falhou)
-            throw ErroBD(erro.numero, erro.texto); // the caller's unit fails whole
+            throw ligacao_->Erro(erro.numero, erro.texto); // the caller's unit fails whole
     }
     // One by one: each row before a failing one is written, and the failing
     // one's error is the command's.

@@ -28,4 +28,5 @@ constexpr long SemRegistoActual = 3021;     // BOF or EOF
 constexpr long LinhaNaoEncontrada = -2147217864; // the row to update is gone
 constexpr long RegistosFechados = 3704;
 constexpr long Generico = -2147467259;
+constexpr long Excesso = 6;                 // a value past the range of its type (overflow)
 }

@@ -84,6 +84,22 @@ QString DriverSqlServer()
     return preferidos.first();
 }
 
+// The DATABASE value of a connection string, its braces undone: what the
+// connection's errors name.
+QString BaseDaCadeia(const QString &cadeia)
+{
+    static const QRegularExpression chave(
+        QStringLiteral("(?:^|;)\\s*DATABASE\\s*=\\s*(\\{(?:[^}]|\\}\\})*\\}|[^;]*)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = chave.match(cadeia);
+    if (!m.hasMatch())
+        return QString();
+    QString valor = m.captured(1).trimmed();
+    if (valor.startsWith(QLatin1Char('{')) && valor.endsWith(QLatin1Char('}')))
+        valor = valor.mid(1, valor.size() - 2).replace(QStringLiteral("}}"), QStringLiteral("}"));
+    return valor;
+}
+
 long NumeroErro(const QSqlError &e)
 {
     bool ok = false;
@@ -143,7 +159,7 @@ QSqlDatabase Ligacao::CriaLigacaoQt(bool principal)
             QSqlError e = db.lastError();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(nome);
-            throw ErroBD(NumeroErro(e), e.text());
+            throw Erro(NumeroErro(e), e.text());
         }
         PreparaSqlite(db);
     } else {
@@ -162,7 +178,7 @@ QSqlDatabase Ligacao::CriaLigacaoQt(bool principal)
             QSqlError e = db.lastError();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(nome);
-            throw ErroBD(NumeroErro(e), e.text());
+            throw Erro(NumeroErro(e), e.text());
         }
     }
     // A reader of a database that allows it reads in snapshot isolation: no
@@ -179,7 +195,7 @@ QSqlDatabase Ligacao::CriaLigacaoQt(bool principal)
         if (e.isValid()) {
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(nome);
-            throw ErroBD(NumeroErro(e), e.databaseText().isEmpty() ? e.text() : e.databaseText());
+            throw Erro(NumeroErro(e), e.databaseText().isEmpty() ? e.text() : e.databaseText());
         }
     } else if (!principal && embebida_) {
         CapturaSql::Regista(snapshot, std::source_location::current());
@@ -271,6 +287,7 @@ void Ligacao::AbreOdbc(const QString &cadeia, const QString &password, int tempo
     embebida_ = false;
     emMemoria_ = false;
     cadeiaOdbc_ = cadeia.endsWith(QLatin1Char(';')) ? cadeia : cadeia + QLatin1Char(';');
+    baseDados_ = BaseDaCadeia(cadeiaOdbc_);
     password_ = password;
     tempoLigacao_ = tempoLigacao;
     tempoComando_ = std::max(0, tempoComando);
@@ -386,7 +403,19 @@ void Ligacao::LancaErro(const QSqlError &erro, const QString &sql) const
     QString texto = erro.databaseText().trimmed();
     if (texto.isEmpty())
         texto = erro.text().trimmed();
-    throw ErroBD(NumeroErro(erro), texto);
+    throw Erro(NumeroErro(erro), texto);
+}
+
+ErroBD Ligacao::Erro(long numero, const QString &texto) const
+{
+    QString base;
+    if (!embebida_)
+        base = QStringLiteral("base de dados \"%1\"").arg(baseDados_);
+    else if (emMemoria_)
+        base = QStringLiteral("base de dados \"%1\", pasta \"%2\"").arg(baseDados_, QDir::toNativeSeparators(ficheiro_));
+    else
+        base = QStringLiteral("base de dados \"%1\", ficheiro \"%2\"").arg(baseDados_, QDir::toNativeSeparators(ficheiro_));
+    return ErroBD(numero, texto + QStringLiteral(" (") + base + QLatin1Char(')'));
 }
 
 bool Ligacao::HoraDeConfirmar() const

@@ -172,6 +172,10 @@ public:
     const PaginaServidor &Pagina() const { return pagina_; }
     void NotaEscrita();                     // called after each write, for grouping
     [[noreturn]] void LancaErro(const class QSqlError &erro, const QString &sql) const;
+    // An engine's error on this connection: its number as the engine gave it,
+    // its text followed by the database it came from (and, on the embedded
+    // engine, the file), so that the staging and the target are told apart.
+    ErroBD Erro(long numero, const QString &texto) const;
 
     // Checks a database name typed by the user for the embedded engine.
     static void VerificaNomeBaseDados(const QString &nome);

@@ -92,7 +92,8 @@ void Ligacao::CriaBaseDados(const QString &nome)
         QString erro = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString();
         sqlite3_close(h);
         if (rc != SQLITE_OK)
-            throw ErroBD(rc, QStringLiteral("Não foi possível criar a base de dados \"%1\": %2").arg(nome, erro));
+            throw ErroBD(rc, QStringLiteral("Não foi possível criar a base de dados \"%1\" (ficheiro \"%2\"): %3")
+                                 .arg(nome, QDir::toNativeSeparators(f), erro));
         return;
     }
     for (const QString &sql : SqlCriaBaseDadosServidor(nome))

@@ -134,6 +134,10 @@ void Registos::Abre(Ligacao &ligacao, const QString &fonteDada, Modo modo, const
             linha[i] = Normaliza(consulta_->value(static_cast<int>(i)));
         linhas_.push_back(std::move(linha));
     }
+    if (const QSqlError e = consulta_->lastError(); e.isValid()) {
+        Fecha();
+        ligacao.LancaErro(e, sql);
+    }
     consulta_.reset();
     materializado_ = true;
     posicao_ = 0;
@@ -153,8 +157,13 @@ void Registos::LeLinha()
     } else {
         linhaActual_.clear();
         fim_ = true;
-        if (consulta_)
+        if (consulta_) {
+            // A fetch that failed half way (a time-out, a lock) is an error, not the end of the rows.
+            const QSqlError erro = consulta_->lastError();
             consulta_->finish();
+            if (erro.isValid())
+                ligacao_->LancaErro(erro, QString());
+        }
     }
 }
 

@@ -114,8 +114,18 @@ void FicheiroDbf::Abre(const QString &caminho)
     const int tamanhoCab = Le16(c + 8);
     int tamanhoReg = Le16(c + 10);
     const uint8_t ldid = c[29];
-    if (tamanhoCab < TamanhoCabecalho + 1 || tamanhoReg < 1 || registos > 0x7fffffff)
-        Falha(QStringLiteral("o cabeçalho está danificado."));
+    if (tamanhoCab < TamanhoCabecalho + 1)
+        Falha(QStringLiteral("o cabeçalho diz ter %1 bytes, menos do que os %2 de um cabeçalho sem campos.")
+                  .arg(tamanhoCab)
+                  .arg(TamanhoCabecalho + 1));
+    if (tamanhoReg < 1)
+        Falha(QStringLiteral("o cabeçalho indica registos de %1 bytes; um registo tem pelo menos 1 byte, a marca de "
+                             "apagado.")
+                  .arg(tamanhoReg));
+    if (registos > 0x7fffffff)
+        Falha(QStringLiteral("o cabeçalho indica %1 registos, mais do que os %2 que um ficheiro dBase pode ter.")
+                  .arg(registos)
+                  .arg(0x7fffffff));
     if (tamanhoFicheiro < tamanhoCab)
         Falha(QStringLiteral("o cabeçalho está incompleto (o ficheiro tem %1 bytes e o cabeçalho %2).")
                   .arg(tamanhoFicheiro)
@@ -138,7 +148,14 @@ void FicheiroDbf::Abre(const QString &caminho)
         tamanhoReg = tamanhoRegLido = somaCampos + 1;
     }
     if (tamanhoCab + registos * tamanhoReg > tamanhoFicheiro)
-        Falha(QStringLiteral("o cabeçalho indica %1 registos, mas o ficheiro termina antes do fim deles.").arg(registos));
+        Falha(QStringLiteral("o cabeçalho indica %1 registos de %2 bytes depois de %3 bytes de cabeçalho, %4 bytes "
+                             "ao todo, mas o ficheiro tem %5 bytes (registos completos: %6).")
+                  .arg(registos)
+                  .arg(tamanhoReg)
+                  .arg(tamanhoCab)
+                  .arg(tamanhoCab + registos * tamanhoReg)
+                  .arg(tamanhoFicheiro)
+                  .arg((tamanhoFicheiro - tamanhoCab) / tamanhoReg));
 
     DBFHandle h = AbreDbf(caminho, tamanhoRegLido);
     if (!h)
@@ -181,12 +198,25 @@ void FicheiroDbf::Abre(const QString &caminho)
             if (campos_[static_cast<std::size_t>(i)].tipo == 'C')
                 campos_[static_cast<std::size_t>(i)].tamanho += 256 * static_cast<unsigned char>(h->pszHeader[i * XBASE_FLDHDR_SZ + 17]);
     int deslocamento = 1;
-    for (CampoDbf &campo : campos_) {
+    for (std::size_t i = 0; i < campos_.size(); ++i) {
+        CampoDbf &campo = campos_[i];
         campo.deslocamento = deslocamento;
         deslocamento += campo.tamanho;
-        if (campo.tamanho <= 0 || deslocamento > tamanhoReg) {
+        // One arg() per text: a field's name is the file's data and may hold "%1".
+        const QString nome = campo.nome.isEmpty()
+                                 ? QStringLiteral("o campo %1, sem nome,").arg(i + 1)
+                                 : QStringLiteral("o campo %1, \"%2\",").arg(QString::number(i + 1), campo.nome);
+        if (campo.tamanho <= 0) {
+            const QString motivo = QStringLiteral("%1 tem tamanho %2.").arg(nome, QString::number(campo.tamanho));
             Fecha();
-            Falha(QStringLiteral("os campos não cabem no tamanho do registo."));
+            Falha(motivo);
+        }
+        if (deslocamento > tamanhoReg) {
+            const QString motivo = QStringLiteral("%1 de %2 bytes a partir do byte %3, passa do fim dos registos de %4 bytes.")
+                                       .arg(nome, QString::number(campo.tamanho), QString::number(campo.deslocamento),
+                                            QString::number(tamanhoReg));
+            Fecha();
+            Falha(motivo);
         }
     }
 
@@ -321,6 +351,7 @@ std::optional<Montante> FicheiroDbf::Numero(int campo) const
         --n;
     if (i >= n || s[i] == '*')
         return std::nullopt;
+    const int inicio = i;
     bool negativo = false;
     if (s[i] == '-' || s[i] == '+') {
         negativo = s[i] == '-';
@@ -362,10 +393,13 @@ std::optional<Montante> FicheiroDbf::Numero(int campo) const
             expoente = -expoente;
     }
 
+    // Named as the consultant finds it in the source: the file, the record, the field and its text.
     auto excesso = [&] {
-        return ErroBD(8115, QStringLiteral("Arithmetic overflow error converting numeric to data type money. "
-                                           "(%1, campo %2)")
-                                .arg(QDir::toNativeSeparators(caminho_), campos_[static_cast<std::size_t>(campo)].nome));
+        return ErroBD(8115, QStringLiteral("Ficheiro dBase \"%1\", registo %2, campo %3: o valor \"%4\" não cabe "
+                                           "no tipo money (de -922337203685477.5808 a 922337203685477.5807).")
+                                .arg(QDir::toNativeSeparators(caminho_), QString::number(registo_ + 1),
+                                     campos_[static_cast<std::size_t>(campo)].nome,
+                                     QString::fromLatin1(s + inicio, n - inicio)));
     };
     // Ten-thousandths from the digits whose place is 10^-4 or above; the digit
     // of 10^-5 rounds half away from zero.

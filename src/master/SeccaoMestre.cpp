@@ -1,6 +1,7 @@
 #include "master/SeccaoMestre.h"
 
 #include "common/AcessoDados.h"
+#include "common/ErroLinha.h"
 #include "common/Janela.h"
 #include "common/Relatorio.h"
 #include "common/SessaoConversor.h"
@@ -64,7 +65,9 @@ bool InsereSeInexistente(ContextoMestre &ctx, const QString &tabela, const QStri
     return falta;
 }
 
-void ExecutaSeccaoMestre(ContextoMestre &ctx, const SeccaoMestre &s)
+namespace {
+
+void PercorreSeccaoMestre(ContextoMestre &ctx, const SeccaoMestre &s)
 {
     JanelaConversor &janela = frmConversor();
     const QString destino = s.tabelaDestino.isEmpty() ? ctx.Tabela : s.tabelaDestino;
@@ -102,5 +105,20 @@ void ExecutaSeccaoMestre(ContextoMestre &ctx, const SeccaoMestre &s)
                 s.aposExistencia(ctx.origem, codigo);
         }
         ctx.origem.MoveSeguinte();
+    }
+}
+
+} // namespace
+
+void ExecutaSeccaoMestre(ContextoMestre &ctx, const SeccaoMestre &s)
+{
+    try {
+        PercorreSeccaoMestre(ctx, s);
+    } catch (const ErroBD &e) {
+        // An error that ends a row is said with that row, on which the source
+        // still stands, so that the consultant can find it.
+        if (ctx.origem.Fim() || !ctx.origem.TemCampo(QStringLiteral("NumRegisto")))
+            throw;
+        throw ErroComLinha(e, s.tabelaOrigem, ctx.origem.Valor(QStringLiteral("NumRegisto")).toLongLong());
     }
 }

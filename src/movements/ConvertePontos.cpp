@@ -2,6 +2,7 @@
 
 #include "common/AcessoDados.h"
 #include "common/Definicoes.h"
+#include "common/ErroLinha.h"
 #include "common/Janela.h"
 #include "common/Montante.h"
 #include "common/Relatorio.h"
@@ -97,34 +98,37 @@ void LancaSaldoInicialPontos(Ligacao &staging, Ligacao &destino, const QString &
     if (origem.Fim())
         return;
     const int32_t numOrigem = origem.Valor(QStringLiteral("NumRegisto")).toInt();
-    const Montante saldo = Montante::DeVariant(origem.Valor(QStringLiteral("COMP_P")));
-    if (saldo.EhZero())
-        return;
-    const int32_t pontos = PontosSemSinal(saldo);
-    const QString vazio = QStringLiteral("");
-    // The row and its record commit together: a run again neither loses nor doubles it.
-    UnidadeConversao unidade(destino);
-    OrigemConversao registo(TabelaClientesOrigem, numOrigem);
-    const int64_t numRegisto = InsereLinhaDestino(destino, QStringLiteral("PontosHistorico"),
-                                                  {
-                                                      {QStringLiteral("Terceiro"), cliente},
-                                                      {QStringLiteral("CliFor"), QStringLiteral("C")},
-                                                      {QStringLiteral("NumCartao"), cartao},
-                                                      {QStringLiteral("Tipo"), vazio},
-                                                      {QStringLiteral("Numero"), vazio},
-                                                      {QStringLiteral("Data"), Hoje()},
-                                                      {QStringLiteral("Afecta"), saldo > Montante() ? QStringLiteral("+")
-                                                                                                    : QStringLiteral("-")},
-                                                      {QStringLiteral("ValorIncid"), pontos},
-                                                      {QStringLiteral("Pontos"), pontos},
-                                                      {QStringLiteral("LancManual"), 1},
-                                                      {QStringLiteral("Utilizador"), QStringLiteral("00")},
-                                                      {QStringLiteral("DataSys"), DataHoraActual(destino)},
-                                                      {QStringLiteral("Observa"),
-                                                       QStringLiteral("Saldo Inicial (criado a partir da conversão)")},
-                                                  });
-    RegistaDestino(QStringLiteral("PontosHistorico"), numRegisto);
-    unidade.Confirma();
+    // An error that ends the row is said with it.
+    NomeiaLinha(TabelaClientesOrigem, numOrigem, [&] {
+        const Montante saldo = Montante::DeVariant(origem.Valor(QStringLiteral("COMP_P")));
+        if (saldo.EhZero())
+            return;
+        const int32_t pontos = PontosSemSinal(saldo);
+        const QString vazio = QStringLiteral("");
+        // The row and its record commit together: a run again neither loses nor doubles it.
+        UnidadeConversao unidade(destino);
+        OrigemConversao registo(TabelaClientesOrigem, numOrigem);
+        const int64_t numRegisto = InsereLinhaDestino(destino, QStringLiteral("PontosHistorico"),
+                                                      {
+                                                          {QStringLiteral("Terceiro"), cliente},
+                                                          {QStringLiteral("CliFor"), QStringLiteral("C")},
+                                                          {QStringLiteral("NumCartao"), cartao},
+                                                          {QStringLiteral("Tipo"), vazio},
+                                                          {QStringLiteral("Numero"), vazio},
+                                                          {QStringLiteral("Data"), Hoje()},
+                                                          {QStringLiteral("Afecta"), saldo > Montante() ? QStringLiteral("+")
+                                                                                                        : QStringLiteral("-")},
+                                                          {QStringLiteral("ValorIncid"), pontos},
+                                                          {QStringLiteral("Pontos"), pontos},
+                                                          {QStringLiteral("LancManual"), 1},
+                                                          {QStringLiteral("Utilizador"), QStringLiteral("00")},
+                                                          {QStringLiteral("DataSys"), DataHoraActual(destino)},
+                                                          {QStringLiteral("Observa"),
+                                                           QStringLiteral("Saldo Inicial (criado a partir da conversão)")},
+                                                      });
+        RegistaDestino(QStringLiteral("PontosHistorico"), numRegisto);
+        unidade.Confirma();
+    });
 }
 
 // Per-card look-ups: each statement prepared once per connection.
@@ -227,29 +231,32 @@ void ConvertePontosCreditos(Ligacao &staging, Ligacao &destino)
         if (origem.Fim())
             continue;
         const int32_t numOrigem = origem.Valor(QStringLiteral("NumRegisto")).toInt();
-        const Montante credito = Montante::DeVariant(origem.Valor(QStringLiteral("VALO_C")));
-        if (credito.EhZero())
-            continue;
-        const QString vazio = QStringLiteral("");
-        UnidadeConversao unidade(destino);
-        OrigemConversao registo(TabelaClientesOrigem, numOrigem);
-        const int64_t numRegisto = InsereLinhaDestino(
-            destino, QStringLiteral("PontosCreditos"),
-            {
-                {QStringLiteral("CliFor"), QStringLiteral("C")},
-                {QStringLiteral("Terceiro"), cliente},
-                {QStringLiteral("Data"), Hoje()},
-                {QStringLiteral("Tipo"), vazio},
-                {QStringLiteral("Numero"), vazio},
-                {QStringLiteral("NumCartao"), cartao},
-                {QStringLiteral("Pontos"), 0},
-                {QStringLiteral("Credito"), credito.ParaVariant()},
-                {QStringLiteral("Afecta"), credito > Montante() ? QStringLiteral("+") : QStringLiteral("-")},
-                {QStringLiteral("Utilizador"), QStringLiteral("00")},
-                {QStringLiteral("DataSys"), DataHoraActual(destino)},
-                {QStringLiteral("Identifica"), vazio},
-            });
-        RegistaDestino(QStringLiteral("PontosCreditos"), numRegisto);
-        unidade.Confirma();
+        // An error that ends the row is said with it.
+        NomeiaLinha(TabelaClientesOrigem, numOrigem, [&] {
+            const Montante credito = Montante::DeVariant(origem.Valor(QStringLiteral("VALO_C")));
+            if (credito.EhZero())
+                return;
+            const QString vazio = QStringLiteral("");
+            UnidadeConversao unidade(destino);
+            OrigemConversao registo(TabelaClientesOrigem, numOrigem);
+            const int64_t numRegisto = InsereLinhaDestino(
+                destino, QStringLiteral("PontosCreditos"),
+                {
+                    {QStringLiteral("CliFor"), QStringLiteral("C")},
+                    {QStringLiteral("Terceiro"), cliente},
+                    {QStringLiteral("Data"), Hoje()},
+                    {QStringLiteral("Tipo"), vazio},
+                    {QStringLiteral("Numero"), vazio},
+                    {QStringLiteral("NumCartao"), cartao},
+                    {QStringLiteral("Pontos"), 0},
+                    {QStringLiteral("Credito"), credito.ParaVariant()},
+                    {QStringLiteral("Afecta"), credito > Montante() ? QStringLiteral("+") : QStringLiteral("-")},
+                    {QStringLiteral("Utilizador"), QStringLiteral("00")},
+                    {QStringLiteral("DataSys"), DataHoraActual(destino)},
+                    {QStringLiteral("Identifica"), vazio},
+                });
+            RegistaDestino(QStringLiteral("PontosCreditos"), numRegisto);
+            unidade.Confirma();
+        });
     }
 }

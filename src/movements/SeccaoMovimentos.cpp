@@ -1,6 +1,7 @@
 #include "movements/SeccaoMovimentos.h"
 
 #include "common/AcessoDados.h"
+#include "common/ErroLinha.h"
 #include "common/JanelaConversor.h"
 #include "common/Relatorio.h"
 #include "db/Dialecto.h"
@@ -62,7 +63,7 @@ void ExecutaSeccaoMovimentos(ContextoMovimentos &ctx, const SeccaoMovimentos &s)
             origem.Abre(ctx.staging, linha, Registos::Modo::LeituraCompleta, {n});
             if (origem.Fim())
                 continue;
-            if (p.converte(ctx, origem) == Seguimento::Termina)
+            if (NomeiaLinha(p.tabela, n, [&] { return p.converte(ctx, origem); }) == Seguimento::Termina)
                 return;
         }
     }

@@ -517,6 +517,28 @@ TEST_F(ConverteDbfParaSqlTeste, FicheiroTruncadoDaErroQueONomeiaEOQueFoiCopiadoF
     EXPECT_FALSE(ExisteTabela(QStringLiteral("ZDCC01")));
 }
 
+// A number past the money range ends the copy with a message that names the
+// file, the record, the field and the value as it stands; 9e14, in range, is
+// copied, and the rows before the bad one stay.
+TEST_F(ConverteDbfParaSqlTeste, ValorForaDoIntervaloNomeiaORegisto)
+{
+    EscreveRequeridos();
+    Escreve(QStringLiteral("ZdPr05.dbf"), {{"CODI", 'C', 5}, {"PUNI", 'N', 20, 2}},
+            {{QStringLiteral("A"), QByteArray("     900000000000000")},
+             {QStringLiteral("B"), QByteArray("                1.50")},
+             {QStringLiteral("C"), QByteArray("  922337203685477.59")}});
+    Executa();
+
+    ASSERT_EQ(janela.mensagens.size(), 1u);
+    const QString &texto = janela.mensagens[0].texto;
+    EXPECT_EQ(janela.mensagens[0].icone, JanelaConversor::Icone::Erro);
+    for (const char *parte : {"8115\n", "ZdPr05.dbf", "registo 3", "campo PUNI", "\"922337203685477.59\""})
+        EXPECT_TRUE(texto.contains(QString::fromLatin1(parte))) << parte << " | " << texto.toStdString();
+    AbreStaging();
+    EXPECT_EQ(Conta(staging, QStringLiteral("ZdPr05")), 2);
+    EXPECT_EQ(Conta(staging, QStringLiteral("ZdPr05"), QStringLiteral("PUNI = 900000000000000")), 1);
+}
+
 // The staging database gone once the copy has begun: the connection's own
 // message, then the error of the first statement that needs it; the command ends.
 TEST_F(ConverteDbfParaSqlTeste, LigacaoDeStagingQueFalhaParaACopia)

@@ -1,4 +1,5 @@
 #include "common/Montante.h"
+#include "db/ErroBD.h"
 #include "db/Esquema.h"
 #include "support/ServidorTeste.h"
 
@@ -7,6 +8,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <type_traits>
@@ -187,8 +189,6 @@ TEST(Montante, DoubleParaONumeroMaisProximo)
         {-0.00025, -2},
         {0.12345, 1234},
         {std::nan(""), 0},
-        {1e300, std::numeric_limits<int64_t>::max()},
-        {-1e300, std::numeric_limits<int64_t>::min()},
     };
     for (const auto &c : casos)
         EXPECT_EQ(Montante::DeDouble(c.valor).Unidades(), c.unidades) << c.valor;
@@ -196,6 +196,61 @@ TEST(Montante, DoubleParaONumeroMaisProximo)
     EXPECT_FALSE(Montante::DeDoubleVerificado(-1e15).has_value());
     EXPECT_FALSE(Montante::DeDoubleVerificado(std::nan("")).has_value());
     EXPECT_EQ(Montante::DeDoubleVerificado(1e14), M("100000000000000"));
+}
+
+// Money arithmetic past the range never wraps round nor stops at a limit: a
+// price of 9e14 once got a VAT of -6,264,184,810,805.07. Each operation either
+// gives the exact result or the overflow error naming what it computed.
+TEST(Montante, ForaDoIntervaloEErroNuncaValorErrado)
+{
+    struct Caso {
+        const char *nome;
+        std::function<Montante()> calcula;
+        const char *resultado; // nullptr: the overflow error
+        const char *calculo;   // named in the error's text
+    };
+    const Caso casos[] = {
+        {"IVA de um preço de 9e14", [] { return M("900000000000000") * M("23") / Montante(100); }, nullptr,
+         "900000000000000 * 23"},
+        {"produto no limite", [] { return M("92233720368547.758") * Montante(10); }, "922337203685477.58", nullptr},
+        {"produto negativo fora", [] { return M("-500000000000000") * Montante(2); }, nullptr, "-500000000000000 * 2"},
+        {"soma no limite", [] { return Maximo - Montante(1) + Montante(1); }, "922337203685477.5807", nullptr},
+        {"soma fora", [] { return Maximo + M("0.0001"); }, nullptr, "922337203685477.5807 + 0.0001"},
+        {"diferença fora", [] { return Minimo - M("0.0001"); }, nullptr, "-922337203685477.5808 - 0.0001"},
+        {"diferença no limite", [] { return Montante() - Maximo; }, "-922337203685477.5807", nullptr},
+        {"soma acumulada fora", [] { Montante m = Maximo; m += M("0.0001"); return m; }, nullptr, "+ 0.0001"},
+        {"diferença acumulada fora", [] { Montante m = Minimo; m -= Montante(1); return m; }, nullptr, "- 1"},
+        {"simétrico do mínimo", [] { return -Minimo; }, nullptr, "-922337203685477.5808"},
+        {"simétrico do máximo", [] { return -Maximo; }, "-922337203685477.5807", nullptr},
+        {"quociente fora", [] { return M("900000000000000") / M("0.5"); }, nullptr, "900000000000000 / 0.5"},
+        {"quociente dentro", [] { return M("400000000000000") / M("0.5"); }, "800000000000000", nullptr},
+        {"double fora", [] { return Montante::DeDouble(1e15); }, nullptr, "1e+15"},
+        {"double infinito", [] { return Montante::DeDouble(-std::numeric_limits<double>::infinity()); }, nullptr, "inf"},
+        {"double dentro", [] { return Montante::DeDouble(-9e14); }, "-900000000000000", nullptr},
+        {"inteiro da base fora", [] { return Montante::DeVariant(QVariant(qlonglong(1000000000000000LL))); }, nullptr,
+         "1000000000000000"},
+        {"inteiro sem sinal fora", [] { return Montante::DeVariant(QVariant(qulonglong(18446744073709551615ULL))); },
+         nullptr, "18446744073709551615"},
+        {"real da base fora", [] { return Montante::DeVariant(QVariant(9.3e14)); }, nullptr, "9.3e+14"},
+        {"texto da base fora", [] { return Montante::DeVariant(QVariant(QStringLiteral("9.3E+14"))); }, nullptr,
+         "9.3E+14"},
+        {"texto longo da base fora", [] { return Montante::DeVariant(QVariant(QStringLiteral("99999999999999999"))); },
+         nullptr, "99999999999999999"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        try {
+            const Montante m = c.calcula();
+            ASSERT_NE(c.resultado, nullptr) << "no error, " << m.ParaTexto().toStdString();
+            EXPECT_EQ(m, M(c.resultado));
+        } catch (const ErroBD &e) {
+            ASSERT_EQ(c.resultado, nullptr) << e.what();
+            EXPECT_EQ(e.Numero(), ErrosBD::Excesso);
+            EXPECT_TRUE(e.Descricao().contains(QString::fromUtf8(c.calculo), Qt::CaseInsensitive)) << e.what();
+        }
+    }
+    // A text past the range is no number, as one that is no number at all.
+    EXPECT_FALSE(Montante::DeTexto(QStringLiteral("922337203685477.5808")).has_value());
 }
 
 TEST(Montante, ValoresDaBaseDeDados)

@@ -1,10 +1,12 @@
 #include "common/Texto.h"
+#include "db/ErroBD.h"
 #include "db/Ligacao.h"
 #include "support/ServidorTeste.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -116,6 +118,16 @@ TEST(Arredonda, MeiaUnidadeAfastaDoZero)
     };
     for (const auto &c : casos)
         EXPECT_EQ(Arredonda(M(c.valor), c.decimais, 1), M(c.esperado)) << c.valor << " at " << c.decimais;
+    // Rounded past the end of the range: the overflow error, not the value left unrounded.
+    for (const char *valor : {"922337203685477.5807", "-922337203685477.5808", "922337203685477.5"}) {
+        try {
+            Arredonda(M(valor), 0, 1);
+            ADD_FAILURE() << valor << ": no error";
+        } catch (const ErroBD &e) {
+            EXPECT_EQ(e.Numero(), ErrosBD::Excesso);
+            EXPECT_TRUE(e.Descricao().contains(QString::fromLatin1(valor))) << e.what();
+        }
+    }
 }
 
 struct CasoSubstitui {
@@ -261,16 +273,23 @@ TEST(CalculaDescontos, DescontosEmCascata)
         {"0.0005", "50", "0", "0", 4, "0.0002", "0.0005"},  // 0.00025 in double: ties to even
         {"0.0007", "50", "0", "0", 4, "0.0004", "0.0007"},
         {"19.99", "12.5", "7.5", "2.5", 3, "4.215", "19.99"}, // each step through double (exact decimals give 4.214)
-        // an overflow gives 0
-        {"900000000000000", "200", "0", "0", 2, "0", "900000000000000"},
-        {"900000000000000", "-10", "0", "0", 2, "0", "900000000000000"}, // the base of the second passes the range
-        {"900000000000000", "0", "0", "200", 2, "0", "900000000000000"},
+        // an overflow is the overflow error, never a discount of 0 posted as if it were right
+        {"900000000000000", "200", "0", "0", 2, nullptr, "900000000000000"},
+        {"900000000000000", "-10", "0", "0", 2, nullptr, "900000000000000"}, // the base of the second passes the range
+        {"900000000000000", "0", "0", "200", 2, nullptr, "900000000000000"},
     };
     for (const auto &c : casos) {
+        SCOPED_TRACE(std::string(c.preco) + " " + c.d1 + " " + c.d2 + " " + c.d3 + " at " + std::to_string(c.decimais));
         Montante preco = M(c.preco);
-        EXPECT_EQ(CalculaDescontos(preco, M(c.d1), M(c.d2), M(c.d3), c.decimais), M(c.esperado))
-            << c.preco << " " << c.d1 << " " << c.d2 << " " << c.d3 << " at " << c.decimais;
-        EXPECT_EQ(preco, M(c.precoDepois)) << c.preco;
+        try {
+            const Montante desconto = CalculaDescontos(preco, M(c.d1), M(c.d2), M(c.d3), c.decimais);
+            ASSERT_NE(c.esperado, nullptr) << "no error";
+            EXPECT_EQ(desconto, M(c.esperado));
+        } catch (const ErroBD &e) {
+            ASSERT_EQ(c.esperado, nullptr) << e.what();
+            EXPECT_EQ(e.Numero(), ErrosBD::Excesso);
+        }
+        EXPECT_EQ(preco, M(c.precoDepois));
     }
 }
 

@@ -88,6 +88,8 @@ TEST_F(MotorOdbc, ErroTrazNumeroEDescricao)
     } catch (const ErroBD &e) {
         EXPECT_NE(e.Numero(), 0);
         EXPECT_TRUE(e.Descricao().contains(QStringLiteral("TabelaQueNaoExiste"))) << e.Descricao().toStdString();
+        // the database of the connection string, so that two databases are told apart
+        EXPECT_TRUE(e.Descricao().contains(QStringLiteral("base de dados \"%1\"").arg(ficheiro))) << e.what();
     }
 }
 

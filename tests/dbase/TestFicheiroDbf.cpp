@@ -367,6 +367,85 @@ TEST_F(FicheiroDbfTeste, VersaoETamanhoDeRegistoDoCabecalho)
     }
 }
 
+// A header whose figures cannot be, or do not agree with the file, is refused
+// with the figures that do not agree, and a field that cannot be read by its
+// name and size: "o cabeçalho está danificado" alone leaves the consultant
+// nothing to look at.
+TEST_F(FicheiroDbfTeste, CabecalhoRecusadoDizOQueNaoBate)
+{
+    // Two fields (CODI 10, NOME 30), two records of 41 bytes after a header of
+    // 97 bytes: 180 bytes with the end-of-file mark.
+    struct Caso {
+        const char *nome;
+        int posicao;        // of the little-endian figure changed
+        int bytes;          // its width
+        uint32_t valor;
+        std::vector<const char *> motivo; // each in the refusal
+    };
+    const Caso casos[] = {
+        {"ZdTamanhoZero.dbf", 32 + 32 + 16, 1, 0, {"o campo 2, \"NOME\", tem tamanho 0"}},
+        {"ZdRegistosAMais.dbf", 4, 4, 5,
+         {"5 registos de 41 bytes", "97 bytes de cabeçalho", "302 bytes", "o ficheiro tem 180 bytes",
+          "registos completos: 2"}},
+        {"ZdCabecalhoLongo.dbf", 8, 2, 129,
+         {"2 registos de 41 bytes", "129 bytes de cabeçalho", "211 bytes", "o ficheiro tem 180 bytes",
+          "registos completos: 1"}},
+        {"ZdCabecalhoCurto.dbf", 8, 2, 20, {"o cabeçalho diz ter 20 bytes", "33"}},
+        {"ZdRegistoVazio.dbf", 10, 2, 0, {"registos de 0 bytes"}},
+        {"ZdRegistosDemais.dbf", 4, 4, 0x80000000u, {"2147483648 registos", "2147483647"}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString caminho = Caminho(QString::fromLatin1(c.nome));
+        EscreveDbf(caminho, {{"CODI", 'C', 10}, {"NOME", 'C', 30}},
+                   {{QStringLiteral("1"), QStringLiteral("Um")}, {QStringLiteral("2"), QStringLiteral("Dois")}});
+        {
+            QFile f(caminho);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            QByteArray b = f.readAll();
+            ASSERT_EQ(b.size(), 180);
+            for (int i = 0; i < c.bytes; ++i)
+                b[c.posicao + i] = static_cast<char>((c.valor >> (8 * i)) & 0xff);
+            f.seek(0);
+            f.write(b);
+        }
+        FicheiroDbf f;
+        try {
+            f.Abre(caminho);
+            ADD_FAILURE() << "sem erro";
+        } catch (const ErroBD &e) {
+            EXPECT_TRUE(e.Descricao().contains(QString::fromLatin1(c.nome))) << e.what();
+            for (const char *m : c.motivo)
+                EXPECT_TRUE(e.Descricao().contains(QString::fromUtf8(m))) << m << " | " << e.what();
+            EXPECT_FALSE(e.Descricao().contains(QStringLiteral("danificado"))) << e.what();
+        }
+    }
+}
+
+// A number past the money range: the refusal names the file, the record, the
+// field and the value as it stands, so that the consultant can mend it there.
+TEST_F(FicheiroDbfTeste, NumeroForaDoIntervaloNomeiaORegisto)
+{
+    EscreveDbf(Caminho(QStringLiteral("ZdPr03.dbf")), {{"CODI", 'C', 5}, {"PUNI", 'N', 20, 2}},
+               {{QStringLiteral("A"), QByteArray("           900000.00")},
+                {QStringLiteral("B"), QByteArray("        922337203685")},
+                {QStringLiteral("C"), QByteArray("   -9223372036854776")}},
+               OpcoesDbf{0x57, {0}});
+    FicheiroDbf f;
+    f.Abre(Caminho(QStringLiteral("ZdPr03.dbf")));
+    ASSERT_TRUE(f.LeSeguinte());
+    EXPECT_EQ(f.Numero(1), Montante::DeUnidades(9223372036850000LL));
+    ASSERT_TRUE(f.LeSeguinte());
+    try {
+        f.Numero(1);
+        ADD_FAILURE() << "sem erro";
+    } catch (const ErroBD &e) {
+        EXPECT_EQ(e.Numero(), 8115);
+        for (const char *m : {"ZdPr03.dbf", "registo 3", "campo PUNI", "\"-9223372036854776\""})
+            EXPECT_TRUE(e.Descricao().contains(QString::fromLatin1(m))) << m << " | " << e.what();
+    }
+}
+
 TEST_F(FicheiroDbfTeste, FicheirosEncontradosSemOlharAMaiusculas)
 {
     EscreveDbf(Caminho(QStringLiteral("ZdCl01.dbf")), {{"CODI", 'C', 5}}, {{QStringLiteral("A")}, {QStringLiteral("B")}});

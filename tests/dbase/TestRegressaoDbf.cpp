@@ -33,7 +33,7 @@ const std::map<QString, Esperado> &Esperados()
         {QStringLiteral("campo-controlo.dbf"), {nullptr, {{"1"}}, "caracteres de controlo"}},
         {QStringLiteral("dbase7.dbf"), {"dBase 7", {}, "dBase 7"}},
         // found by scripts/fuzz: a CP950 file whose field has neither name nor size
-        {QStringLiteral("cp950-achado-fuzz.dbf"), {"os campos não cabem", {}, "os campos não cabem"}},
+        {QStringLiteral("cp950-achado-fuzz.dbf"), {"o campo 1, sem nome, tem tamanho 0", {}, "o campo 1, sem nome, tem tamanho 0"}},
     };
     return e;
 }

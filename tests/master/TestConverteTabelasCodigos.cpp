@@ -190,6 +190,28 @@ TEST_F(TabelasCodigos, ErroSobeEASaidaRepoeOPonteiro)
     EXPECT_EQ(janela.maximo, 1);
 }
 
+// A row the target refuses (a description longer than its column) ends the
+// call with the database's error and the staging row that caused it; the rows
+// before it stay converted.
+TEST_F(TabelasCodigos, ErroDeUmaLinhaNomeiaALinha)
+{
+    staging.Executa(QStringLiteral("drop table ZdTb02"));
+    CriaTabelaStaging(QStringLiteral("ZdTb02\n  NumRegisto identity\n  CONVERTIDO varchar(1)\n  Codi varchar(10)\n  Descr varchar(80)\n"));
+    Origem(QStringLiteral("ZdTb02"), {QStringLiteral("Codi"), QStringLiteral("Descr")}, {QStringLiteral("1"), QStringLiteral("Uma")});
+    Origem(QStringLiteral("ZdTb02"), {QStringLiteral("Codi"), QStringLiteral("Descr")},
+           {QStringLiteral("2"), QString(70, QLatin1Char('D'))});
+    try {
+        Converte(QStringLiteral("TabFamCli"));
+        ADD_FAILURE() << "no error";
+    } catch (const ErroBD &e) {
+        EXPECT_EQ(e.Numero(), 275) << e.what();
+        EXPECT_TRUE(e.Descricao().startsWith(QStringLiteral("CHECK constraint failed"))) << e.what();
+        EXPECT_TRUE(e.Descricao().endsWith(QStringLiteral(" (ZdTb02, NumRegisto 2)"))) << e.what();
+    }
+    EXPECT_EQ(Destino(QStringLiteral("TabFamCli")), (Linhas{{QStringLiteral("1"), QStringLiteral("Uma")}}));
+    EXPECT_EQ(janela.cursorEspera, 0);
+}
+
 TEST_F(TabelasCodigos, GruposRenumeradosPelaPosicao)
 {
     for (const char *d : {"Ferragens", "Tintas 'novas'", ""})

@@ -9,6 +9,8 @@
 
 #include <QVariantMap>
 
+#include <functional>
+
 namespace {
 
 class MovClientes : public ConversaoMovimentosTeste {
@@ -404,6 +406,85 @@ TEST_F(MovClientes, DataInvalidaNomeiaALinha)
     EXPECT_EQ(ErroDe([&] { Converte(); }),
               QStringLiteral("Data inválida \"2005-04-01\" na tabela ZdCl03, NumRegisto %1").arg(n + 1));
     EXPECT_EQ(Conta(destino, QStringLiteral("MovCliente")), 2);
+}
+
+// An error that ends a document names the staging row it came from (the
+// header's table and NumRegisto, and the line's when a line ended it), never
+// a value written wrong: a line priced 9e14 once got a VAT of
+// -6,264,184,810,805.07. Nothing of that document is written; the one before
+// stays converted.
+TEST_F(MovClientes, ErroQueTerminaUmDocumentoNomeiaALinha)
+{
+    DocumentoCliente boa;
+    boa.data = QStringLiteral("01/01/2005");
+    InsereDocumentoCliente(staging, boa);
+    InsereLinhaProduto(staging, LinhaDe(boa));
+
+    struct Caso {
+        const char *nome;
+        std::function<void(DocumentoCliente &, LinhaProduto &)> prepara;
+        const char *recusa; // a trigger refusing the header's write, or nullptr
+        long numero;        // 0: the engine's own
+        const char *texto;
+        bool daLinha;       // ended by the line: it is named too
+    };
+    const Caso casos[] = {
+        {"cabeçalho recusado pelo destino", [](DocumentoCliente &, LinhaProduto &) {},
+         "create trigger Recusa before insert on MovCliente when new.Numero='00000002' "
+         "begin select raise(abort, 'cabeçalho recusado'); end",
+         0, "cabeçalho recusado", false},
+        {"saldo fora do intervalo",
+         [](DocumentoCliente &d, LinhaProduto &) {
+             d.valo = QStringLiteral("900000000000000");
+             d.pago = QStringLiteral("-900000000000000");
+         },
+         nullptr, ErrosBD::Excesso, "900000000000000 - -900000000000000", false},
+        {"IVA de uma linha fora do intervalo",
+         [](DocumentoCliente &, LinhaProduto &l) {
+             l.quan = QStringLiteral("1");
+             l.puni = QStringLiteral("900000000000000");
+         },
+         nullptr, ErrosBD::Excesso, "900000000000000 * 23", true},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        DocumentoCliente d;
+        d.num1 = QStringLiteral("2");
+        LinhaProduto l = LinhaDe(d);
+        c.prepara(d, l);
+        const int32_t doc = InsereDocumentoCliente(staging, d);
+        const int32_t linha = InsereLinhaProduto(staging, l);
+        if (c.recusa)
+            destino.Executa(QString::fromUtf8(c.recusa));
+        destino.ConfirmaGrupo();
+
+        int64_t numero = 0;
+        QString erro;
+        try {
+            Converte();
+        } catch (const ErroBD &e) {
+            numero = e.Numero();
+            erro = e.Descricao();
+        }
+        EXPECT_TRUE(erro.contains(QString::fromUtf8(c.texto))) << erro.toStdString();
+        if (c.numero != 0) {
+            EXPECT_EQ(numero, c.numero);
+        }
+        EXPECT_TRUE(erro.endsWith(QStringLiteral(" (ZdCl03, NumRegisto %1)").arg(doc))) << erro.toStdString();
+        EXPECT_EQ(erro.contains(QStringLiteral("(ZdPr03, NumRegisto %1)").arg(linha)), c.daLinha) << erro.toStdString();
+        EXPECT_EQ(Coluna(destino, QStringLiteral("select Numero from MovCliente")), QStringList{QStringLiteral("00000001")});
+        EXPECT_EQ(Conta(destino, QStringLiteral("MovProduto"), QStringLiteral("Numero<>'00000001'")), 0);
+        EXPECT_EQ(Convertido(QStringLiteral("ZDCL03"), doc), QStringLiteral("N"));
+        EXPECT_EQ(Convertido(QStringLiteral("ZDPR03"), linha), QStringLiteral("N"));
+
+        // Out of the way of the next case.
+        staging.Executa(QStringLiteral("delete from ZDCL03 where NumRegisto=?"), {doc});
+        staging.Executa(QStringLiteral("delete from ZDPR03 where NumRegisto=?"), {linha});
+        staging.ConfirmaGrupo();
+        if (c.recusa)
+            destino.Executa(QStringLiteral("drop trigger Recusa"));
+        destino.ConfirmaGrupo();
+    }
 }
 
 // A run stopped inside a document's lines leaves nothing of that document; the

@@ -8,6 +8,8 @@
 
 #include <QDate>
 
+#include <functional>
+
 namespace {
 
 QString U(const char *texto) { return QString::fromUtf8(texto); }
@@ -208,6 +210,42 @@ TEST_F(ConvertePontosTeste, HistoricoECreditosPeloCartaoConhecido)
         TodasDefinidas(linha, {&colunas}, e.cliente);
     }
     EXPECT_EQ(janela.relatorio, QString());
+}
+
+// An error that ends a card's opening points or a client's credit names the
+// source client row it came from.
+TEST_F(ConvertePontosTeste, ErroNomeiaOClienteDeOrigem)
+{
+    Cartao("00001");
+    Cliente("00001");
+    ClienteOrigem("00001", "3000000000"); // more points than the column holds
+    Cliente("77", true);
+    CartaoConhecido("77", "77");
+    ClienteOrigem("77", "0", "3");
+    destino.Executa(QStringLiteral("create trigger Recusa before insert on PontosCreditos "
+                                   "begin select raise(abort, 'crédito recusado'); end"));
+    destino.ConfirmaGrupo();
+
+    const struct {
+        const char *rotina;
+        std::function<void()> corre;
+        const char *texto;
+        const char *linha;
+    } casos[] = {
+        {"cartões", [this] { Cartoes(); }, "Overflow", "(ZdCl01, NumRegisto 1)"},
+        {"créditos", [this] { Creditos(); }, "crédito recusado", "(ZdCl01, NumRegisto 2)"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.rotina);
+        try {
+            c.corre();
+            ADD_FAILURE() << "no error";
+        } catch (const ErroBD &e) {
+            EXPECT_TRUE(e.Descricao().startsWith(U(c.texto))) << e.what();
+            EXPECT_TRUE(e.Descricao().endsWith(U(c.linha))) << e.what();
+        }
+    }
+    EXPECT_EQ(Conta(destino, QStringLiteral("PontosHistorico")) + Conta(destino, QStringLiteral("PontosCreditos")), 0);
 }
 
 // The bar: the distinct non-empty cards, one step each; nothing to do on an

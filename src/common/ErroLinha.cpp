@@ -1,0 +1,16 @@
+#include "common/ErroLinha.h"
+
+#include <QRegularExpression>
+
+ErroBD ErroComLinha(const ErroBD &erro, const QString &tabela, int64_t numRegisto)
+{
+    // The forms in which an error or a report line names a row: "ZdCl03,
+    // NumRegisto 5" and "ZdCl03 NumRegisto 5", the table in any case.
+    const QRegularExpression linha(QStringLiteral("\\b%1,? NumRegisto %2(?!\\d)")
+                                       .arg(QRegularExpression::escape(tabela), QString::number(numRegisto)),
+                                   QRegularExpression::CaseInsensitiveOption);
+    if (erro.Descricao().contains(linha))
+        return erro;
+    return ErroBD(erro.Numero(), erro.Descricao() + QStringLiteral(" (") + tabela + QStringLiteral(", NumRegisto ")
+                                     + QString::number(numRegisto) + QLatin1Char(')'));
+}
