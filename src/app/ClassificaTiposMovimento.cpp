@@ -1,11 +1,11 @@
 #include "app/Comandos.h"
 
-#include "app/CriaTipoMovimento.h"
 #include "common/AcessoDados.h"
 #include "common/Janela.h"
 #include "db/ErroBD.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
+#include "posting/CriaTipoMovimento.h"
 
 #include <exception>
 

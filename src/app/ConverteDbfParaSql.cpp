@@ -1,7 +1,6 @@
 #include "app/ConverteDbfParaSql.h"
 
 #include "app/Comandos.h"
-#include "app/CriaTipoMovimento.h"
 #include "common/AcessoDados.h"
 #include "common/Janela.h"
 #include "common/Montante.h"
@@ -12,6 +11,7 @@
 #include "db/Ligacao.h"
 #include "db/Registos.h"
 #include "dbase/FicheiroDbf.h"
+#include "posting/CriaTipoMovimento.h"
 
 #include <QDir>
 #include <QHash>

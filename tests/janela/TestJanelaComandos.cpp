@@ -1,8 +1,8 @@
 #include "AplicacaoTeste.h"
 
-#include "app/CriaTipoMovimento.h"
 #include "app/janela/SelOpta.h"
 #include "common/Janela.h"
+#include "posting/CriaTipoMovimento.h"
 #include "support/ServidorTeste.h"
 
 #include <QComboBox>
