@@ -1,6 +1,6 @@
 // "2ª   Execução": every product's average cost, and on each of its movement
 // lines the average cost at that line, with the "AC+"/"AC-" entries re-priced.
-#include "app/Comandos.h"
+#include "postconversion/ComandosPosConversao.h"
 
 #include "common/AcessoDados.h"
 #include "common/Definicoes.h"

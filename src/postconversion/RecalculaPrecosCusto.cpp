@@ -1,7 +1,7 @@
 // "3ª   Execução": the purchase price and unit cost of every stock entry with a
 // price, the products' last prices, and the prices of the latest entry carried
 // onto the exits that follow it.
-#include "app/Comandos.h"
+#include "postconversion/ComandosPosConversao.h"
 
 #include "common/AcessoDados.h"
 #include "common/Janela.h"

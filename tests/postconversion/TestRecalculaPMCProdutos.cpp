@@ -1,8 +1,8 @@
 #include "PosConversaoTeste.h"
 
-#include "app/Comandos.h"
 #include "common/LigacaoGeral.h"
 #include "postconversion/CalculaPMC.h"
+#include "postconversion/ComandosPosConversao.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "PosConversaoTeste.h"
 
-#include "app/Comandos.h"
+#include "postconversion/ComandosPosConversao.h"
 
 namespace {
 

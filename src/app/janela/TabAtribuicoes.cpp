@@ -2,7 +2,7 @@
 // by age, clients on one tab and suppliers on the other.
 #include "app/janela/FrmConversor.h"
 
-#include "app/Comandos.h"
+#include "allocations/ComandosAtribuicoes.h"
 #include "app/janela/Controlos.h"
 
 #include <QHBoxLayout>

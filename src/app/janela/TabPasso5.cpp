@@ -2,9 +2,9 @@
 // label and the fields of the product recoding.
 #include "app/janela/FrmConversor.h"
 
-#include "app/Comandos.h"
 #include "app/janela/Controlos.h"
 #include "common/GuardaComando.h"
+#include "postconversion/ComandosPosConversao.h"
 
 #include <QCheckBox>
 #include <QFrame>

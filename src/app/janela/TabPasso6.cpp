@@ -2,7 +2,7 @@
 // clients above and suppliers below.
 #include "app/janela/FrmConversor.h"
 
-#include "app/Comandos.h"
+#include "allocations/ComandosAtribuicoes.h"
 #include "app/janela/Controlos.h"
 
 #include <QCheckBox>
