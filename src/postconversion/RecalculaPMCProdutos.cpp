@@ -10,6 +10,7 @@
 #include "db/Ligacao.h"
 #include "db/Registos.h"
 #include "postconversion/CalculaPMC.h"
+#include "postconversion/CaminhoPMC.h"
 #include "postconversion/PosConversao.h"
 
 #include <exception>
