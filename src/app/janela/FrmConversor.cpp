@@ -141,20 +141,29 @@ FrmConversor::~FrmConversor()
 
 void FrmConversor::LigaComando(QPushButton *botao, void (*comando)())
 {
+    bloqueadosEmComando_.push_back(botao);
     connect(botao, &QPushButton::clicked, this, [this, comando] { ExecutaComandoJanela(comando); });
+}
+
+void FrmConversor::CamposDosComandos(std::initializer_list<QWidget *> campos)
+{
+    bloqueadosEmComando_.insert(bloqueadosEmComando_.end(), campos);
 }
 
 bool FrmConversor::ExecutaComandoJanela(const std::function<void()> &comando)
 {
-    // What the command left on the bar and the caption shows when it ends.
+    // The window is given back on every way out of the command.
     struct Fim {
         FrmConversor *janela;
-        ~Fim() { janela->MostraPendentes(); }
+        bool concluido = false;
+        ~Fim() { janela->TerminaComando(concluido); }
     };
     return ExecutaComando([this, &comando] {
         Fim fim{this};
+        IniciaComando();
         try {
             comando();
+            fim.concluido = true;
         } catch (const ErroBD &e) {
             CursorEspera(false);
             Mensagem(QString::number(e.Numero()) + QLatin1Char('\n') + e.Descricao(), Icone::Erro);
@@ -163,6 +172,46 @@ bool FrmConversor::ExecutaComandoJanela(const std::function<void()> &comando)
             Mensagem(QString::fromLocal8Bit(e.what()), Icone::Erro);
         }
     });
+}
+
+void FrmConversor::IniciaComando()
+{
+    // Read once: a field edited meanwhile cannot send the rest of the command
+    // to another server or database.
+    ligacaoComando_ = DadosLigacao{txtDestinoServidor->text(), txtDestinoBD->text(), txtDestinoLogin->text(),
+                                   txtDestinoPassword->text()};
+    barraUsada_ = false;
+    atribuicoesMudadas_ = false;
+    // A disabled control would pass its focus on to the next one, perhaps a
+    // box the user types into: the window holds it meanwhile.
+    focoAntesDoComando_ = nullptr;
+    QWidget *foco = focusWidget();
+    for (QWidget *w : bloqueadosEmComando_)
+        if (foco && (w == foco || w->isAncestorOf(foco)))
+            focoAntesDoComando_ = foco;
+    if (focoAntesDoComando_)
+        setFocus();
+    for (QWidget *w : bloqueadosEmComando_)
+        w->setEnabled(false);
+}
+
+void FrmConversor::TerminaComando(bool concluido)
+{
+    ligacaoComando_.reset();
+    for (QWidget *w : bloqueadosEmComando_)
+        w->setEnabled(true);
+    // The focus goes back where it was, unless the command has put it on a
+    // control of its own meanwhile.
+    if (focoAntesDoComando_ && focusWidget() == this && focoAntesDoComando_->isVisible())
+        focoAntesDoComando_->setFocus();
+    if (atribuicoesMudadas_)
+        AjustaColunasAtribuicoes();
+    // The bar stops one row short of its maximum (rows + 1): a command that
+    // ran to its end shows it full.
+    if (concluido && barraUsada_)
+        barraCompleta_ = true;
+    // What the command left on the bar and the caption shows when it ends.
+    MostraPendentes();
 }
 
 void FrmConversor::PreparaFormulario()

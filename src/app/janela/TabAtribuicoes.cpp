@@ -53,6 +53,7 @@ QWidget *FrmConversor::CriaAtribuicoes(bool clientes)
         cmdAtribuiIndirectFOR = botao;
         txtRelatorioAtribuiFOR = relatorio;
     }
+    CamposDosComandos({codigo});
     LigaComando(botao, clientes ? AtribuiPorAntiguidadeClientes : AtribuiPorAntiguidadeFornecedores);
     return pagina;
 }

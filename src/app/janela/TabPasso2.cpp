@@ -21,6 +21,17 @@ namespace {
 
 const QColor AzulClaro(128, 128, 255);
 
+// The server field takes "sqlite:" and a folder as long as the system allows
+// one (PATH_MAX); a SQL Server instance name is far shorter.
+constexpr int MaximoServidor = 7 + 4096;
+
+// The folder as typed, less the blanks and line breaks around it: Return in
+// the two-line box adds a line break that is not part of the path.
+QString PastaDoCampo(const QPlainTextEdit *campo)
+{
+    return campo->toPlainText().trimmed();
+}
+
 } // namespace
 
 QWidget *FrmConversor::CriaPasso2()
@@ -40,7 +51,7 @@ QWidget *FrmConversor::CriaPasso2()
     auto *esquerda = new QVBoxLayout;
     auto *campos = new QGridLayout;
     campos->setHorizontalSpacing(8);
-    txtDestinoServidor = CaixaTexto(QStringLiteral("txtDestinoServidor"), QString(), 50);
+    txtDestinoServidor = CaixaTexto(QStringLiteral("txtDestinoServidor"), QString(), MaximoServidor);
     txtDestinoLogin = CaixaTexto(QStringLiteral("txtDestinoLogin"), QStringLiteral("sa"), 50);
     txtDestinoPassword = CaixaTexto(QStringLiteral("txtDestinoPassword"), QString(), 50);
     txtDestinoPassword->setEchoMode(QLineEdit::Password);
@@ -123,6 +134,7 @@ QWidget *FrmConversor::CriaPasso2()
     colunas->addLayout(direita, 1);
 
     v->addLayout(colunas, 1);
+    CamposDosComandos({txtDestinoServidor, txtDestinoLogin, txtDestinoPassword, txtDestinoBD, fraProdutos, txtCaminho});
     return pagina;
 }
 
@@ -140,7 +152,7 @@ void FrmConversor::ActualizaListaFicheiros()
 {
     // A folder that is not found leaves the list on the folder it showed, with
     // a pattern that lists no DBF file.
-    if (flsFicheiros->DefinePasta(txtCaminho->toPlainText()))
+    if (flsFicheiros->DefinePasta(PastaDoCampo(txtCaminho)))
         flsFicheiros->DefinePadrao(QStringLiteral("*.dbf"));
     else
         flsFicheiros->DefinePadrao(QStringLiteral("*.XXX"));
@@ -149,12 +161,13 @@ void FrmConversor::ActualizaListaFicheiros()
 
 // --- JanelaConversor: the connection fields and the file list ------------
 
-QString FrmConversor::Servidor() const { return txtDestinoServidor->text(); }
-QString FrmConversor::BaseDados() const { return txtDestinoBD->text(); }
-QString FrmConversor::Login() const { return txtDestinoLogin->text(); }
-QString FrmConversor::Password() const { return txtDestinoPassword->text(); }
+// While a command runs, the connection fields as they stood when it began.
+QString FrmConversor::Servidor() const { return ligacaoComando_ ? ligacaoComando_->servidor : txtDestinoServidor->text(); }
+QString FrmConversor::BaseDados() const { return ligacaoComando_ ? ligacaoComando_->baseDados : txtDestinoBD->text(); }
+QString FrmConversor::Login() const { return ligacaoComando_ ? ligacaoComando_->login : txtDestinoLogin->text(); }
+QString FrmConversor::Password() const { return ligacaoComando_ ? ligacaoComando_->password : txtDestinoPassword->text(); }
 QString FrmConversor::CodigoProdutoSubstituto() const { return txtProdutoNaoEncontrado->text(); }
-QString FrmConversor::Caminho() const { return txtCaminho->toPlainText(); }
+QString FrmConversor::Caminho() const { return PastaDoCampo(txtCaminho); }
 QStringList FrmConversor::Ficheiros() const { return flsFicheiros->Nomes(); }
 
 void FrmConversor::SeleccionaFicheiro(int indice)

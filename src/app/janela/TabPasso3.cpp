@@ -61,6 +61,7 @@ QWidget *FrmConversor::CriaPasso3()
     txtRelatorio->setUndoRedoEnabled(false);
     direita->addWidget(txtRelatorio, 1);
     h->addLayout(direita, 1);
+    CamposDosComandos({chkDeleteTabDetino});
     return pagina;
 }
 

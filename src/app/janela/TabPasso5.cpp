@@ -106,6 +106,7 @@ QWidget *FrmConversor::CriaPasso5()
     digitos->addWidget(Command1);
 
     txtRetiraDigitosCodPro->installEventFilter(this);
+    CamposDosComandos({txtRetiraDigitosCodPro, chkRetiraDigitosCodPro_Zerar, txtRetiraDigitosCodPro_Zeros});
     LigaComando(cmdLimpaNulos, PreencheCamposVazios);
     LigaComando(cmdCalcularPMC, RecalculaPMCProdutos);
     LigaComando(cmdCalculaPrecos, RecalculaPrecosCusto);
