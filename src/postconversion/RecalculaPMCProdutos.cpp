@@ -127,6 +127,8 @@ void RecalculaProdutos(Ligacao &ligacao, JanelaConversor &j, int formula)
 void RecalculaPMCProdutos()
 {
     JanelaConversor &j = frmConversor();
+    // The label speaks of this run only, whatever an earlier one left there.
+    j.DefineEstadoFinal(QString());
     Ligacao ligacao;
     if (!AbreDestino(ligacao, 120, 60))
         return;

@@ -162,6 +162,8 @@ void PrecosDasSaidas(Ligacao &ligacao, JanelaConversor &j)
 void RecalculaPrecosCusto()
 {
     JanelaConversor &j = frmConversor();
+    // The label speaks of this run only, whatever an earlier one left there.
+    j.DefineEstadoFinal(QString());
     // One connection: the entries are read whole before they are updated.
     Ligacao ligacao;
     if (!AbreDestino(ligacao, 120, 60))
