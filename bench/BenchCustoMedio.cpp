@@ -4,11 +4,11 @@
 // of each product (two years) shows whether the cost grows with the lines or
 // faster.
 
-#include "app/Comandos.h"
 #include "common/Janela.h"
 #include "db/Esquema.h"
 #include "db/FuncoesSqlite.h"
 #include "db/Ligacao.h"
+#include "postconversion/ComandosPosConversao.h"
 #include "support/JanelaFalsa.h"
 
 #include <QCoreApplication>

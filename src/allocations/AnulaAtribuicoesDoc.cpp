@@ -1,4 +1,4 @@
-#include "app/Comandos.h"
+#include "allocations/ComandosAtribuicoes.h"
 
 #include "allocations/Atribuicoes.h"
 #include "common/Janela.h"

@@ -1,11 +1,11 @@
 #include "app/Comandos.h"
 
-#include "app/CriaTipoMovimento.h"
 #include "common/AcessoDados.h"
 #include "common/Janela.h"
 #include "db/ErroBD.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
+#include "posting/CriaTipoMovimento.h"
 
 #include <exception>
 
@@ -94,6 +94,8 @@ void ListaTiposMovimento(Ligacao &ligacao)
     j.DefineValorBarra(0);
 
     j.LimpaTiposMov();
+    // The type the label named is no longer a row of the list (perhaps not of this database).
+    j.DefineTipoMovimento(QStringLiteral("..............."));
 
     Registos r;
     r.Abre(ligacao, QStringLiteral("Select * from TabTipoMov Order by Modulo,Codigo"));

@@ -1,7 +1,9 @@
 #pragma once
 
-// The commands the window's buttons, lists and tabs run. Each works through
-// frmConversor() and opens and closes its own connections.
+// The commands of "Passo 2" to "Passo 4", run by the window's buttons, lists
+// and tabs. Each works through frmConversor() and opens and closes its own
+// connections. The later tabs' commands are declared by their subsystems
+// (postconversion/ComandosPosConversao.h, allocations/ComandosAtribuicoes.h).
 
 // "Passo 2"
 void ConverteDbfParaSql();
@@ -11,19 +13,3 @@ void ExecutaConversao();
 void CarregaTiposMovimento();
 void MostraTipoMovimento(int linha);
 void ActualizaTipoMovimento();
-// "Passo 5"
-void PreencheCamposVazios();
-void RecalculaPMCProdutos();
-void RecalculaPrecosCusto();
-void ReordenaGuiasRemessa();
-void RecodificaProdutos26a29();
-void RetiraDigitosCodigoProduto();
-void AcertaDataFimObras(); // the hidden button Command1
-// "Passo 6" and the two allocation tabs
-void VerificaAtribuicoesClientes();
-void VerificaAtribuicoesFornecedores();
-void ActualizaSaldoDocClientes();
-void ActualizaSaldoDocFornecedores();
-void AnulaAtribuicoesDocCliente(); // the hidden "Acertar"
-void AtribuiPorAntiguidadeClientes();
-void AtribuiPorAntiguidadeFornecedores();

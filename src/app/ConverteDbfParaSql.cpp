@@ -1,7 +1,6 @@
 #include "app/ConverteDbfParaSql.h"
 
 #include "app/Comandos.h"
-#include "app/CriaTipoMovimento.h"
 #include "common/AcessoDados.h"
 #include "common/Janela.h"
 #include "common/Montante.h"
@@ -12,10 +11,13 @@
 #include "db/Ligacao.h"
 #include "db/Registos.h"
 #include "dbase/FicheiroDbf.h"
+#include "posting/CriaTipoMovimento.h"
 #include "posting/RegistosConvertidos.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <utility>
@@ -85,6 +87,80 @@ bool AbreLigacao(Ligacao &ligacao, const QString &baseDados, int tempoLigacao, b
 QString NomeStaging()
 {
     return QStringLiteral("ZD_") + frmConversor().BaseDados();
+}
+
+// The files the final statements of the copy need.
+const char *const FicheirosObrigatorios[] = {"ZdTb10", "ZdTb11", "ZdPr03"};
+
+void Recusa(JanelaConversor &j, const QString &motivo)
+{
+    j.Mensagem(motivo + QStringLiteral("\nNada foi alterado."), JanelaConversor::Icone::Erro);
+}
+
+// The target must open before the staging database is dropped or created: a
+// mistyped name would otherwise leave a staging database of its own, with
+// nothing seeded, and only the table list's first row would say so.
+bool DestinoAbre(JanelaConversor &j)
+{
+    const QString nome = j.BaseDados();
+    if (nome.trimmed().isEmpty()) {
+        Recusa(j, QStringLiteral("Não definiu a Base de Dados de destino."));
+        return false;
+    }
+    try {
+        Ligacao destino;
+        destino.Abre(j.Servidor(), nome, j.Login(), j.Password(), TempoComando, TempoLigacao);
+        destino.Fecha();
+        return true;
+    } catch (const ErroBD &e) {
+        Recusa(j, QStringLiteral("Falnha na Ligação à Base de Dados (") + j.Servidor() + QStringLiteral(")\n")
+                      + QString::number(e.Numero()) + QLatin1Char('\n') + e.Descricao()
+                      + QStringLiteral("\nA base de dados de destino \"") + nome
+                      + QStringLiteral("\" não existe ou não abre neste servidor."));
+        return false;
+    }
+}
+
+// The folder must be one and hold the files the copy needs, or the copy
+// would drop the staging database and then fail.
+bool PastaTemOsFicheiros(JanelaConversor &j)
+{
+    const QString pasta = j.Caminho();
+    const QString nomeVisivel = QStringLiteral("\"") + QDir::toNativeSeparators(pasta) + QLatin1Char('"');
+    if (pasta.trimmed().isEmpty()) {
+        Recusa(j, QStringLiteral("Não definiu o Directório dos Ficheiros DBF."));
+        return false;
+    }
+    const QFileInfo info(pasta);
+    if (!info.exists()) {
+        Recusa(j, QStringLiteral("O Directório dos Ficheiros DBF não existe: ") + nomeVisivel + QLatin1Char('.'));
+        return false;
+    }
+    if (!info.isDir()) {
+        Recusa(j, QStringLiteral("O Directório dos Ficheiros DBF não é um directório: ") + nomeVisivel + QLatin1Char('.'));
+        return false;
+    }
+    QSet<QString> ficheiros;
+    for (const QString &f : j.Ficheiros())
+        if (f.left(2).toUpper() == QLatin1String("ZD"))
+            ficheiros.insert(f.toUpper());
+    if (ficheiros.isEmpty()) {
+        Recusa(j, QStringLiteral("O Directório dos Ficheiros DBF ") + nomeVisivel
+                      + QStringLiteral(" não tem ficheiros ZD*.dbf."));
+        return false;
+    }
+    QStringList faltam;
+    for (const char *f : FicheirosObrigatorios) {
+        const QString nome = QString::fromLatin1(f) + QStringLiteral(".dbf");
+        if (!ficheiros.contains(nome.toUpper()))
+            faltam << nome;
+    }
+    if (!faltam.isEmpty()) {
+        Recusa(j, QStringLiteral("Faltam ficheiros obrigatórios no Directório dos Ficheiros DBF ") + nomeVisivel
+                      + QStringLiteral(": ") + faltam.join(QStringLiteral(", ")) + QLatin1Char('.'));
+        return false;
+    }
+    return true;
 }
 
 bool Falta(Ligacao &destino, const QString &tabela, const char *codigo)
@@ -364,6 +440,8 @@ void ConverteDbfParaSql()
         j.Mensagem(QStringLiteral("Não definiu os Dados de SQL"), JanelaConversor::Icone::Erro);
         return;
     }
+    if (!DestinoAbre(j) || !PastaTemOsFicheiros(j))
+        return;
     Ligacao master;
     if (!AbreLigacao(master, QStringLiteral("MASTER"), TempoLigacao, false))
         return;

@@ -103,6 +103,8 @@ void ExecutaConversao()
     JanelaConversor &janela = frmConversor();
     if (janela.NumeroLinhasTabelas() == 0)
         return;
+    // The caption speaks of this run only, not of an earlier one or another database.
+    janela.DefineEstado(QString());
     if (janela.Servidor().trimmed().isEmpty()) {
         janela.Mensagem(QStringLiteral("Não definiu os Dados de SQL"), JanelaConversor::Icone::Erro);
         return;

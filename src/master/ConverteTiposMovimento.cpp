@@ -1,6 +1,5 @@
 #include "master/Seccoes.h"
 
-#include "app/CriaTipoMovimento.h"
 #include "common/AcessoDados.h"
 #include "common/ChaveTipoMovOrigem.h"
 #include "common/Janela.h"
@@ -9,6 +8,7 @@
 #include "db/ErroBD.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
+#include "posting/CriaTipoMovimento.h"
 
 #include <QRegularExpression>
 #include <QSet>

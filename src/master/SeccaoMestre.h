@@ -39,9 +39,9 @@ struct SeccaoMestre {
     // unset: that one statement.
     std::function<void(Ligacao &destino)> elimina;
 
-    // Replaces the reading of Codi (step 4b) when the code does not come from
-    // the source row (the renumbered groups and families); derivaCodigo still
-    // applies to what it returns.
+    // Replaces the reading of the source code (Codi) when the code does not
+    // come from the source row (the renumbered groups and families);
+    // derivaCodigo still applies to what it returns.
     std::function<QString(Registos &origem)> codigoProprio;
     // The section's own derivation of the code, applied to the trimmed source
     // code with its apostrophes replaced. Unset: the code as it is.
@@ -76,5 +76,5 @@ void EliminaRegistosDestino(ContextoMestre &ctx, const QString &tabela,
 bool InsereSeInexistente(ContextoMestre &ctx, const QString &tabela, const QString &codigo,
                          const std::function<void(Registos &novo)> &preencheColunas);
 
-// The common code of step 4b: the source Codi trimmed, apostrophes become "´".
+// A row's code as every section reads it: the source Codi trimmed, apostrophes become "´".
 QString CodigoOrigem(Registos &origem, const QString &coluna = QStringLiteral("Codi"));

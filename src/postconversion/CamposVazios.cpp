@@ -1,5 +1,5 @@
 // "1ª   Execução": fixed defaults in the empty columns of six target tables.
-#include "app/Comandos.h"
+#include "postconversion/ComandosPosConversao.h"
 
 #include "common/Janela.h"
 #include "db/Ligacao.h"

@@ -1,7 +1,7 @@
 // Command1 ("Nao Usar", hidden): every work ends on its start date, except
 // the works named by a converted row of the source works file that is not of
 // status 9, which are left open.
-#include "app/Comandos.h"
+#include "postconversion/ComandosPosConversao.h"
 
 #include "common/Janela.h"
 #include "db/Ligacao.h"

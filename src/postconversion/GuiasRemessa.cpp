@@ -1,6 +1,6 @@
 // "4ª   Execução": the delivery-note type "GR+" marked as a transport guide,
 // and the lines of each delivery note numbered, with their history copies.
-#include "app/Comandos.h"
+#include "postconversion/ComandosPosConversao.h"
 
 #include "common/Janela.h"
 #include "common/Texto.h"

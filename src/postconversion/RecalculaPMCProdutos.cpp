@@ -1,6 +1,6 @@
 // "2ª   Execução": every product's average cost, and on each of its movement
 // lines the average cost at that line, with the "AC+"/"AC-" entries re-priced.
-#include "app/Comandos.h"
+#include "postconversion/ComandosPosConversao.h"
 
 #include "common/AcessoDados.h"
 #include "common/Definicoes.h"
@@ -10,6 +10,7 @@
 #include "db/Ligacao.h"
 #include "db/Registos.h"
 #include "postconversion/CalculaPMC.h"
+#include "postconversion/CaminhoPMC.h"
 #include "postconversion/PosConversao.h"
 
 #include <exception>
@@ -126,6 +127,8 @@ void RecalculaProdutos(Ligacao &ligacao, JanelaConversor &j, int formula)
 void RecalculaPMCProdutos()
 {
     JanelaConversor &j = frmConversor();
+    // The label speaks of this run only, whatever an earlier one left there.
+    j.DefineEstadoFinal(QString());
     Ligacao ligacao;
     if (!AbreDestino(ligacao, 120, 60))
         return;

@@ -1,7 +1,7 @@
 // "3ª   Execução": the purchase price and unit cost of every stock entry with a
 // price, the products' last prices, and the prices of the latest entry carried
 // onto the exits that follow it.
-#include "app/Comandos.h"
+#include "postconversion/ComandosPosConversao.h"
 
 #include "common/AcessoDados.h"
 #include "common/Janela.h"
@@ -162,6 +162,8 @@ void PrecosDasSaidas(Ligacao &ligacao, JanelaConversor &j)
 void RecalculaPrecosCusto()
 {
     JanelaConversor &j = frmConversor();
+    // The label speaks of this run only, whatever an earlier one left there.
+    j.DefineEstadoFinal(QString());
     // One connection: the entries are read whole before they are updated.
     Ligacao ligacao;
     if (!AbreDestino(ligacao, 120, 60))

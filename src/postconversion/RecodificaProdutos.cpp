@@ -1,7 +1,7 @@
 // The two product recodings of "Passo 5": one frame (confirmation, one
 // transaction, the report table, each product's new code carried into its
 // movement lines and delivery-note history), and a rule for each.
-#include "app/Comandos.h"
+#include "postconversion/ComandosPosConversao.h"
 
 #include "common/AcessoDados.h"
 #include "common/Janela.h"

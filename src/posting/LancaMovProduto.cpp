@@ -58,7 +58,9 @@ struct Chamada {
     bool modoGuia;
     bool dataDaLinha;
     QString substituto;
-    QString fornecedorRecurso; // step 3.4: once found, kept for the call's other lines
+    // The supplier of lines that name none: the document's, else the first
+    // product's own supplier; once found, kept for the call's other lines.
+    QString fornecedorRecurso;
     bool serieAvancada = false;
     std::map<std::pair<QString, int64_t>, QString> codigosIva; // found without asking
 };
@@ -180,7 +182,7 @@ void DataDaLinha(const LinhaOrigem &l, const Chamada &c, QString &data, QString 
     ano = data.left(4);
 }
 
-// Step 3: the code the line is posted under, and its product when there is one.
+// The code the line is posted under, and its product when there is one.
 std::optional<Produto> ProdutoDaLinha(Chamada &c, const LinhaOrigem &l, QString &codigo)
 {
     codigo = Preenche(SubstituiApostrofo(l.codi.trimmed()), TamCodProduto);
@@ -218,7 +220,7 @@ std::optional<Produto> ProdutoDaLinha(Chamada &c, const LinhaOrigem &l, QString 
     return produto;
 }
 
-// Step 8: an empty party takes the line's client or supplier.
+// An empty party takes the line's client or supplier.
 void PreencheTerceiro(Chamada &c, const LinhaOrigem &l)
 {
     if (!EmBranco(c.terceiro))
@@ -248,9 +250,9 @@ void CalculaValores(LinhaMovProduto &r)
     r.precoAplicado = r.preco;
 }
 
-// Step 7. A stock entry sets the product's prices from the row; a stock exit
-// copies the product's onto it. True when an entry had no quantity to spread
-// its cost over.
+// The line's prices. A stock entry sets the product's prices from the row; a
+// stock exit copies the product's onto it. True when an entry had no quantity
+// to spread its cost over.
 bool PassoPrecos(Chamada &c, LinhaMovProduto &r, const std::optional<Produto> &produto)
 {
     const QChar efeito = c.afectaStk.isEmpty() ? QChar() : c.afectaStk.at(0);

@@ -1,4 +1,4 @@
-#include "app/Comandos.h"
+#include "allocations/ComandosAtribuicoes.h"
 #include "common/Montante.h"
 #include "support/ServidorTeste.h"
 

@@ -1,7 +1,7 @@
 #include "ApoioAtribuicoes.h"
 
 #include "allocations/Atribuicoes.h"
-#include "app/Comandos.h"
+#include "allocations/ComandosAtribuicoes.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "app/Comandos.h"
-#include "app/CriaTipoMovimento.h"
+#include "posting/CriaTipoMovimento.h"
 #include "support/ServidorTeste.h"
 
 #include "db/Registos.h"

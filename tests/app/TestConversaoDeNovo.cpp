@@ -5,6 +5,7 @@
 // made. Whatever happened, the target ends as one run that was never
 // interrupted leaves it: no row lost, none doubled, no allocation pointing at
 // a document that no longer exists.
+#include "allocations/ComandosAtribuicoes.h"
 #include "app/Comandos.h"
 #include "common/Definicoes.h"
 #include "common/Janela.h"

@@ -245,6 +245,7 @@ TEST_F(ConverteDbfParaSqlTeste, NomesDeCampoRecusadosComOFicheiroEOCampo)
         SCOPED_TRACE(c.ficheiro);
         QDir(fontes.path()).removeRecursively();
         QDir().mkpath(fontes.path());
+        EscreveRequeridos();
         std::vector<LinhaTeste> linhas{LinhaTeste(c.campos.size(), QVariant(QByteArray("x")))};
         Escreve(QString::fromLatin1(c.ficheiro), c.campos, linhas);
         janela.mensagens.clear();
@@ -442,21 +443,25 @@ TEST_F(ConverteDbfParaSqlTeste, SemeiaODestinoUmaSoVez)
     EXPECT_EQ(Conta(staging, QStringLiteral("ZdTb10"), QStringLiteral("Equivalencia is null")), 1);
 }
 
-TEST_F(ConverteDbfParaSqlTeste, DestinoInacessivelCopiaNaMesma)
+// A target that does not open is refused before anything is created: no
+// staging database of its name is left behind.
+TEST_F(ConverteDbfParaSqlTeste, DestinoInacessivelRecusadoAntesDeTudo)
 {
     EscreveRequeridos();
     Escreve(QStringLiteral("ZdCl01.dbf"), {{"CODI", 'C', 5}}, {{QStringLiteral("C1")}});
     janela.baseDados = QStringLiteral("Outra"); // no such target database
     Executa();
     ASSERT_EQ(janela.mensagens.size(), 1u) << UltimaMensagem().toStdString();
-    EXPECT_EQ(UltimaMensagem(), Fim);
-    AbreStaging(QStringLiteral("ZD_Outra"));
-    EXPECT_EQ(Conta(staging, QStringLiteral("ZdCl01")), 1);
+    EXPECT_EQ(janela.mensagens[0].icone, JanelaConversor::Icone::Erro);
+    EXPECT_TRUE(UltimaMensagem().contains(QStringLiteral("\"Outra\""))) << UltimaMensagem().toStdString();
+    EXPECT_FALSE(QFile::exists(QDir(pasta.path()).filePath(QStringLiteral("ZD_Outra.db"))));
     EXPECT_EQ(Conta(destino, QStringLiteral("TabIva")), 0);
     EXPECT_EQ(Conta(destino, QStringLiteral("TabTipoMov")), 0);
 }
 
-TEST_F(ConverteDbfParaSqlTeste, SemZdPr03TerminaComOErroDaInstrucaoFinal)
+// Without ZdPr03 the final statements could not run: the copy is refused
+// before the staging database is dropped or created, naming the file.
+TEST_F(ConverteDbfParaSqlTeste, SemZdPr03RecusadoAntesDeTudo)
 {
     EscreveRequeridos();
     QFile::remove(Fonte(QStringLiteral("ZdPr03.dbf")));
@@ -466,19 +471,10 @@ TEST_F(ConverteDbfParaSqlTeste, SemZdPr03TerminaComOErroDaInstrucaoFinal)
     ASSERT_EQ(janela.mensagens.size(), 1u);
     const auto &m = janela.mensagens.back();
     EXPECT_EQ(m.icone, JanelaConversor::Icone::Erro);
-    EXPECT_NE(m.texto, Fim);
-    const QStringList partes = m.texto.split(QLatin1Char('\n'));
-    ASSERT_GE(partes.size(), 2);
-    bool numero = false;
-    partes[0].toLong(&numero);
-    EXPECT_TRUE(numero) << m.texto.toStdString();
-    EXPECT_TRUE(m.texto.contains(QStringLiteral("ZDPR03"), Qt::CaseInsensitive)) << m.texto.toStdString();
+    EXPECT_TRUE(m.texto.contains(QStringLiteral("ZdPr03.dbf"))) << m.texto.toStdString();
     EXPECT_EQ(janela.cursorEspera, 0);
-
-    AbreStaging();
-    EXPECT_EQ(Conta(staging, QStringLiteral("ZdCl01")), 1);
-    EXPECT_EQ(Conta(staging, QStringLiteral("ZdFr01")), 1);
-    EXPECT_TRUE(Colunas(QStringLiteral("ZDTB11")).contains(QStringLiteral("Equivalencia")));
+    EXPECT_FALSE(QFile::exists(QDir(pasta.path()).filePath(NomeStaging() + QStringLiteral(".db"))));
+    EXPECT_EQ(Conta(destino, QStringLiteral("TabIva")), 0);
 }
 
 // The rows of a file are committed as its copy closes the staging connection:

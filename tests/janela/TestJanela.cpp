@@ -91,8 +91,9 @@ TEST_F(Janela, OitoSeparadoresPorOrdem)
 TEST_F(Janela, LimitesDasCaixasDeTexto)
 {
     JanelaTeste &j = *janela;
+    // The server field takes a folder as long as the system allows (JanelaCopia.ServidorComCaminhoLongo).
     const std::pair<QLineEdit *, int> casos[] = {
-        {j.txtDestinoServidor, 50}, {j.txtDestinoLogin, 50}, {j.txtDestinoPassword, 50}, {j.txtDestinoBD, 50},
+        {j.txtDestinoLogin, 50}, {j.txtDestinoPassword, 50}, {j.txtDestinoBD, 50},
         {j.txtProdutoNaoEncontrado, 15}, {j.txtRetiraDigitosCodPro, 15}, {j.txtRetiraDigitosCodPro_Zeros, 2},
         {j.txtClienteAtrib, 10}, {j.txtForneceAtrib, 10},
     };

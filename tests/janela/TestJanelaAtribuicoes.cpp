@@ -112,6 +112,31 @@ TEST_F(JanelaAtribuicoes, AtribuicoesPorAntiguidadeNosDoisSeparadores)
     EXPECT_EQ(Conta(destino, QStringLiteral("Atribui")), 3);
 }
 
+// Once a check has filled them, the lists show each date, type and document
+// name whole: the columns are widened to what they hold.
+TEST_F(JanelaAtribuicoes, Passo6ColunasMostramOConteudo)
+{
+    Insere(destino, QStringLiteral("TabTipoMov"), {QStringLiteral("Codigo"), QStringLiteral("Descricao")},
+           {QStringLiteral("VDD"), QStringLiteral("Venda a Dinheiro com descrição")});
+    Doc(QStringLiteral("MovCliente"), QStringLiteral("0000000009"), QStringLiteral("VDD"), QStringLiteral("00000012"),
+        QStringLiteral("2014-12-27"), QStringLiteral("D+"), "9919.95", "0");
+    Doc(QStringLiteral("MovFornece"), QStringLiteral("0000000006"), QStringLiteral("NCR"), QStringLiteral("00000019"),
+        QStringLiteral("2014-12-28"), QStringLiteral("C+"), "731.78", "0");
+    j->tabPagina->setCurrentIndex(5);
+    QTest::mouseClick(j->cmdVerAtribCli, Qt::LeftButton);
+    QTest::mouseClick(j->cmdVerAtribFor, Qt::LeftButton);
+    for (QTreeWidget *lista : {j->lvwAtribClientes, j->lvwAtribFornece}) {
+        SCOPED_TRACE(lista->objectName().toStdString());
+        ASSERT_EQ(lista->topLevelItemCount(), 1);
+        const QAbstractItemView *vista = lista;
+        for (int c = 0; c < lista->columnCount(); ++c) {
+            if (!lista->isColumnHidden(c)) {
+                EXPECT_GE(lista->columnWidth(c), vista->sizeHintForColumn(c)) << lista->headerItem()->text(c).toStdString();
+            }
+        }
+    }
+}
+
 TEST_F(JanelaAtribuicoes, Passo6ListaRepoeEAnula)
 {
     // CLI1: an invoice settled by a receipt of 60 with an allocation of 50 only,

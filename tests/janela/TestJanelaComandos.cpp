@@ -1,8 +1,8 @@
 #include "AplicacaoTeste.h"
 
-#include "app/CriaTipoMovimento.h"
 #include "app/janela/SelOpta.h"
 #include "common/Janela.h"
+#include "posting/CriaTipoMovimento.h"
 #include "support/ServidorTeste.h"
 
 #include <QComboBox>
@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -127,6 +128,52 @@ TEST_F(JanelaComServidor, ConverterSemLinhasMarcadasPercorreALista)
     EXPECT_EQ(j->Relatorio(), QString());
     // The run went down to the last row.
     EXPECT_EQ(j->lvwTabelas->indexOfTopLevelItem(j->lvwTabelas->currentItem()), 30);
+}
+
+// A command clears the label it writes when it starts: what an earlier
+// command, or another database, left there is not shown as its own.
+TEST_F(JanelaComServidor, ComandoLimpaOSeuRotuloAoComecar)
+{
+    TipoComMovimentos(QStringLiteral("C01"), QStringLiteral("Factura"), 1);
+    struct Caso {
+        const char *nome;
+        std::function<void()> antes, comando;
+        std::function<QString()> rotulo;
+        QString esperado;
+    };
+    const Caso casos[] = {
+        {"Passo 3: a run that converts nothing",
+         [&] {
+             j->DefineEstado(QStringLiteral("\r\nCLIENTES -> 0000000001"));
+             j->respostas = {true};
+         },
+         [&] { QTest::mouseClick(j->cmdConverteTabela, Qt::LeftButton); }, [&] { return j->lblStatus->text(); }, QString()},
+        {"Passo 5: average costs refused",
+         [&] {
+             j->MostraEstadoFinal();
+             j->DefineEstadoFinal(QStringLiteral("Fim de Actualização do PMC"));
+             destino.Executa(QStringLiteral("update ParamGeral set FormulaPrecoMedioCusto=7"));
+             destino.ConfirmaGrupo();
+         },
+         [&] { QTest::mouseClick(j->cmdCalcularPMC, Qt::LeftButton); }, [&] { return j->lblStatusFinal->text(); }, QString()},
+        {"Passo 4: the list loaded again without the type shown",
+         [&] {
+             j->tabPagina->setCurrentIndex(3);
+             Clica(0);
+             destino.Executa(QStringLiteral("delete from MovCliente"));
+             destino.ConfirmaGrupo();
+             j->tabPagina->setCurrentIndex(2);
+         },
+         [&] { j->tabPagina->setCurrentIndex(3); }, [&] { return j->lblTipoMovimento->text(); },
+         QStringLiteral("...............")},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        c.antes();
+        ASSERT_NE(c.rotulo().toStdString(), c.esperado.toStdString());
+        c.comando();
+        EXPECT_EQ(c.rotulo().toStdString(), c.esperado.toStdString());
+    }
 }
 
 TEST_F(JanelaComServidor, ConverterSemServidorAvisa)

@@ -141,15 +141,16 @@ TEST_F(Progresso, EstadoFinalNoFimDoComando)
     EXPECT_EQ(j.lblStatusFinal->text(), QStringLiteral("Fim\n"));
 }
 
-// Inside a command the bar follows the rows with the loop's passes, and shows
-// the last value when the command ends.
+// Inside a command the bar follows the rows with the loop's passes; when the
+// command is done it shows full (a command's maximum is its rows + 1), while
+// the seam keeps the value the command left.
 TEST_F(Progresso, BarraNoFimDoComando)
 {
     JanelaTeste &j = *janela;
     struct Caso {
         int maximo, passos, mostrado;
     };
-    const Caso casos[] = {{100000, 70001, 70001}, {3, 5, 3}, {0, 2, 1}};
+    const Caso casos[] = {{100000, 70001, 100000}, {3, 5, 3}, {0, 2, 1}};
     for (const Caso &c : casos) {
         EXPECT_TRUE(j.ExecutaComandoJanela([&] {
             j.DefineValorBarra(0);

@@ -1,5 +1,5 @@
-#include "app/CriaTipoMovimento.h"
 #include "master/ConverteTabela.h"
+#include "posting/CriaTipoMovimento.h"
 #include "support/ServidorTeste.h"
 
 #include "db/Registos.h"

@@ -1,7 +1,7 @@
 #include "PosConversaoTeste.h"
 
-#include "app/Comandos.h"
 #include "db/Registos.h"
+#include "postconversion/ComandosPosConversao.h"
 
 namespace {
 

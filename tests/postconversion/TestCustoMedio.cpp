@@ -1,3 +1,4 @@
+#include "postconversion/CaminhoPMC.h"
 #include "postconversion/CustoMedio.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "PosConversaoTeste.h"
 
-#include "app/Comandos.h"
 #include "common/LigacaoGeral.h"
 #include "postconversion/CalculaPMC.h"
+#include "postconversion/ComandosPosConversao.h"
 
 namespace {
 
@@ -94,7 +94,8 @@ TEST_F(RecalculaPMCProdutosTeste, LegendasPorProdutoELinha)
         Parametro(QStringLiteral("FormulaPrecoMedioCusto"), c.formula);
         janela.estadosFinais.clear();
         RecalculaPMCProdutos();
-        EXPECT_EQ(janela.estadosFinais, QStringList({QStringLiteral("A1 // Parafuso"), QString::fromUtf8(c.legenda),
+        // The label is cleared first: it speaks of this run only.
+        EXPECT_EQ(janela.estadosFinais, QStringList({QString(), QStringLiteral("A1 // Parafuso"), QString::fromUtf8(c.legenda),
                                                      QStringLiteral("Fim de Actualização do PMC")}));
     }
 }

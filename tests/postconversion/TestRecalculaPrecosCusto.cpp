@@ -1,6 +1,6 @@
 #include "PosConversaoTeste.h"
 
-#include "app/Comandos.h"
+#include "postconversion/ComandosPosConversao.h"
 
 namespace {
 
@@ -128,8 +128,9 @@ TEST_F(RecalculaPrecosCustoTeste, LegendasEBarra)
     Mov({"A", "2014-01-02", "S+", 1, 0, 0, 0, 0});
     RecalculaPrecosCusto();
     EXPECT_EQ(janela.estados.value(0), QStringLiteral("Actualizando preços de Compra nas Fichas (Passo 1/2)"));
+    // The label is cleared first: it speaks of this run only.
     EXPECT_EQ(janela.estadosFinais,
-              QStringList({QStringLiteral("Actualizando preços de Compra e Preços de Custo nas Fichas de Produtos (Passo 1/2)"
+              QStringList({QString(), QStringLiteral("Actualizando preços de Compra e Preços de Custo nas Fichas de Produtos (Passo 1/2)"
                                           "      (1/2)\r\n2014-01-01   ->  A  Produto A"),
                            QStringLiteral("Act. Movimentos de Vendas com preços de Compra / Custo  (Passo 2/2)\r\nA // Produto A"),
                            QStringLiteral("FIM de Calculo de preços")}));

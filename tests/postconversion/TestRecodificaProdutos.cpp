@@ -1,8 +1,8 @@
 #include "PosConversaoTeste.h"
 
-#include "app/Comandos.h"
 #include "db/Dialecto.h"
 #include "db/Registos.h"
+#include "postconversion/ComandosPosConversao.h"
 #include "postconversion/RecodificaProdutos.h"
 
 namespace {

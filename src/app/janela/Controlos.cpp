@@ -106,6 +106,19 @@ void LarguraParaColunas(QTreeWidget *l)
     l->setMinimumWidth(LarguraColunas(l) + moldura + barra + 2);
 }
 
+void AlargaColunasAoConteudo(QTreeWidget *l)
+{
+    // The tree's own measure of a column's texts is reached through its base.
+    const QAbstractItemView *vista = l;
+    for (int i = 0; i < l->columnCount(); ++i) {
+        if (l->isColumnHidden(i))
+            continue;
+        const int precisa = qMax(vista->sizeHintForColumn(i), l->header()->sectionSizeHint(i));
+        if (precisa > l->columnWidth(i))
+            l->setColumnWidth(i, precisa);
+    }
+}
+
 QString ParaEcra(QString texto)
 {
     texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

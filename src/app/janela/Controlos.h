@@ -44,6 +44,9 @@ QTreeWidget *ListaRelatorio(const QString &nome, const std::vector<Coluna> &colu
 int LarguraColunas(const QTreeWidget *l);
 // Room a list needs to show all its columns side by side.
 void LarguraParaColunas(QTreeWidget *l);
+// Each column widened, where it is narrower, to show its caption and its
+// texts whole; none is made narrower than it is.
+void AlargaColunasAoConteudo(QTreeWidget *l);
 
 // A text of the routines (lines ended by "\r\n") as the screen shows it.
 QString ParaEcra(QString texto);

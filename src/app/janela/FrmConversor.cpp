@@ -1,9 +1,12 @@
+// The window's frame: its tabs and the progress bar under them, the handlers
+// connected at start, the running of a command, and the message boxes. Each
+// tab is built, with its part of the seam, in a file of its own (TabPasso*.cpp,
+// TabAtribuicoes.cpp); the bar and the captions in Progresso.cpp.
 #include "app/janela/FrmConversor.h"
 
 #include "app/Comandos.h"
 #include "app/janela/Aparencia.h"
 #include "app/janela/Controlos.h"
-#include "app/janela/ListaFicheiros.h"
 #include "app/janela/Progresso.h"
 #include "app/janela/SelOpta.h"
 #include "common/GuardaComando.h"
@@ -11,13 +14,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCoreApplication>
-#include <QFocusEvent>
-#include <QFrame>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,7 +23,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTextCursor>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -39,9 +34,6 @@ namespace {
 constexpr int LarguraJanela = Px(12420);
 constexpr int AlturaJanela = Px(6840);
 constexpr int AlturaBarra = Px(195);
-
-const QColor Vermelho(255, 0, 0);
-const QColor AzulClaro(128, 128, 255);
 
 QIcon IconeJanela()
 {
@@ -147,291 +139,31 @@ FrmConversor::~FrmConversor()
     AplicaCursor();
 }
 
-QWidget *FrmConversor::CriaPasso1()
-{
-    auto *pagina = new QWidget;
-    auto *v = new QVBoxLayout(pagina);
-    v->setContentsMargins(10, 6, 10, 8);
-    v->setSpacing(4);
-
-    auto *topo = new QHBoxLayout;
-    topo->addWidget(Titulo(QStringLiteral("NOTAS IMPORTANTES")), 0, Qt::AlignBottom);
-    topo->addStretch(1);
-    lblVersao = Rotulo(QStringLiteral("Ver: 2014.0"));
-    lblVersao->setObjectName(QStringLiteral("lblVersao"));
-    lblVersao->setFont(FonteDesenho(QStringLiteral("Times New Roman"), 21.75, true));
-    lblVersao->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QPalette pv = lblVersao->palette();
-    pv.setColor(QPalette::WindowText, Vermelho);
-    lblVersao->setPalette(pv);
-    topo->addWidget(lblVersao);
-    v->addLayout(topo);
-    v->addWidget(Linha());
-
-    const QString notas[] = {
-        QStringLiteral("Este utilitário irá converter a base de dados DBF em SQL."),
-        QStringLiteral("Deve efectuar uma cópia dos ficheiros DBF para uma nova localização temporária, copiando apenas os ficheiros com prefixo ZD*.dbf."),
-        QStringLiteral("Crie primeiro a empresa no Tessarim e defina as configurações na opção \"Parâmetros Gerais\". Atenção ao Ano da criação da empresa, pois este deverá ser o ano inicial que irá suportar toda a sua informação que vai ser convertida."),
-        QStringLiteral("Durante toda a sua execução, deve sempre efectuar um acompanhamento permanente, porque pode ser necessário responder a algo que este aplicativo necessite."),
-        QStringLiteral("A ordem da conversão das tabelas no Passo 3, deve ser exactamente a proposta. Embora, possa converter uma tabela de cada vez."),
-        QStringLiteral("Após a cada execução de \"Tabelas a Converter\"  no Passo 3, faça cópias do relatório de inconsistências para ficar em arquivo para posterior análise."),
-        QStringLiteral("Vão ser criados Tipos de Movimento de acordo com os respectivos movimentos existentes. Todos os Movimentos têm os prefixos seguintes:"),
-        QStringLiteral("Clientes são C??, Fornecedores são F??, Outros Crédores são O??,Produtos são P??, Caixa são X??, Bancos são B?? e nas Obras São SOB e DOB."),
-        QStringLiteral("Existe uma particularidade nos movimentos de Facturação, uma vez que existem movimentos na C/C com uma data e no histórico de produtos datas diferentes, este conversor vai criar mais Tipos de Movimento com afectação apenas em stocks para suportar o inventário. Assim, todos os Tipos de Facturação, devem ficar com afectação em Stocks \"Não Afecta\"."),
-        QStringLiteral("No Passo 4, são definidas as afectações para cada Tipo de Movimento. Nesta fase, é necessário ser conhecedor dos respectivos movimentos e suas afectações."),
-        QStringLiteral("Finalmento no Passo 5, deverá executar cada uma das tarefas apresentadas."),
-    };
-    for (const QString &n : notas)
-        v->addWidget(Rotulo(n, true));
-    v->addStretch(1);
-
-    QLabel *aviso = Rotulo(QStringLiteral("Nas definições Regionais do Windows, deve estar definido o ponto (.) como separador das decimais e a virgula (,) nos agrupamentos."), true);
-    aviso->setFont(FonteDesenho(QStringLiteral("MS Sans Serif"), 9.75, true));
-    QPalette pa = aviso->palette();
-    pa.setColor(QPalette::WindowText, Vermelho);
-    aviso->setPalette(pa);
-    v->addWidget(aviso);
-    return pagina;
-}
-
-QWidget *FrmConversor::CriaPasso2()
-{
-    auto *pagina = new QWidget;
-    auto *v = new QVBoxLayout(pagina);
-    v->setContentsMargins(10, 6, 10, 8);
-    v->setSpacing(6);
-    v->addWidget(Titulo(QStringLiteral("Identificação do Sevidor de SQL, Localização dos Ficheiros DBF e conversão de DBF para SQL.")));
-    v->addWidget(Linha());
-
-    auto *colunas = new QHBoxLayout;
-    colunas->setSpacing(16);
-
-    // Left: the connection fields and the substitute product.
-    constexpr int larguraEsquerda = 400;
-    auto *esquerda = new QVBoxLayout;
-    auto *campos = new QGridLayout;
-    campos->setHorizontalSpacing(8);
-    txtDestinoServidor = CaixaTexto(QStringLiteral("txtDestinoServidor"), QString(), 50);
-    txtDestinoLogin = CaixaTexto(QStringLiteral("txtDestinoLogin"), QStringLiteral("sa"), 50);
-    txtDestinoPassword = CaixaTexto(QStringLiteral("txtDestinoPassword"), QString(), 50);
-    txtDestinoPassword->setEchoMode(QLineEdit::Password);
-    txtDestinoPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
-    txtDestinoBD = CaixaTexto(QStringLiteral("txtDestinoBD"), QStringLiteral("Orvan????"), 50);
-    const std::pair<QString, QLineEdit *> linhas[] = {
-        {QStringLiteral("Servidor SQL"), txtDestinoServidor},
-        {QStringLiteral("Login"), txtDestinoLogin},
-        {QStringLiteral("Password"), txtDestinoPassword},
-        {QStringLiteral("Base de Dados"), txtDestinoBD},
-    };
-    int l = 0;
-    for (const auto &[legenda, caixa] : linhas) {
-        QLabel *r = Rotulo(legenda);
-        r->setBuddy(caixa);
-        campos->addWidget(r, l, 0);
-        campos->addWidget(caixa, l, 1);
-        ++l;
-    }
-    campos->setColumnStretch(1, 1);
-    esquerda->addLayout(campos);
-    esquerda->addSpacing(8);
-
-    fraProdutos = new QGroupBox(QStringLiteral("Produtos Diversos / Não Encontrados"));
-    fraProdutos->setObjectName(QStringLiteral("fraProdutos"));
-    fraProdutos->setFixedWidth(larguraEsquerda);
-    auto *quadro = new QVBoxLayout(fraProdutos);
-    chkCassificaPro = new QCheckBox;
-    chkCassificaPro->setObjectName(QStringLiteral("chkCassificaPro"));
-    ComTextoQuebrado(chkCassificaPro,
-                     QStringLiteral("Classificar os Produdos não Encontrados nos movimentos com o seguinte Código:  (Terá primeiro que criar o respectivo Produto)."),
-                     larguraEsquerda - 60);
-    chkCassificaPro->setChecked(true);
-    quadro->addWidget(chkCassificaPro);
-    txtProdutoNaoEncontrado = CaixaTexto(QStringLiteral("txtProdutoNaoEncontrado"), QStringLiteral("S/Codigo"), 15, true);
-    txtProdutoNaoEncontrado->setFixedWidth(160);
-    quadro->addWidget(txtProdutoNaoEncontrado, 0, Qt::AlignHCenter);
-    quadro->addWidget(Rotulo(QStringLiteral("Nota: Caso este código fique vazio, não será proposto qualquer código, e terá que criar todos os produtos não encontrados."), true));
-    esquerda->addWidget(fraProdutos);
-    esquerda->addStretch(1);
-    colunas->addLayout(esquerda);
-
-    // Right: the source folder and its files.
-    auto *direita = new QGridLayout;
-    direita->setHorizontalSpacing(8);
-    direita->setVerticalSpacing(6);
-    txtCaminho = new QPlainTextEdit;
-    txtCaminho->setObjectName(QStringLiteral("txtCaminho"));
-    txtCaminho->setTabChangesFocus(true);
-    txtCaminho->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    txtCaminho->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    {
-        const QFontMetrics fm(txtCaminho->font());
-        const int margens = 2 * static_cast<int>(txtCaminho->document()->documentMargin()) + 2 * txtCaminho->frameWidth();
-        txtCaminho->setFixedHeight(2 * fm.lineSpacing() + margens + 2);
-    }
-    QLabel *legendaCaminho = Rotulo(QStringLiteral("Directório dos Ficheiros DBF"));
-    direita->addWidget(legendaCaminho, 0, 0, Qt::AlignTop);
-    direita->addWidget(txtCaminho, 0, 1);
-
-    auto *legendaLista = new QVBoxLayout;
-    legendaLista->addWidget(Rotulo(QStringLiteral("Lista dos Ficheiros DBF")));
-    // Broken at blanks only, so that no "--->" is cut from its file.
-    QLabel *obrigatorios = Rotulo(QuebraTexto(QStringLiteral("Ficheiros obrigatórios: --->ZdTb10; --->ZdTb11; --->ZdPr03;"),
-                                              QFontMetrics(FontePadrao()), legendaCaminho->sizeHint().width()));
-    QPalette po = obrigatorios->palette();
-    po.setColor(QPalette::WindowText, AzulClaro);
-    obrigatorios->setPalette(po);
-    legendaLista->addWidget(obrigatorios);
-    legendaLista->addStretch(1);
-    direita->addLayout(legendaLista, 1, 0);
-    flsFicheiros = new ListaFicheiros;
-    flsFicheiros->setObjectName(QStringLiteral("flsFicheiros"));
-    flsFicheiros->DefinePadrao(QStringLiteral("*.dbf"));
-    direita->addWidget(flsFicheiros, 1, 1);
-    cmdConverterDBF_SQL = Botao(QStringLiteral("cmdConverterDBF_SQL"), QStringLiteral("Converter de DBF para SQL"));
-    direita->addWidget(cmdConverterDBF_SQL, 2, 1);
-    direita->setColumnStretch(1, 1);
-    direita->setRowStretch(1, 1);
-    colunas->addLayout(direita, 1);
-
-    v->addLayout(colunas, 1);
-    return pagina;
-}
-
-QWidget *FrmConversor::CriaPasso3()
-{
-    auto *pagina = new QWidget;
-    auto *h = new QHBoxLayout(pagina);
-    h->setContentsMargins(10, 6, 10, 8);
-    h->setSpacing(12);
-
-    auto *esquerda = new QVBoxLayout;
-    esquerda->setSpacing(4);
-    esquerda->addWidget(Titulo(QStringLiteral("Tabelas a Converter")));
-    lvwTabelas = ListaRelatorio(QStringLiteral("lvwTabelas"), {
-        {QStringLiteral("Tabelas"), 4000, Qt::AlignLeft},
-        {QStringLiteral("Destino"), 0, Qt::AlignLeft},
-        {QStringLiteral("Origem"), 0, Qt::AlignLeft},
-    });
-    esquerda->addWidget(lvwTabelas, 1);
-    chkDeleteTabDetino = new QCheckBox(QStringLiteral("Eliminar os registos existentes na tabela destino"));
-    chkDeleteTabDetino->setObjectName(QStringLiteral("chkDeleteTabDetino"));
-    esquerda->addWidget(chkDeleteTabDetino);
-    cmdConverteTabela = Botao(QStringLiteral("cmdConverteTabela"), QStringLiteral("Converter Tabelas Seleccionadas"));
-    esquerda->addWidget(cmdConverteTabela);
-    h->addLayout(esquerda);
-
-    auto *direita = new QVBoxLayout;
-    direita->setSpacing(4);
-    direita->addWidget(Titulo(QStringLiteral("Conversão de Registos")));
-    lblStatus = Rotulo(QStringLiteral("..."), true);
-    lblStatus->setObjectName(QStringLiteral("lblStatus"));
-    lblStatus->setFrameShape(QFrame::Box);
-    lblStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // A new caption with every row: it sits in a box whose size does not
-    // follow the text, so that only the label repaints.
-    auto *caixaEstado = new CaixaIsolada(lblStatus);
-    caixaEstado->setMinimumWidth(Px(7455));
-    caixaEstado->setFixedHeight(Px(1695));
-    direita->addWidget(caixaEstado);
-    direita->addSpacing(4);
-    direita->addWidget(Titulo(QStringLiteral("Relatório de Inconsistências")));
-    txtRelatorio = new QPlainTextEdit;
-    txtRelatorio->setObjectName(QStringLiteral("txtRelatorio"));
-    txtRelatorio->setFont(FonteDesenho(QStringLiteral("Courier New"), 8.25));
-    txtRelatorio->setMinimumSize(Px(7455), Px(3375));
-    // Every report line would otherwise stay in the undo history.
-    txtRelatorio->setUndoRedoEnabled(false);
-    direita->addWidget(txtRelatorio, 1);
-    h->addLayout(direita, 1);
-    return pagina;
-}
-
-QWidget *FrmConversor::CriaPasso4()
-{
-    auto *pagina = new QWidget;
-    auto *v = new QVBoxLayout(pagina);
-    v->setContentsMargins(10, 6, 10, 8);
-    v->setSpacing(4);
-    v->addWidget(Titulo(QStringLiteral("Reclassificação dos Tipos de Movimento")));
-
-    const Qt::Alignment centro = Qt::AlignHCenter;
-    const Qt::Alignment direita = Qt::AlignRight;
-    lvwTiposMov = ListaRelatorio(QStringLiteral("lvwTiposMov"), {
-        {QStringLiteral("Codigo"), 1000, Qt::AlignLeft},
-        {QStringLiteral("Descrição"), 3600, Qt::AlignLeft},
-        {QStringLiteral("Módulo"), 700, centro},
-        {QStringLiteral("Af. IVA"), 700, centro},
-        {QStringLiteral("Af. Clientes"), 700, centro},
-        {QStringLiteral("Af. Fornecedores"), 700, centro},
-        {QStringLiteral("Af. Stocks"), 700, centro},
-        {QStringLiteral("Af. Bancos"), 700, centro},
-        {QStringLiteral("Af. Caixa"), 700, centro},
-        {QStringLiteral("Nº Mov. Terc."), 1000, direita},
-        {QStringLiteral("Nº Mov. Prod."), 1000, direita},
-    });
-    LarguraParaColunas(lvwTiposMov);
-    v->addWidget(lvwTiposMov, 1);
-
-    lblTipoMovimento = Rotulo(QStringLiteral("..............."));
-    lblTipoMovimento->setObjectName(QStringLiteral("lblTipoMovimento"));
-    QFont negrito = FontePadrao();
-    negrito.setBold(true);
-    lblTipoMovimento->setFont(negrito);
-    v->addWidget(lblTipoMovimento);
-
-    auto *linha = new QHBoxLayout;
-    linha->setSpacing(4);
-    auto selector = [&](SelOpta *&s, const QString &nome, const QString &legenda, int twips) {
-        s = new SelOpta;
-        s->setObjectName(nome);
-        s->LePropriedades({{QStringLiteral("Fonte"), FontePadrao()}});
-        s->setMinimumWidth(Px(twips));
-        auto *coluna = new QVBoxLayout;
-        coluna->setSpacing(2);
-        QLabel *r = Rotulo(legenda);
-        r->setAlignment(Qt::AlignHCenter);
-        coluna->addWidget(r);
-        coluna->addWidget(s);
-        linha->addLayout(coluna);
-    };
-    selector(oselAfectaIva, QStringLiteral("oselAfectaIva"), QStringLiteral("Afecta IVA"), 975);
-    selector(oselModulo, QStringLiteral("oselModulo"), QStringLiteral("Módulo"), 1455);
-    selector(oselAfectaCli, QStringLiteral("oselAfectaCli"), QStringLiteral("Af. Clientes"), 1455);
-    selector(oselAfectaFor, QStringLiteral("oselAfectaFor"), QStringLiteral("Af. Fornecedores"), 1455);
-    selector(oselAfectaStk, QStringLiteral("oselAfectaStk"), QStringLiteral("Af. Stocks"), 1455);
-    selector(oselAfectaBan, QStringLiteral("oselAfectaBan"), QStringLiteral("Af. Bancos"), 1455);
-    selector(oselAfectaCaixa, QStringLiteral("oselAfectaCaixa"), QStringLiteral("Af. Caixa"), 1455);
-    linha->addStretch(1);
-    cmdActTipoMov = Botao(QStringLiteral("cmdActTipoMov"), QString());
-    ComTextoQuebrado(cmdActTipoMov, QStringLiteral("Actualizar Tipo Movimento"), 100);
-    linha->addWidget(cmdActTipoMov, 0, Qt::AlignBottom);
-    v->addLayout(linha);
-    return pagina;
-}
-
 void FrmConversor::LigaComando(QPushButton *botao, void (*comando)())
 {
+    bloqueadosEmComando_.push_back(botao);
     connect(botao, &QPushButton::clicked, this, [this, comando] { ExecutaComandoJanela(comando); });
 }
 
-void FrmConversor::MostraLinhaTiposMov(QTreeWidgetItem *item)
+void FrmConversor::CamposDosComandos(std::initializer_list<QWidget *> campos)
 {
-    const int linha = lvwTiposMov->indexOfTopLevelItem(item);
-    if (linha >= 0)
-        ExecutaComandoJanela([linha] { MostraTipoMovimento(linha); });
+    bloqueadosEmComando_.insert(bloqueadosEmComando_.end(), campos);
 }
 
 bool FrmConversor::ExecutaComandoJanela(const std::function<void()> &comando)
 {
-    // What the command left on the bar and the caption shows when it ends.
+    // The window is given back on every way out of the command.
     struct Fim {
         FrmConversor *janela;
-        ~Fim() { janela->MostraPendentes(); }
+        bool concluido = false;
+        ~Fim() { janela->TerminaComando(concluido); }
     };
     return ExecutaComando([this, &comando] {
         Fim fim{this};
+        IniciaComando();
         try {
             comando();
+            fim.concluido = true;
         } catch (const ErroBD &e) {
             CursorEspera(false);
             Mensagem(QString::number(e.Numero()) + QLatin1Char('\n') + e.Descricao(), Icone::Erro);
@@ -440,6 +172,46 @@ bool FrmConversor::ExecutaComandoJanela(const std::function<void()> &comando)
             Mensagem(QString::fromLocal8Bit(e.what()), Icone::Erro);
         }
     });
+}
+
+void FrmConversor::IniciaComando()
+{
+    // Read once: a field edited meanwhile cannot send the rest of the command
+    // to another server or database.
+    ligacaoComando_ = DadosLigacao{txtDestinoServidor->text(), txtDestinoBD->text(), txtDestinoLogin->text(),
+                                   txtDestinoPassword->text()};
+    barraUsada_ = false;
+    atribuicoesMudadas_ = false;
+    // A disabled control would pass its focus on to the next one, perhaps a
+    // box the user types into: the window holds it meanwhile.
+    focoAntesDoComando_ = nullptr;
+    QWidget *foco = focusWidget();
+    for (QWidget *w : bloqueadosEmComando_)
+        if (foco && (w == foco || w->isAncestorOf(foco)))
+            focoAntesDoComando_ = foco;
+    if (focoAntesDoComando_)
+        setFocus();
+    for (QWidget *w : bloqueadosEmComando_)
+        w->setEnabled(false);
+}
+
+void FrmConversor::TerminaComando(bool concluido)
+{
+    ligacaoComando_.reset();
+    for (QWidget *w : bloqueadosEmComando_)
+        w->setEnabled(true);
+    // The focus goes back where it was, unless the command has put it on a
+    // control of its own meanwhile.
+    if (focoAntesDoComando_ && focusWidget() == this && focoAntesDoComando_->isVisible())
+        focoAntesDoComando_->setFocus();
+    if (atribuicoesMudadas_)
+        AjustaColunasAtribuicoes();
+    // The bar stops one row short of its maximum (rows + 1): a command that
+    // ran to its end shows it full.
+    if (concluido && barraUsada_)
+        barraCompleta_ = true;
+    // What the command left on the bar and the caption shows when it ends.
+    MostraPendentes();
 }
 
 void FrmConversor::PreparaFormulario()
@@ -514,33 +286,6 @@ void FrmConversor::PreparaFormulario()
     oselAfectaCaixa->DefineLista(QStringLiteral("NA:Não Afecta;R+:R+ Recebimentos (+);R-:R- Recebimentos (-);P+:P+ Pagamentos (+);P-:P- Pagamentos (-);"));
 }
 
-void FrmConversor::SeleccionaLinhaMarcada(int linha)
-{
-    if (QTreeWidgetItem *item = lvwTabelas->topLevelItem(linha))
-        lvwTabelas->setCurrentItem(item);
-}
-
-void FrmConversor::ActivaProdutoNaoEncontrado()
-{
-    if (chkCassificaPro->isChecked()) {
-        txtProdutoNaoEncontrado->setEnabled(true);
-    } else {
-        txtProdutoNaoEncontrado->setEnabled(false);
-        txtProdutoNaoEncontrado->clear();
-    }
-}
-
-void FrmConversor::ActualizaListaFicheiros()
-{
-    // A folder that is not found leaves the list on the folder it showed, with
-    // a pattern that lists no DBF file.
-    if (flsFicheiros->DefinePasta(txtCaminho->toPlainText()))
-        flsFicheiros->DefinePadrao(QStringLiteral("*.dbf"));
-    else
-        flsFicheiros->DefinePadrao(QStringLiteral("*.XXX"));
-    flsFicheiros->Actualiza();
-}
-
 bool FrmConversor::eventFilter(QObject *objecto, QEvent *evento)
 {
     if (objecto == txtRetiraDigitosCodPro && evento->type() == QEvent::FocusOut)
@@ -550,136 +295,6 @@ bool FrmConversor::eventFilter(QObject *objecto, QEvent *evento)
         MostraEstadoActual();
     return QWidget::eventFilter(objecto, evento);
 }
-
-// --- JanelaConversor ---------------------------------------------------------
-
-QString FrmConversor::Servidor() const { return txtDestinoServidor->text(); }
-QString FrmConversor::BaseDados() const { return txtDestinoBD->text(); }
-QString FrmConversor::Login() const { return txtDestinoLogin->text(); }
-QString FrmConversor::Password() const { return txtDestinoPassword->text(); }
-QString FrmConversor::CodigoProdutoSubstituto() const { return txtProdutoNaoEncontrado->text(); }
-QString FrmConversor::Caminho() const { return txtCaminho->toPlainText(); }
-QStringList FrmConversor::Ficheiros() const { return flsFicheiros->Nomes(); }
-
-void FrmConversor::SeleccionaFicheiro(int indice)
-{
-    if (QListWidgetItem *item = flsFicheiros->item(indice)) {
-        flsFicheiros->setCurrentItem(item);
-        flsFicheiros->scrollToItem(item);
-    }
-}
-
-int FrmConversor::Eliminar() const { return chkDeleteTabDetino->isChecked() ? 1 : 0; }
-int FrmConversor::NumeroLinhasTabelas() const { return lvwTabelas->topLevelItemCount(); }
-
-QString FrmConversor::TextoLinhaTabelas(int linha) const
-{
-    const QTreeWidgetItem *item = lvwTabelas->topLevelItem(linha);
-    return item ? item->text(0) : QString();
-}
-
-QString FrmConversor::DestinoLinhaTabelas(int linha) const
-{
-    const QTreeWidgetItem *item = lvwTabelas->topLevelItem(linha);
-    return item ? item->text(1) : QString();
-}
-
-bool FrmConversor::LinhaTabelasMarcada(int linha) const
-{
-    const QTreeWidgetItem *item = lvwTabelas->topLevelItem(linha);
-    return item && item->checkState(0) == Qt::Checked;
-}
-
-void FrmConversor::SeleccionaLinhaTabelas(int linha)
-{
-    if (QTreeWidgetItem *item = lvwTabelas->topLevelItem(linha)) {
-        lvwTabelas->setCurrentItem(item);
-        lvwTabelas->scrollToItem(item);
-    }
-}
-
-void FrmConversor::DefineRelatorio(const QString &texto)
-{
-    escrevendoRelatorio_ = true;
-    if (!relatorio_.isEmpty() && texto.size() > relatorio_.size() && texto.endsWith(relatorio_)) {
-        // A line put on top: only the new text is laid out.
-        QTextCursor cursor(txtRelatorio->document());
-        cursor.movePosition(QTextCursor::Start);
-        cursor.insertText(ParaEcra(texto.left(texto.size() - relatorio_.size())));
-    } else {
-        txtRelatorio->setPlainText(ParaEcra(texto));
-    }
-    relatorio_ = texto;
-    escrevendoRelatorio_ = false;
-}
-
-QString FrmConversor::Relatorio() const { return relatorio_; }
-void FrmConversor::RepintaRelatorio() { txtRelatorio->viewport()->update(); }
-
-void FrmConversor::LimpaTiposMov()
-{
-    preenchendo_ = true;
-    lvwTiposMov->clear();
-    preenchendo_ = false;
-}
-
-int FrmConversor::AdicionaLinhaTiposMov(const QStringList &colunas)
-{
-    preenchendo_ = true;
-    auto *item = new QTreeWidgetItem(lvwTiposMov);
-    for (int c = 0; c < lvwTiposMov->columnCount(); ++c) {
-        item->setText(c, colunas.value(c));
-        item->setTextAlignment(c, Qt::Alignment(lvwTiposMov->headerItem()->textAlignment(c)));
-    }
-    preenchendo_ = false;
-    return lvwTiposMov->indexOfTopLevelItem(item);
-}
-
-int FrmConversor::NumeroLinhasTiposMov() const { return lvwTiposMov->topLevelItemCount(); }
-
-QString FrmConversor::TextoTiposMov(int linha, int coluna) const
-{
-    const QTreeWidgetItem *item = lvwTiposMov->topLevelItem(linha);
-    return item ? item->text(coluna) : QString();
-}
-
-void FrmConversor::DefineTextoTiposMov(int linha, int coluna, const QString &texto)
-{
-    if (QTreeWidgetItem *item = lvwTiposMov->topLevelItem(linha))
-        item->setText(coluna, texto);
-}
-
-int FrmConversor::LinhaSeleccionadaTiposMov() const
-{
-    QTreeWidgetItem *item = lvwTiposMov->currentItem();
-    return item && item->isSelected() ? lvwTiposMov->indexOfTopLevelItem(item) : -1;
-}
-
-void FrmConversor::FocaTiposMov() { lvwTiposMov->setFocus(); }
-void FrmConversor::DefineTipoMovimento(const QString &texto)
-{
-    tipoMovimento_ = texto;
-    lblTipoMovimento->setText(ParaEcra(texto));
-}
-
-QString FrmConversor::TipoMovimento() const { return tipoMovimento_; }
-
-SelOpta *FrmConversor::Selector(Seleccionador s) const
-{
-    switch (s) {
-    case Seleccionador::Modulo: return oselModulo;
-    case Seleccionador::AfectaIva: return oselAfectaIva;
-    case Seleccionador::AfectaCli: return oselAfectaCli;
-    case Seleccionador::AfectaFor: return oselAfectaFor;
-    case Seleccionador::AfectaStk: return oselAfectaStk;
-    case Seleccionador::AfectaBan: return oselAfectaBan;
-    case Seleccionador::AfectaCaixa: return oselAfectaCaixa;
-    }
-    return oselModulo;
-}
-
-QString FrmConversor::Chave(Seleccionador s) const { return Selector(s)->Chave(); }
-void FrmConversor::DefineChave(Seleccionador s, const QString &chave) { Selector(s)->DefineChave(chave); }
 
 namespace {
 QMessageBox::Icon IconeQt(JanelaConversor::Icone icone)

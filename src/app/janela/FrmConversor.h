@@ -3,8 +3,12 @@
 #include "common/JanelaConversor.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <initializer_list>
+#include <optional>
+#include <vector>
 
 class QCheckBox;
 class QGroupBox;
@@ -38,7 +42,10 @@ public:
     void AparaDigitosCodPro();
 
     // Runs a command of a button, list or tab. Refused (false) while another
-    // command runs; a database error that escapes the command is shown.
+    // command runs; a database error that escapes the command is shown. While
+    // it runs, the fields the commands read and every command button are
+    // disabled (the tabs stay browsable), and the connection fields read as
+    // they stood when it began; all is given back on every way out.
     bool ExecutaComandoJanela(const std::function<void()> &comando);
 
     // JanelaConversor
@@ -186,6 +193,10 @@ private:
     QTreeWidget *ListaAtribuicoes(Terceiros lado) const;
     QPlainTextEdit *RelatorioAtribuicaoEcra(Terceiros lado) const;
     void LigaComando(QPushButton *botao, void (*comando)());
+    // Fields that a command reads: disabled while any command runs.
+    void CamposDosComandos(std::initializer_list<QWidget *> campos);
+    void IniciaComando();
+    void TerminaComando(bool concluido);
     void MostraLinhaTiposMov(QTreeWidgetItem *item);
 
     // While a command runs, the bar, the caption and the pointer on the screen
@@ -195,6 +206,20 @@ private:
     void MostraEstadoFinalActual();
     void AplicaCursor();
     void MostraPendentes();
+    // The allocation lists' columns widened to what they hold (TabPasso6.cpp).
+    void AjustaColunasAtribuicoes();
+
+    // The connection fields as a running command read them when it began: it
+    // works on one database to its end, whatever the fields show meanwhile.
+    struct DadosLigacao {
+        QString servidor, baseDados, login, password;
+    };
+    std::optional<DadosLigacao> ligacaoComando_;
+    std::vector<QWidget *> bloqueadosEmComando_; // command buttons and the fields the commands read
+    QPointer<QWidget> focoAntesDoComando_; // a control disabled while it had the focus
+    bool barraUsada_ = false;    // the running command has set the bar
+    bool barraCompleta_ = false; // the command that set the bar is done: it shows full
+    bool atribuicoesMudadas_ = false; // rows added to an allocation list by the running command
 
     int maximoBarra_ = 100;
     int valorBarra_ = 0;

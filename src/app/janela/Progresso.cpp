@@ -90,6 +90,8 @@ void BarraProgresso::paintEvent(QPaintEvent *)
 void FrmConversor::DefineMaximoBarra(int maximo)
 {
     maximoBarra_ = maximo;
+    barraUsada_ = true;
+    barraCompleta_ = false;
     // setRange and setValue would repaint at once: the bar is painted with the
     // next pass of the loop instead. A bar whose maximum is its minimum would
     // show as busy.
@@ -104,6 +106,8 @@ int FrmConversor::MaximoBarra() const { return maximoBarra_; }
 void FrmConversor::DefineValorBarra(int valor)
 {
     valorBarra_ = valor;
+    barraUsada_ = true;
+    barraCompleta_ = false;
     if (!ComandoEmCurso())
         MostraBarra(true);
 }
@@ -115,7 +119,7 @@ void FrmConversor::RepintaBarra() {}
 
 void FrmConversor::MostraBarra(bool exacto)
 {
-    const int valor = qBound(0, valorBarra_, prgBarra->maximum());
+    const int valor = barraCompleta_ ? prgBarra->maximum() : qBound(0, valorBarra_, prgBarra->maximum());
     const int mostrado = prgBarra->value();
     const auto *barra = static_cast<const BarraProgresso *>(prgBarra);
     if (valor == mostrado || (!exacto && barra->Comprimento(valor) == barra->Comprimento(mostrado)))

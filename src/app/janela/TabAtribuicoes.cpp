@@ -2,7 +2,7 @@
 // by age, clients on one tab and suppliers on the other.
 #include "app/janela/FrmConversor.h"
 
-#include "app/Comandos.h"
+#include "allocations/ComandosAtribuicoes.h"
 #include "app/janela/Controlos.h"
 
 #include <QHBoxLayout>
@@ -53,6 +53,7 @@ QWidget *FrmConversor::CriaAtribuicoes(bool clientes)
         cmdAtribuiIndirectFOR = botao;
         txtRelatorioAtribuiFOR = relatorio;
     }
+    CamposDosComandos({codigo});
     LigaComando(botao, clientes ? AtribuiPorAntiguidadeClientes : AtribuiPorAntiguidadeFornecedores);
     return pagina;
 }

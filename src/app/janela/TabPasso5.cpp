@@ -2,9 +2,9 @@
 // label and the fields of the product recoding.
 #include "app/janela/FrmConversor.h"
 
-#include "app/Comandos.h"
 #include "app/janela/Controlos.h"
 #include "common/GuardaComando.h"
+#include "postconversion/ComandosPosConversao.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -106,6 +106,7 @@ QWidget *FrmConversor::CriaPasso5()
     digitos->addWidget(Command1);
 
     txtRetiraDigitosCodPro->installEventFilter(this);
+    CamposDosComandos({txtRetiraDigitosCodPro, chkRetiraDigitosCodPro_Zerar, txtRetiraDigitosCodPro_Zeros});
     LigaComando(cmdLimpaNulos, PreencheCamposVazios);
     LigaComando(cmdCalcularPMC, RecalculaPMCProdutos);
     LigaComando(cmdCalculaPrecos, RecalculaPrecosCusto);

@@ -2,7 +2,7 @@
 // clients above and suppliers below.
 #include "app/janela/FrmConversor.h"
 
-#include "app/Comandos.h"
+#include "allocations/ComandosAtribuicoes.h"
 #include "app/janela/Controlos.h"
 
 #include <QCheckBox>
@@ -89,12 +89,21 @@ QWidget *FrmConversor::CriaPasso6()
     LarguraParaColunas(lvwAtribFornece);
     lvwAtribClientes->setMinimumWidth(lvwAtribFornece->minimumWidth());
 
+    CamposDosComandos({chkAcertaAtribTodos_Cli, chkAcertaAtribTodos_For});
     LigaComando(cmdVerAtribCli, VerificaAtribuicoesClientes);
     LigaComando(cmdVerAtribFor, VerificaAtribuicoesFornecedores);
     LigaComando(cmdActSaldoCli, ActualizaSaldoDocClientes);
     LigaComando(cmdActSaldoFor, ActualizaSaldoDocFornecedores);
     LigaComando(cmdAcertarAtribCli, AnulaAtribuicoesDocCliente);
     return pagina;
+}
+
+// Once the command that filled them ends: widening the columns row by row
+// would measure every row again for each new one.
+void FrmConversor::AjustaColunasAtribuicoes()
+{
+    AlargaColunasAoConteudo(lvwAtribClientes);
+    AlargaColunasAoConteudo(lvwAtribFornece);
 }
 
 // --- JanelaConversor: the two lists and their "Todos" boxes ----------------
@@ -108,6 +117,7 @@ void FrmConversor::LimpaAtribuicoes(Terceiros lado) { ListaAtribuicoes(lado)->cl
 
 void FrmConversor::AdicionaLinhaAtribuicoes(Terceiros lado, const QStringList &celulas)
 {
+    atribuicoesMudadas_ = true;
     QTreeWidget *lista = ListaAtribuicoes(lado);
     auto *item = new QTreeWidgetItem(lista);
     for (int c = 0; c < lista->columnCount(); ++c) {

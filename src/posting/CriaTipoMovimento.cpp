@@ -1,4 +1,4 @@
-#include "app/CriaTipoMovimento.h"
+#include "posting/CriaTipoMovimento.h"
 
 #include "common/AcessoDados.h"
 #include "db/Ligacao.h"

@@ -1,4 +1,4 @@
-#include "app/CriaTipoMovimento.h"
+#include "posting/CriaTipoMovimento.h"
 #include "db/ErroBD.h"
 #include "db/Registos.h"
 #include "support/ServidorTeste.h"

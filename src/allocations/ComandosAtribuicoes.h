@@ -1,0 +1,12 @@
+#pragma once
+
+// The commands of "Passo 6" and of the two allocation tabs. Each works
+// through frmConversor() and opens and closes its own connections.
+
+void VerificaAtribuicoesClientes();
+void VerificaAtribuicoesFornecedores();
+void ActualizaSaldoDocClientes();
+void ActualizaSaldoDocFornecedores();
+void AnulaAtribuicoesDocCliente(); // the hidden "Acertar"
+void AtribuiPorAntiguidadeClientes();
+void AtribuiPorAntiguidadeFornecedores();
