@@ -307,6 +307,7 @@ void Ligacao::Fecha()
     }
     chaves_.clear();
     identidades_.clear();
+    tamanhos_.clear();
     password_.fill(QLatin1Char(' '));
     password_.clear();
     if (erro)

@@ -123,6 +123,9 @@ public:
     QStringList ChavePrimaria(const QString &tabela);
     // The table's identity column from the catalogue (cached); empty when none.
     QString ColunaIdentidade(const QString &tabela);
+    // The length of a text column in characters, from the catalogue (cached);
+    // 0 when the catalogue gives none (no such column, not text, no limit).
+    int TamanhoTexto(const QString &tabela, const QString &coluna);
 
     int TempoComando() const { return tempoComando_; }
     const PropriedadesServidor &Propriedades() const { return propriedades_; }
@@ -180,6 +183,7 @@ private:
     std::unique_ptr<Dialecto> dialecto_;
     QHash<QString, QStringList> chaves_;
     QHash<QString, QString> identidades_;
+    QHash<QString, QHash<QString, int>> tamanhos_; // table -> column -> length, names upper-cased
     QSet<ComandoPreparado *> comandos_; // released when the connection closes
     // The statements Preparado keeps, by kind and text, each with its last use.
     struct Guardado {
