@@ -1,6 +1,7 @@
 #include "master/SeccaoMestre.h"
 
 #include "common/AcessoDados.h"
+#include "common/CodigoDestino.h"
 #include "common/Janela.h"
 #include "common/Relatorio.h"
 #include "common/SessaoConversor.h"
@@ -13,10 +14,6 @@ QString CodigoOrigem(Registos &origem, const QString &coluna)
     return TextoNaoNulo(
         SubstituiCaracter(AparaBrancos(TextoOrigem(origem, coluna)), QStringLiteral("'"), QStringLiteral("´")));
 }
-
-namespace {
-
-} // namespace
 
 void ExecutaFrameMestre(QString &Tabela, int16_t &Eliminar, const std::function<void(ContextoMestre &)> &despacho)
 {
@@ -76,17 +73,31 @@ void ExecutaSeccaoMestre(ContextoMestre &ctx, const SeccaoMestre &s)
 
     janela.DefineMaximoBarra(ContaRegistos(ctx.staging, s.tabelaOrigem, QString()) + 1);
 
+    const int tamanhoCodigo = s.larguraCodigo ? ctx.destino.TamanhoTexto(destino, QStringLiteral("Codigo")) : 0;
     ctx.origem.Abre(ctx.staging, s.consultaOrigem,
                     s.origemActualizavel ? Registos::Modo::Actualizacao : Registos::Modo::Leitura);
 
-    while (!ctx.origem.Fim()) {
+    for (; !ctx.origem.Fim(); ctx.origem.MoveSeguinte()) {
         janela.AvancaBarra();
         janela.ProcessaEventos();
 
         QString codigo = s.codigoProprio ? s.codigoProprio(ctx.origem) : CodigoOrigem(ctx.origem);
         if (s.derivaCodigo)
             codigo = s.derivaCodigo(ctx.origem, codigo);
+        if (s.larguraCodigo) {
+            const std::optional<QString> preenchido =
+                PreencheCodigo(s.prefixoCodigo + codigo, *s.larguraCodigo, tamanhoCodigo);
+            if (!preenchido) {
+                RelataCodigoLongo(s.prefixoCodigo + codigo, destino, QStringLiteral("Codigo"), tamanhoCodigo,
+                                  s.tabelaOrigem + QStringLiteral(", NumRegisto ")
+                                      + QString::number(ctx.origem.Valor(QStringLiteral("NumRegisto")).toInt()));
+                continue;
+            }
+            codigo = *preenchido;
+        }
         codigo = TextoNaoNulo(codigo);
+        if (s.aceitaLinha && !s.aceitaLinha(ctx.origem, codigo))
+            continue;
 
         MostraEstado(s.textoEstado ? s.textoEstado(ctx.origem, codigo)
                                    : ctx.Tabela + QStringLiteral(" -> ") + codigo);
@@ -101,6 +112,5 @@ void ExecutaSeccaoMestre(ContextoMestre &ctx, const SeccaoMestre &s)
             if (s.aposExistencia)
                 s.aposExistencia(ctx.origem, codigo);
         }
-        ctx.origem.MoveSeguinte();
     }
 }
