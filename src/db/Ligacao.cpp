@@ -497,6 +497,8 @@ void Ligacao::IniciaTransaccao()
     if (!db.transaction())
         LancaErro(db.lastError(), QString());
     transaccao_ = true;
+    static std::atomic<uint64_t> ultima{0};
+    numeroTransaccao_ = ++ultima;
 }
 
 void Ligacao::ConfirmaTransaccao()

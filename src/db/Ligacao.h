@@ -83,6 +83,9 @@ public:
     void ConfirmaTransaccao();
     void AnulaTransaccao();
     bool EmTransaccao() const { return transaccao_; }
+    // The explicit transaction under way, by a number no other transaction of
+    // the process has had; 0 outside one.
+    uint64_t Transaccao() const { return transaccao_ ? numeroTransaccao_ : 0; }
 
     // Database management (through the "MASTER" connection). A database the
     // program creates compares text as the conversion expects (case-insensitive,
@@ -167,6 +170,7 @@ private:
     bool embebida_ = false;
     bool emMemoria_ = false;
     bool transaccao_ = false;
+    uint64_t numeroTransaccao_ = 0;
     bool grupoAberto_ = false;
     int escritasNoGrupo_ = 0;
     qint64 inicioGrupo_ = 0;

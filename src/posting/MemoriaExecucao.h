@@ -2,7 +2,6 @@
 
 #include "common/Montante.h"
 
-#include <QSet>
 #include <QString>
 
 #include <cstdint>
@@ -12,8 +11,7 @@
 // What one conversion run (the ticked rows of the table list, one after the
 // other) remembers from row to row, and forgets when it ends, so that a new
 // run starts afresh: the answers given to the question for a VAT rate the
-// target's table lacks, which hold for the rest of the run, and the documents
-// already named for a series that could not be stepped. Outside a run (a
+// target's table lacks, which hold for the rest of the run. Outside a run (a
 // routine called alone) nothing is remembered.
 class MemoriaExecucao {
 public:
@@ -33,8 +31,6 @@ public:
     };
     // By side and rate asked for (in ten-thousandths).
     std::map<std::pair<QString, int64_t>, RespostaIva> respostasIva;
-
-    QSet<QString> seriesRelatadas;
 
 private:
     MemoriaExecucao *anterior_;

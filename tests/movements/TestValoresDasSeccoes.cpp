@@ -96,7 +96,8 @@ TEST_F(ValoresDasSeccoes, NumeroMaiorQueASerieNaoParaAExecucao)
 }
 
 // Documents numbered by their type's series, when the series has reached the
-// end of its column: each written with the next number whole, each named.
+// end of its column: each written with the next number whole, each named, two
+// of one day too (a document with lines is named once).
 TEST_F(ValoresDasSeccoes, SerieNoFimDaColunaNumeraSemAvancar)
 {
     destino.Executa(QStringLiteral("update TabTipoMov set UltNumero='99999999' where Codigo='VFA'"));
@@ -104,20 +105,19 @@ TEST_F(ValoresDasSeccoes, SerieNoFimDaColunaNumeraSemAvancar)
     DocumentoFornecedorOrigem a, b;
     a.num1 = U("7");
     b.num1 = U("8");
-    b.data = U("16/03/2005");
     Fornecedor(a);
+    InsereLinhaProduto(staging, LinhaDe(a));
     Fornecedor(b);
 
     Converte(U("MovFornece"));
 
     EXPECT_EQ(Coluna(destino, U("select Numero || '/' || NumeroFor from MovFornece where Tipo='VFA' order by NumRegisto")),
               (QStringList{U("100000000/7"), U("100000000/8")}));
+    EXPECT_EQ(Coluna(destino, U("select Numero from MovProduto where Tipo='VFA'")), QStringList{U("100000000")});
     EXPECT_EQ(UltNumero("VFA"), U("99999999"));
     EXPECT_EQ(LinhasRelatorio(),
-              (QStringList{U("Série não Avançada-> Tipo VFA Doc nº 100000000 Dt: 2005-03-15 (o número tem mais de 8 "
-                             "caracteres)"),
-                           U("Série não Avançada-> Tipo VFA Doc nº 100000000 Dt: 2005-03-16 (o número tem mais de 8 "
-                             "caracteres)")}));
+              QStringList(2, U("Série não Avançada-> Tipo VFA Doc nº 100000000 Dt: 2005-03-15 (o número tem mais de 8 "
+                               "caracteres)")));
 }
 
 // The source numbers its documents afresh each year: two documents of one
