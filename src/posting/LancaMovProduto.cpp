@@ -194,7 +194,7 @@ void DataDaLinha(const LinhaOrigem &l, const Chamada &c, QString &data, QString 
     ano = data.left(4);
 }
 
-// Step 3: the code the line is posted under (filled by the caller), and its
+// The code the line is posted under (filled by the caller), and its
 // product when there is one.
 std::optional<Produto> ProdutoDaLinha(Chamada &c, const LinhaOrigem &l, QString &codigo)
 {
@@ -232,7 +232,7 @@ std::optional<Produto> ProdutoDaLinha(Chamada &c, const LinhaOrigem &l, QString 
     return produto;
 }
 
-// Step 8: an empty party takes the line's client or supplier; false when
+// An empty party takes the line's client or supplier; false when
 // its code is too long to be posted.
 bool PreencheTerceiro(Chamada &c, const LinhaOrigem &l)
 {
