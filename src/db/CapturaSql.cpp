@@ -170,6 +170,7 @@ public:
     {
         return M(a_->ConsultaColunaIdentidade(), s_.ConsultaColunaIdentidade());
     }
+    QString ConsultaTamanhosTexto() const override { return M(a_->ConsultaTamanhosTexto(), s_.ConsultaTamanhosTexto()); }
     QString DevolveIdentidade() const override { return M(a_->DevolveIdentidade(), s_.DevolveIdentidade()); }
 
 private:
