@@ -133,13 +133,15 @@ void Lancamento(benchmark::State &estado)
             const QString cliFor = QStringLiteral("C"), num2 = QStringLiteral("FT"), num3 = QStringLiteral("01");
             const QString aplic = QStringLiteral("FC"), na = QStringLiteral("NA"), afectaCli = QStringLiteral("D+");
             const QString afectaStk = QStringLiteral("S-"), vazio;
+            // The documents' date as the lines hold it: their lines are found by it.
+            const QString dataOrigem = QStringLiteral("15/03/2014");
             for (int d = 0; d < documentos; ++d) {
                 const QString cliente = Codigo("C", d % Clientes), num1 = QString::number(d + 1);
                 QString numero = num1, terceiro = cliente;
                 MostraEstado(QStringLiteral("Movimentos de Clientes -> C05 // ") + numero);
                 UnidadeConversao unidade(destino, &staging);
                 OrigemConversao origem(QStringLiteral("ZDCL03"), d + 1);
-                LancaMovProduto(staging, destino, tipo, numero, data, ano, terceiro, cliFor, num1, num2, num3, vazio,
+                LancaMovProduto(staging, destino, tipo, numero, data, ano, terceiro, cliFor, num1, num2, num3, dataOrigem,
                                 cliente, aplic, afectaCli, na, afectaStk, vazio, false, false, false, 0);
                 unidade.Confirma();
             }

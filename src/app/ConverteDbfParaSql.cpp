@@ -4,6 +4,7 @@
 #include "common/AcessoDados.h"
 #include "common/Janela.h"
 #include "common/Montante.h"
+#include "common/Relatorio.h"
 #include "db/ComandoPreparado.h"
 #include "db/Dialecto.h"
 #include "db/ErroBD.h"
@@ -312,6 +313,22 @@ QString TextoData(const QDate &d)
     return QString(r, 10);
 }
 
+// A date field that holds something but no date is copied without one: the
+// report names the file, the record, the field and the value as it stood, so
+// that the row that later waits for a date can be mended at its source. A
+// blank date, or one of zeros, is the source's own "no date".
+void RelataDataInvalida(const FicheiroDbf &ficheiro, int campo)
+{
+    const QString valor = ficheiro.Texto(campo);
+    const QString aparado = valor.trimmed();
+    if (aparado.isEmpty() || aparado.count(QLatin1Char('0')) == aparado.size())
+        return;
+    EscreveRelatorio(QStringLiteral("Data Inválida (copiada sem data)-> %1, registo %2, campo %3: \"%4\"")
+                         .arg(QFileInfo(ficheiro.Caminho()).fileName())
+                         .arg(ficheiro.NumeroRegisto())
+                         .arg(ficheiro.Campos().at(static_cast<std::size_t>(campo)).nome, NomeVisivel(valor)));
+}
+
 } // namespace
 
 DefinicaoTabela DefinicaoTabelaStaging(const QString &tabela, const std::vector<CampoDbf> &campos)
@@ -407,6 +424,8 @@ void CopiaFicheiroDbfParaSql(QString &nomeFicheiro)
                 case Destino::Data: {
                     const auto data = ficheiro.Data(campo);
                     valores[k] = data ? QVariant(TextoData(*data)) : textoVazio;
+                    if (!data)
+                        RelataDataInvalida(ficheiro, campo);
                     break;
                 }
                 case Destino::Money: {

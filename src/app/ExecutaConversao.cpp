@@ -11,6 +11,7 @@
 #include "master/ConverteBancosCaixasPagaComo.h"
 #include "master/ConverteTabela.h"
 #include "movements/ConverteTabelaMovimentos.h"
+#include "posting/MemoriaExecucao.h"
 
 #include <QLocale>
 #include <cmath>
@@ -128,6 +129,10 @@ void ExecutaConversao()
         janela.DefineRelatorio(QString());
         janela.RepintaRelatorio();
         janela.ProcessaEventos();
+
+        // What the run's rows share (the answers to the VAT question among
+        // them), forgotten when it ends.
+        MemoriaExecucao memoria;
 
         const int linhas = janela.NumeroLinhasTabelas();
         for (int linha = 0; linha < linhas; ++linha) {

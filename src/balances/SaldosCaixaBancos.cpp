@@ -1,5 +1,6 @@
 #include "balances/SeccaoSaldos.h"
 
+#include "common/CamposOrigem.h"
 #include "common/Relatorio.h"
 #include "common/Texto.h"
 #include "db/Ligacao.h"
@@ -16,7 +17,7 @@ const QString PagaComo = QStringLiteral("D");
 // conversion stored it.
 QString UltimosDois(const QVariant &codi)
 {
-    return SubstituiCaracter(codi.toString().trimmed(), QStringLiteral("'"), QStringLiteral("´")).right(2);
+    return CodigoCaixaBanco(codi.toString());
 }
 
 } // namespace
@@ -48,7 +49,7 @@ void SaldosCaixas(ContextoSaldos &ctx)
                              + QStringLiteral(" Tipo ") + t.codigo + motivo);
         }
         // Cash movements leave the series to their caller.
-        AvancaSerie(ctx.destino, t.codigo, t.numero);
+        AvancaSerie(ctx.destino, t.codigo, t.numero, ctx.data);
     };
     ExecutaSeccaoSaldos(ctx, s);
 }
@@ -62,10 +63,10 @@ void SaldosBancos(ContextoSaldos &ctx)
     s.textoEstado = QStringLiteral("Saldo Inicial de Bancos -> ");
     s.tipoDebito = QStringLiteral("TipoSIBanD");
     s.tipoCredito = QStringLiteral("TipoSIBanC");
-    // The account is the whole code, apostrophes kept.
+    // The account as the bank master stored it.
     s.localiza = [](ContextoSaldos &ctx, Registos &mestre) {
         const QVariant codi = mestre.Valor(QStringLiteral("Codi"));
-        EntidadeSaldo conta{UltimosDois(codi), codi.toString().trimmed(), false, QString()};
+        EntidadeSaldo conta{UltimosDois(codi), ContaBancaria(codi.toString()), false, QString()};
         conta.nome = QStringLiteral("Conta ") + conta.conta + QStringLiteral(" do Banco ") + conta.codigo;
         Registos r;
         r.Abre(ctx.destino, QStringLiteral("Select Banco from ContaBan where Banco=? and Conta=?"),
@@ -78,7 +79,7 @@ void SaldosBancos(ContextoSaldos &ctx)
         // A failed posting is reported by the routine itself.
         LancaMovBanco(ctx.destino, e.codigo, e.conta, ctx.data, t.afectaBan, t.codigo, t.numero, PagaComo, valor, v, v,
                       SaldoInicial, v, QStringLiteral("001"));
-        AvancaSerie(ctx.destino, t.codigo, t.numero);
+        AvancaSerie(ctx.destino, t.codigo, t.numero, ctx.data);
     };
     ExecutaSeccaoSaldos(ctx, s);
 }

@@ -62,13 +62,18 @@ void SaldosProdutos(ContextoSaldos &ctx)
     const QString consultaArmazens = QStringLiteral("Select distinct Depa from ZdPr02")
                                      + ctx.staging.dialecto().NoLock()
                                      + QStringLiteral(" where Codi=? order by Depa");
+    const int tamanhoCodigo = ctx.destino.TamanhoTexto(QStringLiteral("Produtos"), QStringLiteral("Codigo"));
     Registos mestre;
     AbreMestre(ctx, mestre, QStringLiteral("ZdPr01"));
     for (; !mestre.Fim(); mestre.MoveSeguinte()) {
         AvancaEntidade();
         const QVariant codi = mestre.Valor(QStringLiteral("Codi"));
-        QString codigo = CodigoMestre(QString(), codi, TamCodProduto);
-        const bool existe = ExisteCodigo(ctx.destino, QStringLiteral("Produtos"), codigo);
+        const std::optional<QString> cabe = CodigoMestre(QString(), codi, TamCodProduto, tamanhoCodigo);
+        // A code too long for the target is no product of it.
+        QString codigo = cabe.value_or(QString());
+        const QString nome = cabe ? QStringLiteral("Produto ") + codigo
+                                  : NomeCodigoLongo(QStringLiteral("Produto "), QString(), codi, tamanhoCodigo);
+        const bool existe = cabe && ExisteCodigo(ctx.destino, QStringLiteral("Produtos"), codigo);
         const Montante custo = Arredonda(Montante::DeVariant(mestre.Valor(QStringLiteral("CMed"))), casasPreco, 1);
 
         Registos armazens;
@@ -79,7 +84,7 @@ void SaldosProdutos(ContextoSaldos &ctx)
             if (!existe) {
                 // Said once, at its first stock to open.
                 if (saldo && saldo->saldo > Montante()) {
-                    RelataEntidadeEmFalta(QStringLiteral("Produto ") + codigo, tabelaSaldos, saldo->numRegisto);
+                    RelataEntidadeEmFalta(nome, tabelaSaldos, saldo->numRegisto);
                     break;
                 }
                 continue;

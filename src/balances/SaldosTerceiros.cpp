@@ -9,9 +9,16 @@ namespace {
 
 const QString SaldoInicial = QStringLiteral("Saldo Inicial");
 
-EntidadeSaldo Localiza(Ligacao &destino, const QString &tabela, const QString &codigo, const QString &nome)
+// The party by its code in the target; a code too long for the table is no
+// party of it.
+EntidadeSaldo Localiza(Ligacao &destino, const QString &tabela, const QString &prefixo, const QVariant &codi,
+                       int16_t &largura, const QString &nome)
 {
-    return EntidadeSaldo{codigo, QString(), ExisteCodigo(destino, tabela, codigo), nome + codigo};
+    const int tamanho = destino.TamanhoTexto(tabela, QStringLiteral("Codigo"));
+    const std::optional<QString> codigo = CodigoMestre(prefixo, codi, largura, tamanho);
+    if (!codigo)
+        return EntidadeSaldo{QString(), QString(), false, NomeCodigoLongo(nome, prefixo, codi, tamanho)};
+    return EntidadeSaldo{*codigo, QString(), ExisteCodigo(destino, tabela, *codigo), nome + *codigo};
 }
 
 // Suppliers and other creditors: one table, one pair of types, one series.
@@ -21,9 +28,8 @@ SeccaoSaldos SeccaoFornece(const QString &prefixo)
     s.tipoDebito = QStringLiteral("TipoSIForD");
     s.tipoCredito = QStringLiteral("TipoSIForC");
     s.localiza = [prefixo](ContextoSaldos &ctx, Registos &mestre) {
-        return Localiza(ctx.destino, QStringLiteral("Fornece"),
-                        CodigoMestre(prefixo, mestre.Valor(QStringLiteral("Codi")), TamCodFornece),
-                        prefixo.isEmpty() ? QStringLiteral("Fornecedor ") : QStringLiteral("Outro Credor "));
+        return Localiza(ctx.destino, QStringLiteral("Fornece"), prefixo, mestre.Valor(QStringLiteral("Codi")),
+                        TamCodFornece, prefixo.isEmpty() ? QStringLiteral("Fornecedor ") : QStringLiteral("Outro Credor "));
     };
     s.lanca = [](ContextoSaldos &ctx, const EntidadeSaldo &e, const TipoAbertura &t, const Montante &valor) {
         const Montante z;
@@ -47,9 +53,8 @@ void SaldosClientes(ContextoSaldos &ctx)
     s.tipoDebito = QStringLiteral("TipoSICliD");
     s.tipoCredito = QStringLiteral("TipoSICliC");
     s.localiza = [](ContextoSaldos &ctx, Registos &mestre) {
-        return Localiza(ctx.destino, QStringLiteral("Clientes"),
-                        CodigoMestre(QString(), mestre.Valor(QStringLiteral("Codi")), TamCodCliente),
-                        QStringLiteral("Cliente "));
+        return Localiza(ctx.destino, QStringLiteral("Clientes"), QString(), mestre.Valor(QStringLiteral("Codi")),
+                        TamCodCliente, QStringLiteral("Cliente "));
     };
     s.lanca = [](ContextoSaldos &ctx, const EntidadeSaldo &e, const TipoAbertura &t, const Montante &valor) {
         const Montante z;

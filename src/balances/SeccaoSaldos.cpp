@@ -1,6 +1,7 @@
 #include "balances/SeccaoSaldos.h"
 
 #include "common/AcessoDados.h"
+#include "common/CodigoDestino.h"
 #include "common/Janela.h"
 #include "common/Relatorio.h"
 #include "common/Texto.h"
@@ -69,14 +70,24 @@ void AvancaEntidade()
     janela.ProcessaEventos();
 }
 
-QString CodigoMestre(const QString &prefixo, const QVariant &codi, int16_t &largura)
+namespace {
+
+QString CodigoOrigem(const QString &prefixo, const QVariant &codi)
 {
-    QString codigo = prefixo + SubstituiCaracter(codi.toString().trimmed(), QStringLiteral("'"), QStringLiteral("´"));
-    if (largura > 0) {
-        QString enche = QStringLiteral("0");
-        codigo = PreencheTexto(codigo, largura, enche, true);
-    }
-    return codigo;
+    return prefixo + SubstituiCaracter(codi.toString().trimmed(), QStringLiteral("'"), QStringLiteral("´"));
+}
+
+} // namespace
+
+std::optional<QString> CodigoMestre(const QString &prefixo, const QVariant &codi, int16_t &largura,
+                                    int tamanhoColuna)
+{
+    return PreencheCodigo(CodigoOrigem(prefixo, codi), largura, tamanhoColuna);
+}
+
+QString NomeCodigoLongo(const QString &nome, const QString &prefixo, const QVariant &codi, int tamanhoColuna)
+{
+    return nome + CodigoOrigem(prefixo, codi) + QStringLiteral(" (código com mais de %1 caracteres)").arg(tamanhoColuna);
 }
 
 void RelataEntidadeEmFalta(const QString &nome, const QString &tabelaSaldos, int32_t numRegisto)

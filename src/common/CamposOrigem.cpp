@@ -1,6 +1,7 @@
 #include "common/CamposOrigem.h"
 
 #include "common/Montante.h"
+#include "common/Texto.h"
 #include "db/Registos.h"
 
 QString TextoNaoNulo(const QString &texto)
@@ -22,4 +23,16 @@ QString TextoDeValor(const QVariant &valor)
 QString TextoOrigem(Registos &origem, const QString &coluna)
 {
     return TextoDeValor(origem.Valor(coluna));
+}
+
+QString CodigoCaixaBanco(const QString &codi)
+{
+    // Blanks only, as the master conversion trimmed the code it stored.
+    const QString codigo = SubstituiCaracter(AparaBrancos(codi), QStringLiteral("'"), QStringLiteral("´")).right(2);
+    return codigo.isNull() ? QStringLiteral("") : codigo;
+}
+
+QString ContaBancaria(const QString &codi)
+{
+    return TextoNaoNulo(AparaBrancos(codi));
 }

@@ -110,8 +110,9 @@ QString DialectoSqlite::TipoIdentidade() const
 QString DialectoSqlite::TipoTexto(const QString &coluna, int tamanho) const
 {
     // SQL Server refuses a value longer than its column (trailing blanks aside);
-    // the check makes SQLite refuse it at the same place.
-    return QStringLiteral("TEXT COLLATE %1 CHECK (length(rtrim(%2)) <= %3)")
+    // the check makes SQLite refuse it at the same place. The declared type
+    // keeps the length where the catalogue shows it (its affinity is text).
+    return QStringLiteral("VARCHAR(%3) COLLATE %1 CHECK (length(rtrim(%2)) <= %3)")
         .arg(QLatin1String(Colacao), Identificador(coluna))
         .arg(tamanho);
 }
@@ -148,6 +149,12 @@ QString DialectoSqlServer::ConsultaColunaIdentidade() const
     return QStringLiteral("select name from sys.identity_columns where object_id = OBJECT_ID(?)");
 }
 
+QString DialectoSqlServer::ConsultaTamanhosTexto() const
+{
+    return QStringLiteral("select c.name, CAST(COLUMNPROPERTY(c.object_id, c.name, 'CharMaxLen') AS int) "
+                          "from sys.columns c where c.object_id = OBJECT_ID(?)");
+}
+
 QString DialectoSqlServer::DevolveIdentidade() const
 {
     // SCOPE_IDENTITY, not @@IDENTITY: a trigger's own inserts do not count;
@@ -165,4 +172,11 @@ QString DialectoSqlite::ConsultaColunaIdentidade() const
     // The rowid's alias: a key of one INTEGER column.
     return QStringLiteral("with c as (select name, type, pk from pragma_table_info(?)) select name from c "
                           "where pk = 1 and upper(type) = 'INTEGER' and (select count(*) from c where pk > 0) = 1");
+}
+
+QString DialectoSqlite::ConsultaTamanhosTexto() const
+{
+    // "VARCHAR(20)" as TipoTexto declares it.
+    return QStringLiteral("select name, CAST(substr(type, 9, length(type) - 9) AS INTEGER) from pragma_table_info(?) "
+                          "where type like 'varchar(%)'");
 }

@@ -56,6 +56,9 @@ public:
     // the primary key in key order; the identity column (no row without one).
     virtual QString ConsultaChavePrimaria() const = 0;
     virtual QString ConsultaColunaIdentidade() const = 0;
+    // The text columns of a table with their lengths in characters, the
+    // table's name its one parameter (a column without a limit is 0 or less).
+    virtual QString ConsultaTamanhosTexto() const = 0;
     // Appended to an insert, makes it return the identity value of the row it
     // inserted, in the same batch; empty where the engine gives it otherwise.
     virtual QString DevolveIdentidade() const = 0;
@@ -94,6 +97,7 @@ public:
     QString CriaIndice(const QString &nome, const QString &tabela, const QStringList &colunas) const override;
     QString ConsultaChavePrimaria() const override;
     QString ConsultaColunaIdentidade() const override;
+    QString ConsultaTamanhosTexto() const override;
     QString DevolveIdentidade() const override;
     QString Salvaguarda(const QString &nome) const override { return QStringLiteral("SAVE TRANSACTION ") + nome; }
     QString LibertaSalvaguarda(const QString &) const override { return {}; }
@@ -125,6 +129,7 @@ public:
     QString CriaIndice(const QString &nome, const QString &tabela, const QStringList &colunas) const override;
     QString ConsultaChavePrimaria() const override;
     QString ConsultaColunaIdentidade() const override;
+    QString ConsultaTamanhosTexto() const override;
     QString DevolveIdentidade() const override { return {}; } // sqlite3_last_insert_rowid
     QString Salvaguarda(const QString &nome) const override { return QStringLiteral("SAVEPOINT ") + nome; }
     QString LibertaSalvaguarda(const QString &nome) const override { return QStringLiteral("RELEASE SAVEPOINT ") + nome; }

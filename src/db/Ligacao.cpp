@@ -343,6 +343,7 @@ void Ligacao::Fecha()
     }
     chaves_.clear();
     identidades_.clear();
+    tamanhos_.clear();
     password_.fill(QLatin1Char(' '));
     password_.clear();
     if (erro)
@@ -679,6 +680,8 @@ void Ligacao::IniciaTransaccao()
     if (!db.transaction())
         LancaErro(db.lastError(), QString());
     transaccao_ = true;
+    static std::atomic<uint64_t> ultima{0};
+    numeroTransaccao_ = ++ultima;
 }
 
 void Ligacao::ConfirmaTransaccao()

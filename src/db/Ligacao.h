@@ -97,6 +97,9 @@ public:
     void ConfirmaTransaccao();
     void AnulaTransaccao();
     bool EmTransaccao() const { return transaccao_; }
+    // The explicit transaction under way, by a number no other transaction of
+    // the process has had; 0 outside one.
+    uint64_t Transaccao() const { return transaccao_ ? numeroTransaccao_ : 0; }
 
     // Database management (through the "MASTER" connection). A database the
     // program creates compares text as the conversion expects (case-insensitive,
@@ -152,6 +155,9 @@ public:
     QStringList ChavePrimaria(const QString &tabela);
     // The table's identity column from the catalogue (cached); empty when none.
     QString ColunaIdentidade(const QString &tabela);
+    // The length of a text column in characters, from the catalogue (cached);
+    // 0 when the catalogue gives none (no such column, not text, no limit).
+    int TamanhoTexto(const QString &tabela, const QString &coluna);
 
     int TempoComando() const { return tempoComando_; }
     const PropriedadesServidor &Propriedades() const { return propriedades_; }
@@ -199,6 +205,7 @@ private:
     bool embebida_ = false;
     bool emMemoria_ = false;
     bool transaccao_ = false;
+    uint64_t numeroTransaccao_ = 0;
     bool grupoAberto_ = false;
     int escritasNoGrupo_ = 0;
     int unidadesNoGrupo_ = 0;
@@ -223,6 +230,7 @@ private:
     std::unique_ptr<Dialecto> dialecto_;
     QHash<QString, QStringList> chaves_;
     QHash<QString, QString> identidades_;
+    QHash<QString, QHash<QString, int>> tamanhos_; // table -> column -> length, names upper-cased
     QSet<ComandoPreparado *> comandos_; // released when the connection closes
     // The statements Preparado keeps, by kind and text, each with its last use.
     struct Guardado {

@@ -175,6 +175,24 @@ QString Ligacao::ColunaIdentidade(const QString &tabela)
     return coluna;
 }
 
+int Ligacao::TamanhoTexto(const QString &tabela, const QString &coluna)
+{
+    const QString k = tabela.toUpper();
+    auto it = tamanhos_.constFind(k);
+    if (it == tamanhos_.constEnd()) {
+        const QString sql = CapturaSql::Trata(dialecto().ConsultaTamanhosTexto(), Origem::current());
+        QSqlQuery q(BaseEscrita());
+        q.setForwardOnly(true);
+        if (!Corre(q, sql, {tabela}))
+            LancaErro(q.lastError(), sql);
+        QHash<QString, int> colunas;
+        while (q.next())
+            colunas.insert(q.value(0).toString().toUpper(), std::max(0, q.value(1).toInt()));
+        it = tamanhos_.insert(k, colunas);
+    }
+    return it->value(coluna.toUpper(), 0);
+}
+
 ComandoPreparado &Ligacao::Preparado(const QString &sql, ComandoPreparado::Devolve devolve, const Origem &origem)
 {
     BaseEscrita();

@@ -44,6 +44,9 @@ public:
     bool LeSeguinte();
     // Back to before the first row.
     void Reinicia() { registo_ = -1; tuplo_ = nullptr; }
+    // The current row's place in the file, from 1, deleted rows counted (as
+    // a dBase tool numbers its records).
+    int NumeroRegisto() const { return registo_ + 1; }
     // The rows not deleted, counted by walking them; the reading starts
     // again from the first row afterwards.
     int ContaRegistos();

@@ -1,6 +1,7 @@
 #include "master/ConverteBancosCaixasPagaComo.h"
 
 #include "common/AcessoDados.h"
+#include "common/CamposOrigem.h"
 #include "common/Texto.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
@@ -34,10 +35,11 @@ QString JuntaObservacoes(Registos &origem, QString observa, const QStringList &c
 }
 
 // Every source row adds its own account, even when its bank code collides with
-// another's: the account's key holds the whole source code.
+// another's: the account's key holds the whole source code, as the movements
+// and the opening balance take it.
 void AdicionaContaSeInexistente(Ligacao &destino, Registos &origem, const QString &banco)
 {
-    const QString conta = TextoOrigem(origem, QStringLiteral("Codi"));
+    const QString conta = ContaBancaria(TextoOrigem(origem, QStringLiteral("Codi")));
     Registos contas;
     contas.Abre(destino, QStringLiteral("Select * from ContaBan where Banco = ? and Conta = ?"),
                 Registos::Modo::Actualizacao, {banco, conta});

@@ -46,6 +46,7 @@ void ConverteClientes(ContextoMestre &ctx)
 {
     SeccaoMestre s = SeccaoTerceiro(ctx, QStringLiteral("ZdCl01"), TamCodCliente, QString(),
                                     QStringLiteral("Cliente Repetido -> "));
+    s.tabelaDestino = QStringLiteral("Clientes");
     s.preencheColunas = [&ctx](Registos &origem, Registos &novo, const QString &) {
         PreencheTerceiro(ctx, origem, novo, QStringLiteral("000"), QStringLiteral("TipoCli"));
         auto define = [&novo](const char *coluna, const QVariant &v) { novo.DefineValor(QLatin1String(coluna), v); };

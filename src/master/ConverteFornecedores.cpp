@@ -25,6 +25,7 @@ void ConverteFornecedores(ContextoMestre &ctx)
 {
     SeccaoMestre s = SeccaoTerceiro(ctx, QStringLiteral("ZdFr01"), TamCodFornece, QString(),
                                     QStringLiteral("Fornecedor Repetido -> "));
+    s.tabelaDestino = QStringLiteral("Fornece");
     s.preencheColunas = [&ctx](Registos &origem, Registos &novo, const QString &) {
         PreencheFornecedor(ctx, origem, novo, QStringLiteral("001"));
     };

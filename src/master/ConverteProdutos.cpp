@@ -1,6 +1,7 @@
 #include "master/Seccoes.h"
 
 #include "common/AcessoDados.h"
+#include "common/CodigoDestino.h"
 #include "common/Definicoes.h"
 #include "common/Montante.h"
 #include "common/Relatorio.h"
@@ -134,6 +135,16 @@ void CopiaMontante(Registos &origem, Registos &novo, const QString &colunaOrigem
     novo.DefineValor(colunaDestino, Montante::DeVariant(origem.Valor(colunaOrigem)).ParaVariant());
 }
 
+// The product's supplier as stored: the source code filled to the suppliers'
+// setting, which a longer code raises; as it stands when the setting is off.
+QString ForneceExterno(const QString &forn, int16_t &largura)
+{
+    if (largura <= 0)
+        return forn;
+    QString enche = QStringLiteral("0");
+    return PreencheTexto(forn, largura, enche);
+}
+
 void PreencheProduto(ContextoMestre &ctx, Registos &o, Registos &n, const QString &codigo)
 {
     const auto zero = QVariant(0);
@@ -159,12 +170,7 @@ void PreencheProduto(ContextoMestre &ctx, Registos &o, Registos &n, const QStrin
                                    QStringLiteral("Codi=") + Dialecto::Literal(grup) + QStringLiteral(" and Coda=")
                                        + Dialecto::Literal(subg)));
     define("SubFamilia", QStringLiteral("000"));
-    if (TamCodFornece <= 0) {
-        define("ForneceExterno", forn);
-    } else {
-        QString enche = QStringLiteral("0");
-        define("ForneceExterno", PreencheTexto(forn, TamCodFornece, enche));
-    }
+    define("ForneceExterno", ForneceExterno(forn, TamCodFornece));
     define("CodigoproForneceExterno", codigo);
     copia("Comp", "UltPrecoCompra");
     copia("Cust", "UltPrecoCusto");
@@ -238,13 +244,22 @@ void ConverteProdutos(ContextoMestre &ctx)
     SeccaoMestre s;
     s.tabelaOrigem = QStringLiteral("ZdPr01");
     s.consultaOrigem = QStringLiteral("Select * from ZdPr01 where Codi<>''");
+    s.tabelaDestino = QStringLiteral("Produtos");
     s.saltaCodigoVazio = false; // the query already leaves empty codes out
     s.antesDaContagem = LeLargurasCodigos;
-    s.derivaCodigo = [](Registos &, const QString &codigo) {
-        if (TamCodProduto <= 0)
-            return codigo;
-        QString enche = QStringLiteral("0");
-        return PreencheTexto(codigo, TamCodProduto, enche);
+    s.larguraCodigo = &TamCodProduto;
+    // The product's supplier code goes into a column of its own, which a
+    // code too long for it would make refuse the row.
+    s.aceitaLinha = [&ctx](Registos &o, const QString &) {
+        const int tamanho = ctx.destino.TamanhoTexto(QStringLiteral("Produtos"), QStringLiteral("ForneceExterno"));
+        const QString forn = TextoOrigem(o, QStringLiteral("Forn"));
+        int16_t largura = TamCodFornece; // the setting is raised when the row is written
+        if (tamanho <= 0 || ForneceExterno(forn, largura).size() <= tamanho)
+            return true;
+        RelataCodigoLongo(forn, QStringLiteral("Produtos"), QStringLiteral("ForneceExterno"), tamanho,
+                          QStringLiteral("ZdPr01, NumRegisto ")
+                              + QString::number(o.Valor(QStringLiteral("NumRegisto")).toInt()));
+        return false;
     };
     s.textoEstado = [&ctx](Registos &o, const QString &codigo) {
         return ctx.Tabela + QStringLiteral(" -> ") + codigo + QStringLiteral("\r\n")

@@ -17,14 +17,8 @@ SeccaoMestre SeccaoTerceiro(ContextoMestre &ctx, const QString &tabelaOrigem, in
     s.consultaOrigem = QStringLiteral("Select * from ") + tabelaOrigem;
     s.saltaCodigoVazio = false;
     // The width is the module's setting itself, so a longer code raises it for the rest of the run.
-    s.derivaCodigo = [&tamanhoCodigo, prefixo](Registos &, const QString &codigo) {
-        QString c = prefixo + codigo;
-        if (tamanhoCodigo > 0) {
-            QString enche = QStringLiteral("0");
-            c = PreencheTexto(c, tamanhoCodigo, enche, true);
-        }
-        return c;
-    };
+    s.larguraCodigo = &tamanhoCodigo;
+    s.prefixoCodigo = prefixo;
     s.textoEstado = [&ctx](Registos &origem, const QString &codigo) {
         return ctx.Tabela + QStringLiteral(" -> ") + codigo + QStringLiteral("\r\n") + TextoOrigem(origem, QStringLiteral("Nome"));
     };

@@ -1,6 +1,7 @@
 #include "master/SeccaoMestre.h"
 
 #include "common/AcessoDados.h"
+#include "common/CodigoDestino.h"
 #include "common/ErroLinha.h"
 #include "common/Janela.h"
 #include "common/Relatorio.h"
@@ -14,10 +15,6 @@ QString CodigoOrigem(Registos &origem, const QString &coluna)
     return TextoNaoNulo(
         SubstituiCaracter(AparaBrancos(TextoOrigem(origem, coluna)), QStringLiteral("'"), QStringLiteral("´")));
 }
-
-namespace {
-
-} // namespace
 
 void ExecutaFrameMestre(QString &Tabela, int16_t &Eliminar, const std::function<void(ContextoMestre &)> &despacho)
 {
@@ -79,17 +76,31 @@ void PercorreSeccaoMestre(ContextoMestre &ctx, const SeccaoMestre &s)
 
     janela.DefineMaximoBarra(ContaRegistos(ctx.staging, s.tabelaOrigem, QString()) + 1);
 
+    const int tamanhoCodigo = s.larguraCodigo ? ctx.destino.TamanhoTexto(destino, QStringLiteral("Codigo")) : 0;
     ctx.origem.Abre(ctx.staging, s.consultaOrigem,
                     s.origemActualizavel ? Registos::Modo::Actualizacao : Registos::Modo::Leitura);
 
-    while (!ctx.origem.Fim()) {
+    for (; !ctx.origem.Fim(); ctx.origem.MoveSeguinte()) {
         janela.AvancaBarra();
         janela.ProcessaEventos();
 
         QString codigo = s.codigoProprio ? s.codigoProprio(ctx.origem) : CodigoOrigem(ctx.origem);
         if (s.derivaCodigo)
             codigo = s.derivaCodigo(ctx.origem, codigo);
+        if (s.larguraCodigo) {
+            const std::optional<QString> preenchido =
+                PreencheCodigo(s.prefixoCodigo + codigo, *s.larguraCodigo, tamanhoCodigo);
+            if (!preenchido) {
+                RelataCodigoLongo(s.prefixoCodigo + codigo, destino, QStringLiteral("Codigo"), tamanhoCodigo,
+                                  s.tabelaOrigem + QStringLiteral(", NumRegisto ")
+                                      + QString::number(ctx.origem.Valor(QStringLiteral("NumRegisto")).toInt()));
+                continue;
+            }
+            codigo = *preenchido;
+        }
         codigo = TextoNaoNulo(codigo);
+        if (s.aceitaLinha && !s.aceitaLinha(ctx.origem, codigo))
+            continue;
 
         MostraEstado(s.textoEstado ? s.textoEstado(ctx.origem, codigo)
                                    : ctx.Tabela + QStringLiteral(" -> ") + codigo);
@@ -104,7 +115,6 @@ void PercorreSeccaoMestre(ContextoMestre &ctx, const SeccaoMestre &s)
             if (s.aposExistencia)
                 s.aposExistencia(ctx.origem, codigo);
         }
-        ctx.origem.MoveSeguinte();
     }
 }
 

@@ -46,6 +46,16 @@ struct SeccaoMestre {
     // The section's own derivation of the code, applied to the trimmed source
     // code with its apostrophes replaced. Unset: the code as it is.
     std::function<QString(Registos &origem, const QString &codigo)> derivaCodigo;
+    // The zero-fill setting of the section's codes (clients, suppliers,
+    // products), instead of a derivation: the code, after prefixoCodigo, is
+    // filled to it, and a longer one raises it. A code longer than the
+    // target's Codigo column is named in the report and its row skipped; it
+    // never raises the setting.
+    int16_t *larguraCodigo = nullptr;
+    QString prefixoCodigo;
+    // Whether the row converts, its code known (a section's own columns that
+    // cannot be stored); a row refused is named by the hook.
+    std::function<bool(Registos &origem, const QString &codigo)> aceitaLinha;
     // The status text; unset: Tabela + " -> " + code.
     std::function<QString(Registos &origem, const QString &codigo)> textoEstado;
     // The columns after Codigo and before the audit columns, on the new row.

@@ -55,9 +55,24 @@ void ConverteAtribuicoes(ContextoMovimentos &ctx, const PassagemAtribuicoes &p)
     s.passagens.push_back(
         {p.tabela, QStringLiteral(" Where Convertido='N' "), QStringLiteral("Convertido='N' And Valo>0"), {},
          [&p](ContextoMovimentos &c, Registos &origem) {
-             const QString codigo = CodigoTerceiro(Campo(origem, "Codi"), *p.tamanho, p.prefixo);
+             const int32_t numRegisto = origem.Valor(QStringLiteral("NumRegisto")).toInt();
+             const QString onde = LinhaStaging(p.tabela, numRegisto);
+             // Without a date the allocation finds no document and has none to
+             // write: it waits, named, for its date to be mended.
+             if (Campo(origem, "Data").trimmed().isEmpty()) {
+                 EscreveRelatorio(QStringLiteral("Atribuição sem Data-> ") + Campo(origem, "DescD") + QStringLiteral(" nº ")
+                                  + Campo(origem, "Num1D").trimmed() + QStringLiteral(" / ") + Campo(origem, "DescC")
+                                  + QStringLiteral(" nº ") + Campo(origem, "Num1C").trimmed() + QStringLiteral(" (")
+                                  + onde + QLatin1Char(')'));
+                 return Seguimento::Continua;
+             }
+             const std::optional<QString> codigo =
+                 CodigoTerceiroColuna(c.destino, QStringLiteral("Atribui"), QStringLiteral("Terceiro"),
+                                      Campo(origem, "Codi"), *p.tamanho, onde, p.prefixo);
+             if (!codigo)
+                 return Seguimento::Continua;
              MostraEstado(p.estado(origem));
-             LancaAtribuicao(c.staging, c.destino, p.cliFor, codigo, origem.Valor(QStringLiteral("NumRegisto")).toInt());
+             LancaAtribuicao(c.staging, c.destino, p.cliFor, *codigo, numRegisto);
              return Seguimento::Continua;
          }});
     ExecutaSeccaoMovimentos(ctx, s);

@@ -27,11 +27,7 @@ Seguimento ConverteGuia(ContextoMovimentos &ctx, Registos &origem)
     const QString dataOrigem = texto("Data");
     const QString descricao = texto("Desc");
 
-    QString codigo = CodigoTerceiro(codi, TamCodCliente);
     QString numero = NumeroDocumento(num1);
-    // A note without a date is posted without one.
-    const QString data = ConverteDataOuVazia(dataOrigem, TabelaOrigem, numRegisto);
-    const QString ano = data.left(4);
 
     MostraEstado(QStringLiteral("Guias -> ") + dataOrigem + QStringLiteral(" // ") + num1 + QStringLiteral("    [")
                  + descricao + QStringLiteral("]  "));
@@ -39,6 +35,18 @@ Seguimento ConverteGuia(ContextoMovimentos &ctx, Registos &origem)
     const bool guia = num3 == QLatin1String("9005");
     if (!guia && num3 != QLatin1String("9009"))
         return Seguimento::Continua;
+    // A note without a date has no year to be numbered in, and its lines are
+    // found by it: it waits, named, for its date to be mended.
+    if (FaltaDataDocumento(dataOrigem, codi, numero, TabelaOrigem, numRegisto))
+        return Seguimento::Continua;
+    const std::optional<QString> cliente =
+        CodigoTerceiroColuna(ctx.destino, QStringLiteral("MovCliente"), QStringLiteral("Codigo"), codi, TamCodCliente,
+                             LinhaStaging(TabelaOrigem, numRegisto));
+    if (!cliente)
+        return Seguimento::Continua;
+    QString codigo = *cliente;
+    const QString data = ConverteData(dataOrigem.trimmed(), TabelaOrigem, numRegisto);
+    const QString ano = data.left(4);
 
     const QString na = QStringLiteral("NA");
     const QString cliFor = QStringLiteral("C");

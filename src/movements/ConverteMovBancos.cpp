@@ -28,8 +28,7 @@ Seguimento ConverteMovimentoBanco(ContextoMovimentos &ctx, Registos &origem, boo
 
     const QString chave = ChaveTipoMovOrigem(QStringLiteral("B"), {texto("Num2"), texto("Tipo")});
     const QString banco = CodigoCaixaBanco(codi);
-    // The account keeps its apostrophes.
-    const QString conta = TextoNaoNulo(AparaBrancos(codi));
+    const QString conta = ContaBancaria(codi);
     TipoMovimento tipo;
     tipo.ultNumero = QStringLiteral("Nothing");
     ResolveTipoMovimento(ctx.destino, chave, tipo);
@@ -86,7 +85,7 @@ Seguimento ConverteMovimentoBanco(ContextoMovimentos &ctx, Registos &origem, boo
         {QStringLiteral("DataSys"), DataHoraActual(ctx.destino)},
     };
 
-    GravaMovimento(ctx, QStringLiteral("MovBanco"), colunas, tabela, numRegisto, tipo.codigo, numero);
+    GravaMovimento(ctx, QStringLiteral("MovBanco"), colunas, tabela, numRegisto, tipo.codigo, numero, data);
     return Seguimento::Continua;
 }
 

@@ -81,7 +81,7 @@ Seguimento ConverteMovimentoCaixa(ContextoMovimentos &ctx, Registos &origem)
         colunas.emplace_back(Numerado("IvaIntra", b), QVariant(0));
     }
 
-    GravaMovimento(ctx, QStringLiteral("MovCaixa"), colunas, TabelaOrigem, numRegisto, tipo.codigo, numero);
+    GravaMovimento(ctx, QStringLiteral("MovCaixa"), colunas, TabelaOrigem, numRegisto, tipo.codigo, numero, data);
     return Seguimento::Continua;
 }
 

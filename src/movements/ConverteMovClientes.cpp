@@ -44,19 +44,30 @@ Seguimento ConverteDocumento(ContextoMovimentos &ctx, Registos &origem)
     const QString descricao = texto("Desc");
 
     const QString chave = ChaveTipoMovOrigem(QStringLiteral("C"), {num3, num2, texto("Tipo")});
-    QString codigo = CodigoTerceiro(codi, TamCodCliente);
+    QString numero = NumeroDocumento(num1);
+    // Before the type: a document that cannot be dated promotes nothing.
+    if (FaltaDataDocumento(dataOrigem, codi, numero, TabelaOrigem, numRegisto))
+        return Seguimento::Continua;
+    const std::optional<QString> cliente =
+        CodigoTerceiroColuna(ctx.destino, QStringLiteral("MovCliente"), QStringLiteral("Codigo"), codi, TamCodCliente,
+                             LinhaStaging(TabelaOrigem, numRegisto));
+    if (!cliente)
+        return Seguimento::Continua;
+    QString codigo = *cliente;
 
     TipoMovimento tipo;
     ResolveTipoMovimento(ctx.destino, chave, tipo);
+    // The source numbers its documents afresh each year: a document's lines
+    // are those of its client, kinds, number and date.
     const bool temLinhas =
         PromoveModulo(ctx.destino, chave, tipo, QStringLiteral("CL"), QStringLiteral("FC"), QStringLiteral("MovCliente"),
                       [&] {
                           return TemLinhasPorConverter(
-                              ctx.staging, QStringLiteral("Clie=? and Convertido='N' and Num3=? and Num2=? and Num1=?"),
-                              {codi, num3, num2, num1});
+                              ctx.staging,
+                              QStringLiteral("Clie=? and Convertido='N' and Num3=? and Num2=? and Num1=? and Data=?"),
+                              {codi, num3, num2, num1, dataOrigem});
                       });
 
-    QString numero = NumeroDocumento(num1);
     const DatasDocumento datas = ConverteDatasDocumento(dataOrigem, origem.Valor(QStringLiteral("Venc")), TabelaOrigem,
                                                         numRegisto);
 
@@ -109,7 +120,7 @@ void ConverteMovClientes(ContextoMovimentos &ctx)
     SeccaoMovimentos s;
     s.tabelasLinhas = {QStringLiteral("ZdPr03")};
     s.passagens.push_back({TabelaOrigem, QString(),
-                           QStringLiteral("Convertido='N' and Codi<>'' and Data<>'' And Valo>0"),
+                           QStringLiteral("Convertido='N' and Codi<>'' And Valo>0"),
                            {QStringLiteral("Num1"), QStringLiteral("Tipo")}, ConverteDocumento});
     ExecutaSeccaoMovimentos(ctx, s);
 }

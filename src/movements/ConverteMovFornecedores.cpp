@@ -28,7 +28,12 @@ Seguimento ConverteDocumento(ContextoMovimentos &ctx, Registos &origem)
 
     const QString chave = ChaveTipoMovOrigem(QStringLiteral("F"), {num2, texto("Tipo")});
     DocumentoFornecedor d;
-    d.codigo = CodigoTerceiro(codi, TamCodFornece);
+    const std::optional<QString> fornecedor =
+        CodigoTerceiroColuna(ctx.destino, QStringLiteral("MovFornece"), QStringLiteral("Codigo"), codi, TamCodFornece,
+                             LinhaStaging(TabelaOrigem, numRegisto));
+    if (!fornecedor)
+        return Seguimento::Continua;
+    d.codigo = *fornecedor;
     LeDocumentoOrigem(origem, d);
     // Before the type: a document that cannot be dated promotes nothing.
     if (FaltaData(dataOrigem, d, TabelaOrigem, numRegisto))
@@ -58,10 +63,10 @@ Seguimento ConverteDocumento(ContextoMovimentos &ctx, Registos &origem)
     // or not at all: a document stopped half way is converted whole by a later run.
     UnidadeConversao unidade(ctx.destino, &ctx.staging);
     OrigemConversao registo(TabelaOrigem, numRegisto);
-    const std::optional<DadosFornecedor> fornecedor = LeFornecedor(ctx.destino, d.codigo);
-    if (!fornecedor)
+    const std::optional<DadosFornecedor> dados = LeFornecedor(ctx.destino, d.codigo);
+    if (!dados)
         RelataFornecedorNaoEncontrado(d);
-    RegistaDocumentoFornecedor(ctx.destino, ctx.staging, d, fornecedor, TabelaOrigem, numRegisto);
+    RegistaDocumentoFornecedor(ctx.destino, ctx.staging, d, dados, TabelaOrigem, numRegisto);
     if (temLinhas) {
         const QString cliFor = QStringLiteral("F");
         const QString vazio = QStringLiteral("");

@@ -23,7 +23,12 @@ Seguimento ConverteDocumento(ContextoMovimentos &ctx, Registos &origem)
 
     const QString chave = ChaveTipoMovOrigem(QStringLiteral("O"), {texto("Num2"), texto("Tipo")});
     DocumentoFornecedor d;
-    d.codigo = CodigoTerceiro(texto("Codi"), TamCodFornece, QStringLiteral("OC"));
+    const std::optional<QString> credor =
+        CodigoTerceiroColuna(ctx.destino, QStringLiteral("MovFornece"), QStringLiteral("Codigo"), texto("Codi"),
+                             TamCodFornece, LinhaStaging(TabelaOrigem, numRegisto), QStringLiteral("OC"));
+    if (!credor)
+        return Seguimento::Continua;
+    d.codigo = *credor;
     d.valorZeroTomaTotal = false;
     LeDocumentoOrigem(origem, d);
     if (FaltaData(dataOrigem, d, TabelaOrigem, numRegisto))
@@ -40,8 +45,8 @@ Seguimento ConverteDocumento(ContextoMovimentos &ctx, Registos &origem)
     MostraEstado(QStringLiteral("Movimentos de Outros Credores -> ") + tipo.codigo + QStringLiteral(" // ") + d.data
                  + QStringLiteral(" // ") + d.numeroFor);
 
-    const std::optional<DadosFornecedor> credor = LeFornecedor(ctx.destino, d.codigo);
-    if (!credor) {
+    const std::optional<DadosFornecedor> dados = LeFornecedor(ctx.destino, d.codigo);
+    if (!dados) {
         // This row and every later one stay for a run after the other
         // creditor exists; the documents written so far stay written.
         RelataFornecedorNaoEncontrado(d);
@@ -52,7 +57,7 @@ Seguimento ConverteDocumento(ContextoMovimentos &ctx, Registos &origem)
 
     UnidadeConversao unidade(ctx.destino, &ctx.staging);
     OrigemConversao registo(TabelaOrigem, numRegisto);
-    RegistaDocumentoFornecedor(ctx.destino, ctx.staging, d, credor, TabelaOrigem, numRegisto);
+    RegistaDocumentoFornecedor(ctx.destino, ctx.staging, d, dados, TabelaOrigem, numRegisto);
     unidade.Confirma();
     return Seguimento::Continua;
 }

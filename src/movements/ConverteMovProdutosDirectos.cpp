@@ -44,12 +44,14 @@ bool ModuloDeTerceiros(const QString &modulo)
 Seguimento ConverteLinha(ContextoMovimentos &ctx, Registos &origem)
 {
     const LinhaProdutoOrigem linha = LeLinhaProduto(origem);
+    // Before the type, whose module the pass may change.
+    if (FaltaDataLinha(linha))
+        return Seguimento::Continua;
 
     const QString chave = ChaveTipoMovOrigem(QStringLiteral("P"), {linha.num3, linha.num2, linha.tipo});
     const QString numero = NumeroDocumento(linha.num1);
-    // An empty date stays empty: the lines are posted without one.
-    const QString data = ConverteDataOuVazia(linha.data, TabelaOrigem, linha.numRegisto);
-    const QString ano = TextoNaoNulo(data.left(4));
+    const QString data = ConverteData(linha.data.trimmed(), TabelaOrigem, linha.numRegisto);
+    const QString ano = data.left(4);
 
     TipoMovimento tipo;
     if (!TipoFixo(linha.num3, tipo))

@@ -23,20 +23,32 @@ struct Acerto {
     QString cliFor, terceiro, codigoOrigem, tipo, afectaStk;
 };
 
-Acerto DecideAcerto(const QString &clie, const QString &forn, const QString &tipoOrigem)
+// Nothing when the party's code is too long for the line's column (named in
+// the report).
+std::optional<Acerto> DecideAcerto(Ligacao &destino, const QString &clie, const QString &forn,
+                                   const LinhaProdutoOrigem &linha)
 {
+    const QString onde = LinhaStaging(TabelaOrigem, linha.numRegisto);
+    auto terceiro = [&](const QString &codigo, int16_t &largura) {
+        return CodigoTerceiroColuna(destino, QStringLiteral("MovProduto"), QStringLiteral("Terceiro"), codigo, largura,
+                                    onde);
+    };
     Acerto a;
-    if (!forn.trimmed().isEmpty()) {
-        const bool devolucao = tipoOrigem == QLatin1String("C");
-        a = {QStringLiteral("F"), CodigoTerceiro(forn, TamCodFornece), forn,
-             devolucao ? QStringLiteral("AE-") : QStringLiteral("AE+"),
-             devolucao ? QStringLiteral("E-") : QStringLiteral("E+")};
-    }
+    // A client's line wins over a supplier's: only its code is taken.
     if (!clie.trimmed().isEmpty()) {
-        const bool devolucao = tipoOrigem == QLatin1String("D");
-        a = {QStringLiteral("C"), CodigoTerceiro(clie, TamCodCliente), clie,
-             devolucao ? QStringLiteral("AS-") : QStringLiteral("AS+"),
+        const bool devolucao = linha.tipo == QLatin1String("D");
+        const std::optional<QString> codigo = terceiro(clie, TamCodCliente);
+        if (!codigo)
+            return std::nullopt;
+        a = {QStringLiteral("C"), *codigo, clie, devolucao ? QStringLiteral("AS-") : QStringLiteral("AS+"),
              devolucao ? QStringLiteral("S-") : QStringLiteral("S+")};
+    } else if (!forn.trimmed().isEmpty()) {
+        const bool devolucao = linha.tipo == QLatin1String("C");
+        const std::optional<QString> codigo = terceiro(forn, TamCodFornece);
+        if (!codigo)
+            return std::nullopt;
+        a = {QStringLiteral("F"), *codigo, forn, devolucao ? QStringLiteral("AE-") : QStringLiteral("AE+"),
+             devolucao ? QStringLiteral("E-") : QStringLiteral("E+")};
     }
     return a;
 }
@@ -45,14 +57,18 @@ Seguimento ConverteLinha(ContextoMovimentos &ctx, Registos &origem)
 {
     auto texto = [&origem](const char *coluna) { return TextoOrigem(origem, QLatin1String(coluna)); };
     const LinhaProdutoOrigem linha = LeLinhaProduto(origem);
+    if (FaltaDataLinha(linha))
+        return Seguimento::Continua;
 
     // Filled to 8 by the posting.
     QString numero = linha.num1.trimmed();
-    // An empty date stays empty: the line is posted without one.
-    const QString data = ConverteDataOuVazia(linha.data, TabelaOrigem, linha.numRegisto);
-    const QString ano = TextoNaoNulo(data.left(4));
+    const QString data = ConverteData(linha.data.trimmed(), TabelaOrigem, linha.numRegisto);
+    const QString ano = data.left(4);
 
-    Acerto a = DecideAcerto(texto("Clie"), texto("Forn"), linha.tipo);
+    std::optional<Acerto> acerto = DecideAcerto(ctx.destino, texto("Clie"), texto("Forn"), linha);
+    if (!acerto)
+        return Seguimento::Continua;
+    Acerto &a = *acerto;
     if (a.tipo.isEmpty() || a.cliFor.isEmpty()) {
         // The parentheses name the line, so that the consultant can find it.
         const QString onde = QStringLiteral(" (")

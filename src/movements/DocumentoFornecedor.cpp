@@ -79,12 +79,7 @@ void RelataFornecedorNaoEncontrado(const DocumentoFornecedor &d)
 bool FaltaData(const QString &dataOrigem, const DocumentoFornecedor &d, const QString &tabelaStaging,
                int32_t numRegisto)
 {
-    if (!dataOrigem.trimmed().isEmpty())
-        return false;
-    EscreveRelatorio(QStringLiteral("Documento sem Data-> ") + d.codigo + QStringLiteral(" nº ") + d.numeroFor
-                     + QStringLiteral(" (") + tabelaStaging + QStringLiteral(", NumRegisto ")
-                     + QString::number(numRegisto) + QLatin1Char(')'));
-    return true;
+    return FaltaDataDocumento(dataOrigem, d.codigo, d.numeroFor, tabelaStaging, numRegisto);
 }
 
 void EscreveDocumentoFornecedor(Ligacao &destino, const DocumentoFornecedor &d,
@@ -153,6 +148,6 @@ void RegistaDocumentoFornecedor(Ligacao &destino, Ligacao &staging, const Docume
                                 int32_t numRegisto)
 {
     EscreveDocumentoFornecedor(destino, d, fornecedor);
-    AvancaSerie(destino, d.tipo, d.numero);
+    AvancaSerie(destino, d.tipo, d.numero, d.data);
     MarcaConvertido(staging, tabelaStaging, numRegisto);
 }

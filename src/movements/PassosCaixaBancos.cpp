@@ -7,13 +7,6 @@
 #include "posting/AvancaSerie.h"
 #include "posting/RegistosConvertidos.h"
 
-QString CodigoCaixaBanco(const QString &codi)
-{
-    // Blanks only, as the master conversion trimmed the code it stored.
-    const QString codigo = SubstituiCaracter(AparaBrancos(codi), QStringLiteral("'"), QStringLiteral("´")).right(2);
-    return codigo.isNull() ? QStringLiteral("") : codigo;
-}
-
 void RelataSemData(const QString &movimento, const QString &chave, const QString &numero, const QString &tabelaStaging,
                    int32_t numRegisto)
 {
@@ -37,12 +30,13 @@ bool TemTipoEData(const TipoMovimento &tipo, const QString &data, const QString 
 }
 
 void GravaMovimento(ContextoMovimentos &ctx, const QString &tabelaDestino, const ColunasLinha &colunas,
-                    const QString &tabelaStaging, int32_t numRegisto, const QString &tipo, const QString &numero)
+                    const QString &tabelaStaging, int32_t numRegisto, const QString &tipo, const QString &numero,
+                    const QString &data)
 {
     UnidadeConversao unidade(ctx.destino, &ctx.staging);
     OrigemConversao registo(tabelaStaging, numRegisto);
     RegistaDestino(tabelaDestino, InsereLinhaDestino(ctx.destino, tabelaDestino, colunas));
     MarcaConvertido(ctx.staging, tabelaStaging, numRegisto);
-    AvancaSerie(ctx.destino, tipo, numero);
+    AvancaSerie(ctx.destino, tipo, numero, data);
     unidade.Confirma();
 }

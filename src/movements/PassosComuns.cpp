@@ -1,5 +1,6 @@
 #include "movements/PassosComuns.h"
 
+#include "common/CodigoDestino.h"
 #include "common/Relatorio.h"
 #include "common/Texto.h"
 #include "db/ErroBD.h"
@@ -104,6 +105,16 @@ DatasDocumento ConverteDatasDocumento(const QString &data, const QVariant &venc,
     return r;
 }
 
+bool FaltaDataDocumento(const QString &dataOrigem, const QString &terceiro, const QString &numero,
+                        const QString &tabelaStaging, int32_t numRegisto)
+{
+    if (!dataOrigem.trimmed().isEmpty())
+        return false;
+    EscreveRelatorio(QStringLiteral("Documento sem Data-> ") + terceiro + QStringLiteral(" nº ") + numero
+                     + QStringLiteral(" (") + LinhaStaging(tabelaStaging, numRegisto) + QLatin1Char(')'));
+    return true;
+}
+
 QString NumeroDocumento(const QString &numero)
 {
     int16_t largura = 8;
@@ -111,12 +122,36 @@ QString NumeroDocumento(const QString &numero)
     return PreencheTexto(numero.trimmed(), largura, zero, true);
 }
 
+namespace {
+
+QString CodigoDaOrigem(const QString &codigoOrigem, const QString &prefixo)
+{
+    return prefixo + SubstituiCaracter(codigoOrigem.trimmed(), QStringLiteral("'"), QStringLiteral("´"));
+}
+
+} // namespace
+
 QString CodigoTerceiro(const QString &codigoOrigem, int16_t &tamanho, const QString &prefixo)
 {
-    QString codigo = prefixo + SubstituiCaracter(codigoOrigem.trimmed(), QStringLiteral("'"), QStringLiteral("´"));
-    if (tamanho > 0) {
-        QString zero = QStringLiteral("0");
-        codigo = PreencheTexto(codigo, tamanho, zero, true);
-    }
+    const QString codigo = PreencheCodigo(CodigoDaOrigem(codigoOrigem, prefixo), tamanho, 0).value_or(QString());
     return codigo.isNull() ? QStringLiteral("") : codigo;
+}
+
+std::optional<QString> CodigoTerceiroColuna(Ligacao &destino, const QString &tabela, const QString &coluna,
+                                            const QString &codigoOrigem, int16_t &tamanho, const QString &onde,
+                                            const QString &prefixo)
+{
+    const QString codigo = CodigoDaOrigem(codigoOrigem, prefixo);
+    const int tamanhoColuna = destino.TamanhoTexto(tabela, coluna);
+    const std::optional<QString> preenchido = PreencheCodigo(codigo, tamanho, tamanhoColuna);
+    if (!preenchido) {
+        RelataCodigoLongo(codigo, tabela, coluna, tamanhoColuna, onde);
+        return std::nullopt;
+    }
+    return preenchido->isNull() ? QStringLiteral("") : *preenchido;
+}
+
+QString LinhaStaging(const QString &tabelaStaging, int32_t numRegisto)
+{
+    return tabelaStaging + QStringLiteral(", NumRegisto ") + QString::number(numRegisto);
 }

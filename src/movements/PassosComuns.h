@@ -5,6 +5,7 @@
 #include <QVariantList>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class Ligacao;
 
@@ -74,6 +75,13 @@ struct DatasDocumento {
 DatasDocumento ConverteDatasDocumento(const QString &data, const QVariant &venc, const QString &tabelaStaging,
                                       int32_t numRegisto);
 
+// A document without a date cannot be dated in the target: "Documento sem
+// Data-> " + party code + " nº " + number + " (" + staging table + ",
+// NumRegisto " + n + ")" in the report, and the row is left for a later run.
+// True when the trimmed date is empty.
+bool FaltaDataDocumento(const QString &dataOrigem, const QString &terceiro, const QString &numero,
+                        const QString &tabelaStaging, int32_t numRegisto);
+
 // --- codes and numbers
 
 // A document number: trimmed, filled with "0" on the left to 8 (a longer one whole).
@@ -84,3 +92,14 @@ QString NumeroDocumento(const QString &numero);
 // other creditors), filled with "0" on the left to the setting when it is
 // above 0 (the setting itself, so that a longer code raises it).
 QString CodigoTerceiro(const QString &codigoOrigem, int16_t &tamanho, const QString &prefixo = QString());
+
+// CodigoTerceiro for the column it goes into (tabela.coluna of the target,
+// its length by the catalogue): a code longer than the column is named in the
+// report with its staging row (onde: "ZdCl03, NumRegisto 7") and gives
+// nothing, the setting left as it was.
+std::optional<QString> CodigoTerceiroColuna(Ligacao &destino, const QString &tabela, const QString &coluna,
+                                            const QString &codigoOrigem, int16_t &tamanho, const QString &onde,
+                                            const QString &prefixo = QString());
+
+// "<table>, NumRegisto <n>": how a report line names a staging row.
+QString LinhaStaging(const QString &tabelaStaging, int32_t numRegisto);

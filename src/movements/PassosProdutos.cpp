@@ -22,3 +22,13 @@ void MostraEstadoProduto(const QString &tipo, const QString &data, const QString
     MostraEstado(QStringLiteral("Movimentos de Produtos -> ") + tipo + QStringLiteral(" // ") + data
                  + QStringLiteral(" // ") + numero + QStringLiteral("   [") + descricao + QStringLiteral("]  "));
 }
+
+bool FaltaDataLinha(const LinhaProdutoOrigem &linha)
+{
+    if (!linha.data.trimmed().isEmpty())
+        return false;
+    EscreveRelatorio(QStringLiteral("Movimento de Produtos sem Data-> ") + linha.descricao + QStringLiteral(" nº ")
+                     + linha.num1.trimmed() + QStringLiteral(" (ZdPr03, NumRegisto ") + QString::number(linha.numRegisto)
+                     + QLatin1Char(')'));
+    return true;
+}

@@ -18,3 +18,9 @@ LinhaProdutoOrigem LeLinhaProduto(Registos &origem);
 
 // "Movimentos de Produtos -> " + type + " // " + date + " // " + number + "   [" + description + "]  ".
 void MostraEstadoProduto(const QString &tipo, const QString &data, const QString &numero, const QString &descricao);
+
+// A line without a date cannot be dated in the target, nor found by its
+// document: "Movimento de Produtos sem Data-> " + description + " nº " +
+// number + " (ZdPr03, NumRegisto n)" in the report, and the line is left for
+// a later run. True when the trimmed date is empty.
+bool FaltaDataLinha(const LinhaProdutoOrigem &linha);

@@ -87,8 +87,18 @@ void NumeraGuias(Ligacao &ligacao)
             }
             if (copia.isNull())
                 continue;
-            numeraLinha.Executa({numero, l.numRegisto});
-            numeraCopia.Executa({numero, copia});
+            // The line and its history copy are numbered together or not at
+            // all: neither is left numbered without the other for good.
+            ligacao.IniciaTransaccao();
+            try {
+                numeraLinha.Executa({numero, l.numRegisto});
+                numeraCopia.Executa({numero, copia});
+                ligacao.ConfirmaTransaccao();
+            } catch (...) {
+                if (ligacao.EmTransaccao())
+                    ligacao.AnulaTransaccao();
+                throw;
+            }
         }
         inicio = fim;
     }

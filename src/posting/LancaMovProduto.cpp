@@ -2,6 +2,7 @@
 
 #include "common/AcessoDados.h"
 #include "common/CamposOrigem.h"
+#include "common/CodigoDestino.h"
 #include "common/Definicoes.h"
 #include "common/Janela.h"
 #include "common/Relatorio.h"
@@ -63,6 +64,7 @@ struct Chamada {
     QString fornecedorRecurso;
     bool serieAvancada = false;
     std::map<std::pair<QString, int64_t>, QString> codigosIva; // found without asking
+    int tamanhoCodigo = 0, tamanhoTerceiro = 0; // of MovProduto's columns
 };
 
 bool EmBranco(const QString &texto)
@@ -81,18 +83,27 @@ QString SubstituiApostrofo(const QString &codigo)
     return r.isNull() ? QStringLiteral("") : r;
 }
 
-// A code filled with "0" on the left to a width setting, which a longer code raises.
-QString Preenche(const QString &codigo, int16_t &largura)
+// "ZdPr03, NumRegisto n": the line, as a report line names it.
+QString Onde(const LinhaOrigem &l)
 {
-    if (largura <= 0)
-        return codigo;
-    QString zero = QStringLiteral("0");
-    return PreencheTexto(codigo, largura, zero);
+    return QStringLiteral("ZdPr03, NumRegisto ") + QString::number(l.numRegisto);
+}
+
+// A code filled with "0" on the left to a width setting, which a longer code
+// raises; one longer than its MovProduto column gives nothing, named in the
+// report, and the setting stays.
+std::optional<QString> Preenche(const QString &codigo, int16_t &largura, int tamanhoColuna, const QString &coluna,
+                                const LinhaOrigem &l)
+{
+    const std::optional<QString> r = PreencheCodigo(codigo, largura, tamanhoColuna);
+    if (!r)
+        RelataCodigoLongo(codigo, QStringLiteral("MovProduto"), coluna, tamanhoColuna, Onde(l));
+    return r;
 }
 
 std::vector<LinhaOrigem> LeLinhas(Ligacao &origem, const QString &cliFor, const QString &codigoOrigem,
                                   const QString &num1, const QString &num2, const QString &num3,
-                                  const QString &tipoOrigem, int32_t numRegisto)
+                                  const QString &tipoOrigem, const QString &dataOrigem, int32_t numRegisto)
 {
     QString sql = QStringLiteral("Select NumRegisto,Clie,Forn,Num2,Num3,Codi,Nome,PUni,Valo,Quan,Data,Desc1,Desc2,"
                                  "Desc3,IVA,Desp,UniD,Vend,TPro from ZdPr03")
@@ -102,8 +113,11 @@ std::vector<LinhaOrigem> LeLinhas(Ligacao &origem, const QString &cliFor, const 
         sql += cliFor == QLatin1String("C") ? QStringLiteral("Clie=? and ") : QStringLiteral("Forn=? and ");
         parametros.push_back(codigoOrigem);
     }
-    sql += QStringLiteral("Convertido='N' and Num1=?");
+    // The source numbers its documents afresh each year: a document's lines
+    // are those of its number and date, a line without a date no document's.
+    sql += QStringLiteral("Convertido='N' and Num1=? and Data=?");
     parametros.push_back(num1);
+    parametros.push_back(dataOrigem);
     if (numRegisto > 0) {
         sql += QStringLiteral(" and NumRegisto=?");
         parametros.push_back(QVariant(numRegisto));
@@ -182,10 +196,10 @@ void DataDaLinha(const LinhaOrigem &l, const Chamada &c, QString &data, QString 
     ano = data.left(4);
 }
 
-// The code the line is posted under, and its product when there is one.
+// The code the line is posted under (filled by the caller), and its
+// product when there is one.
 std::optional<Produto> ProdutoDaLinha(Chamada &c, const LinhaOrigem &l, QString &codigo)
 {
-    codigo = Preenche(SubstituiApostrofo(l.codi.trimmed()), TamCodProduto);
     const bool temSubstituto = !EmBranco(c.substituto);
     std::optional<Produto> produto = ProcuraProduto(c.destino, codigo);
     bool procurouSubstituto = false;
@@ -220,17 +234,24 @@ std::optional<Produto> ProdutoDaLinha(Chamada &c, const LinhaOrigem &l, QString 
     return produto;
 }
 
-// An empty party takes the line's client or supplier.
-void PreencheTerceiro(Chamada &c, const LinhaOrigem &l)
+// An empty party takes the line's client or supplier; false when
+// its code is too long to be posted.
+bool PreencheTerceiro(Chamada &c, const LinhaOrigem &l)
 {
     if (!EmBranco(c.terceiro))
-        return;
+        return true;
+    std::optional<QString> terceiro = c.terceiro;
+    const QString coluna = QStringLiteral("Terceiro");
     if (c.cliFor == QLatin1String("C")) {
-        c.terceiro = Preenche(SubstituiApostrofo(l.clie), TamCodCliente);
+        terceiro = Preenche(SubstituiApostrofo(l.clie), TamCodCliente, c.tamanhoTerceiro, coluna, l);
     } else if (c.cliFor == QLatin1String("F")) {
         const QString forn = EmBranco(l.forn) ? c.fornecedorRecurso : SubstituiApostrofo(l.forn);
-        c.terceiro = Preenche(forn, TamCodFornece);
+        terceiro = Preenche(forn, TamCodFornece, c.tamanhoTerceiro, coluna, l);
     }
+    if (!terceiro)
+        return false;
+    c.terceiro = *terceiro;
+    return true;
 }
 
 // Quantities, discounts, VAT and expenses from the row's price and quantity.
@@ -250,9 +271,9 @@ void CalculaValores(LinhaMovProduto &r)
     r.precoAplicado = r.preco;
 }
 
-// The line's prices. A stock entry sets the product's prices from the row; a
-// stock exit copies the product's onto it. True when an entry had no quantity
-// to spread its cost over.
+// A stock entry sets the product's prices from the row (one of no quantity
+// leaves them); a stock exit copies the product's onto it. True when an entry
+// had no quantity to spread its cost over.
 bool PassoPrecos(Chamada &c, LinhaMovProduto &r, const std::optional<Produto> &produto)
 {
     const QChar efeito = c.afectaStk.isEmpty() ? QChar() : c.afectaStk.at(0);
@@ -262,6 +283,13 @@ bool PassoPrecos(Chamada &c, LinhaMovProduto &r, const std::optional<Produto> &p
         const Montante upCusto =
             semQuantidade ? r.preco : r.preco + (r.valDespesa - r.totalDesconto) / r.quantNormal;
         const QVariant upCompra = r.preco.ParaVariant(), custo = upCusto.ParaVariant();
+        // An entry of nothing brings no stock at its price: the product keeps
+        // its prices, which the exits after it copy.
+        if (semQuantidade) {
+            r.upCompra = upCompra;
+            r.upCusto = r.pmCusto = custo;
+            return true;
+        }
         // The companion row updates again only when its prices differ.
         if (r.upCompra != upCompra || r.upCusto != custo || r.pmCusto != custo) {
             r.upCompra = upCompra;
@@ -310,10 +338,20 @@ QString Unidade(const QVariant &uniD)
     return SubstituiApostrofo(ValorOuDefeito(uniD, false, QVariant(QStringLiteral("Uni"))).toString().trimmed().left(3));
 }
 
-void LancaLinha(Chamada &c, const LinhaOrigem &l)
+// Posts one line; false when a code of it is too long to be posted (named in
+// the report, the line left unconverted).
+bool LancaLinha(Chamada &c, const LinhaOrigem &l)
 {
     LinhaMovProduto r;
+    const std::optional<QString> codigo =
+        Preenche(SubstituiApostrofo(l.codi.trimmed()), TamCodProduto, c.tamanhoCodigo, QStringLiteral("Codigo"), l);
+    if (!codigo)
+        return false;
+    r.codigo = *codigo;
     const std::optional<Produto> produto = ProdutoDaLinha(c, l, r.codigo);
+    // Before anything is written: the party may refuse the line.
+    if (!PreencheTerceiro(c, l))
+        return false;
 
     JanelaConversor &janela = frmConversor();
     janela.AcrescentaEstado(QStringLiteral("\r\n") + r.codigo);
@@ -362,7 +400,6 @@ void LancaLinha(Chamada &c, const LinhaOrigem &l)
                          + QStringLiteral(" - ") + l.nome + QStringLiteral(" (ZdPr03 nº ")
                          + QString::number(l.numRegisto) + QLatin1Char(')'));
 
-    PreencheTerceiro(c, l);
     r.terceiro = c.terceiro;
     r.cliFor = c.cliFor;
     r.unidade = Unidade(l.uniD);
@@ -377,7 +414,7 @@ void LancaLinha(Chamada &c, const LinhaOrigem &l)
     MarcaConvertido(c.origem, TabelaLinhas, l.numRegisto);
     // Every line of the call carries the same number: one step is enough.
     if (!c.serieAvancada) {
-        AvancaSerie(c.destino, c.tipo, c.numero);
+        AvancaSerie(c.destino, c.tipo, c.numero, c.data);
         c.serieAvancada = true;
     }
 
@@ -385,10 +422,10 @@ void LancaLinha(Chamada &c, const LinhaOrigem &l)
         const int32_t copia = DuplicaRegisto(c.destino, QStringLiteral("MovProduto"), static_cast<int32_t>(numRegisto),
                                              QString(), QStringLiteral("HistoricoGuias"));
         RegistaDestino(QStringLiteral("HistoricoGuias"), copia);
-        return;
+        return true;
     }
     if (c.aplic != QLatin1String("FC") && c.aplic != QLatin1String("FF"))
-        return;
+        return true;
 
     // The stock-only companion of an invoice line.
     LinhaMovProduto s = r;
@@ -403,6 +440,7 @@ void LancaLinha(Chamada &c, const LinhaOrigem &l)
     s.prodDiversos = QStringLiteral("");
     s.identifica = obra ? obraIdentifica : ObtemGUID();
     InsereMovProduto(c.destino, s);
+    return true;
 }
 
 } // namespace
@@ -414,18 +452,20 @@ void LancaMovProduto(Ligacao &ligOrigem, Ligacao &ligDestino, const QString &tip
                      const QString &afectaFor, const QString &afectaStk, const QString &tipoOrigem, bool modoGuia,
                      bool dataDaLinha, bool soUmaLinha, int32_t numRegisto)
 {
-    Q_UNUSED(dataOrigem);
     const std::vector<LinhaOrigem> linhas =
-        LeLinhas(ligOrigem, cliFor, codigoOrigem, num1, num2, num3, tipoOrigem, numRegisto);
+        LeLinhas(ligOrigem, cliFor, codigoOrigem, num1, num2, num3, tipoOrigem, dataOrigem, numRegisto);
     if (linhas.empty())
         return;
 
     Chamada c{ligOrigem, ligDestino, tipo, numero, data, ano, terceiro, cliFor, aplic, afectaCli, afectaFor,
-              afectaStk, modoGuia, dataDaLinha, frmConversor().CodigoProdutoSubstituto(), QString(), false, {}};
+              afectaStk, modoGuia, dataDaLinha, frmConversor().CodigoProdutoSubstituto(), QString(), false, {},
+              ligDestino.TamanhoTexto(QStringLiteral("MovProduto"), QStringLiteral("Codigo")),
+              ligDestino.TamanhoTexto(QStringLiteral("MovProduto"), QStringLiteral("Terceiro"))};
     for (const LinhaOrigem &l : linhas) {
         OrigemConversao origem(TabelaLinhas, l.numRegisto);
         try {
-            LancaLinha(c, l);
+            if (!LancaLinha(c, l))
+                continue;
         } catch (const ErroBD &e) {
             throw ErroBD(e.Numero(), e.Descricao() + QStringLiteral("\r\n(ZdPr03, NumRegisto ")
                                          + QString::number(l.numRegisto) + QLatin1Char(')'));

@@ -8,8 +8,11 @@ class Ligacao;
 // Posts into MovProduto the unconverted ZdPr03 lines of one source document
 // (or the one line numRegisto names), each marked converted as it is posted:
 // - the lines of client ("C") or supplier ("F") codigoOrigem, or of any party
-//   (cliFor empty), with Num1 num1 and, when not blank, Num2 num2, Num3 num3
-//   and Tipo tipoOrigem;
+//   (cliFor empty), with Num1 num1, Data dataOrigem (the document's date as
+//   stored: the source numbers its documents afresh each year) and, when not
+//   blank, Num2 num2, Num3 num3 and Tipo tipoOrigem;
+// - a line whose product or party code is longer than its MovProduto column
+//   is named in the report and left unconverted, the code settings unwidened;
 // - each line under its product (or the substitute product of the window),
 //   with its amounts, the stock-entry and stock-exit price steps on Produtos,
 //   and, for "FC" and "FF" outside guide mode, its stock-only companion row;

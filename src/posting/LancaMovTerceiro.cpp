@@ -154,7 +154,7 @@ void LancaCliente(Ligacao &conn, const Documento &doc, QString &contribuinte)
 
     const QString tabela = QStringLiteral("MovCliente");
     RegistaDestino(tabela, InsereLinhaDestino(conn, tabela, c));
-    AvancaSerie(conn, doc.tipo, doc.numero);
+    AvancaSerie(conn, doc.tipo, doc.numero, doc.data);
 }
 
 void LancaFornecedor(Ligacao &conn, const Documento &doc)
@@ -215,7 +215,7 @@ void LancaFornecedor(Ligacao &conn, const Documento &doc)
 
     const QString tabela = QStringLiteral("MovFornece");
     RegistaDestino(tabela, InsereLinhaDestino(conn, tabela, c));
-    AvancaSerie(conn, doc.tipo, doc.numero);
+    AvancaSerie(conn, doc.tipo, doc.numero, doc.data);
 }
 
 } // namespace

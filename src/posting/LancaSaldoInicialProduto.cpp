@@ -115,5 +115,5 @@ void LancaSaldoInicialProduto(Ligacao & /*ligOrigem*/, Ligacao &ligDestino, cons
         RegistaDestino(tabela, InsereLinhaDestino(ligDestino, tabela, c));
     }
     produto.Fecha();
-    AvancaSerie(ligDestino, tipo, numero);
+    AvancaSerie(ligDestino, tipo, numero, data);
 }

@@ -1,13 +1,17 @@
 #include "posting/TaxasIva.h"
 
 #include "common/Janela.h"
+#include "common/Relatorio.h"
 #include "common/Texto.h"
 #include "db/ErroBD.h"
 #include "db/Ligacao.h"
 #include "db/ComandoPreparado.h"
+#include "posting/MemoriaExecucao.h"
 
 #include <QLocale>
 #include <QRegularExpression>
+
+#include <vector>
 
 namespace {
 
@@ -29,6 +33,22 @@ double NumeroInicial(const QString &resposta)
     static const QRegularExpression inicio(QStringLiteral("^\\s*([+-]?(?:\\d+\\.?\\d*|\\.\\d+))"));
     const auto m = inicio.match(resposta);
     return m.hasMatch() ? QLocale::c().toDouble(m.captured(1)) : 0.0;
+}
+
+// Which rate answered the question for a missing rate, and what it gave.
+void RelataResposta(const Montante &pedida, const QString &compraVenda, const Montante &taxa, const QString &codigo,
+                    bool desistiu)
+{
+    QString linha = QStringLiteral("Taxa de Iva Inexistente ") + pedida.ParaTexto() + QStringLiteral(" (")
+                    + (compraVenda == QLatin1String("C") ? QStringLiteral("Compras") : QStringLiteral("Vendas"))
+                    + QStringLiteral(")-> ");
+    if (desistiu)
+        linha += QStringLiteral("sem resposta, sem Tabela de Iva");
+    else if (codigo.isEmpty())
+        linha += QStringLiteral("mantida ") + taxa.ParaTexto() + QStringLiteral(", sem Tabela de Iva");
+    else
+        linha += QStringLiteral("respondida ") + taxa.ParaTexto() + QStringLiteral(", Tabela de Iva ") + codigo;
+    EscreveRelatorio(linha + QStringLiteral(" no resto da conversão"));
 }
 
 } // namespace
@@ -55,6 +75,18 @@ Montante CalculaTaxaIva(const Montante &base, const Montante &valorIva, const QS
 
 QString ObtemCodigoIva(Ligacao &conn, Montante &taxa, const QString &compraVenda)
 {
+    MemoriaExecucao *execucao = MemoriaExecucao::Actual();
+    // The rates asked about in this call, each answered by the call's end.
+    std::vector<Montante> perguntadas;
+    auto responde = [&](const QString &codigo, bool desistiu = false) {
+        if (!execucao)
+            return codigo;
+        for (const Montante &pedida : perguntadas) {
+            execucao->respostasIva[{compraVenda, pedida.Unidades()}] = {taxa, codigo};
+            RelataResposta(pedida, compraVenda, taxa, codigo, desistiu);
+        }
+        return codigo;
+    };
     for (;;) {
         // Once per product line: prepared once per connection.
         const auto linhas = conn.Preparado(QStringLiteral("Select Codigo from TabIva where Compravenda=? and Taxa=?"))
@@ -63,13 +95,23 @@ QString ObtemCodigoIva(Ligacao &conn, Montante &taxa, const QString &compraVenda
             const QVariant &codigo = linhas.front().front();
             if (codigo.isNull())
                 throw ErroBD(94, QStringLiteral("Invalid use of Null"));
-            return codigo.toString();
+            return responde(codigo.toString());
+        }
+        // A rate answered before in this run is not asked again.
+        if (execucao) {
+            const auto dada = execucao->respostasIva.find({compraVenda, taxa.Unidades()});
+            if (dada != execucao->respostasIva.end()) {
+                taxa = dada->second.taxa;
+                return responde(dada->second.codigo);
+            }
         }
         const QString texto = taxa.ParaTexto();
         const QString resposta = frmConversor().PedeTexto(QStringLiteral("Indique a Taxa de Iva"),
                                                           QStringLiteral("Iva Inexistente. Taxa ") + texto, texto);
-        if (!(NumeroInicial(resposta) > 0))
-            return QString();
+        if (!(NumeroInicial(resposta) > 0)) {
+            perguntadas.push_back(taxa);
+            return responde(QString(), true);
+        }
         // A typing slip must not end a long conversion: say so and ask again.
         const auto nova = Montante::DeTexto(resposta);
         if (!nova) {
@@ -79,6 +121,11 @@ QString ObtemCodigoIva(Ligacao &conn, Montante &taxa, const QString &compraVenda
                                     JanelaConversor::Icone::Exclamacao);
             continue;
         }
+        perguntadas.push_back(taxa);
+        // The rate asked about, confirmed: it stays, without a VAT table;
+        // asking again could only give the same answer.
+        if (*nova == taxa)
+            return responde(QString());
         taxa = *nova;
     }
 }

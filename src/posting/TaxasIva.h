@@ -14,5 +14,8 @@ Montante CalculaTaxaIva(const Montante &base, const Montante &valorIva, const QS
 // The code of the TabIva row of that side and rate. While none holds the
 // rate, the user is asked for another one ("Indique a Taxa de Iva"), and taxa
 // takes each rate typed; an answer not above 0 (or a cancelled box) gives up
-// with an empty code, an answer that is not a number asks again.
+// with an empty code, and so does the rate asked about typed back; an answer
+// that is not a number asks again. Within a conversion run (MemoriaExecucao)
+// each missing rate is asked once: its answer holds for the rest of the run,
+// and the report says how each was answered.
 QString ObtemCodigoIva(Ligacao &conn, Montante &taxa, const QString &compraVenda);

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <tuple>
 
 namespace {
@@ -223,6 +224,48 @@ TEST_F(ConverteDbfParaSqlTeste, FormatoDaTabelaDeStaging)
     EXPECT_NO_THROW(staging.Executa(QStringLiteral("insert into ZDCL01 (NOME) values (?)"), {QString(40, QLatin1Char('a'))}));
 }
 
+// A date field that holds no date keeps its row, without a date; the report
+// names the file, the record (deleted ones counted), the field and the value
+// as it stood. A blank date and one of zeros are the source's own "no date".
+TEST_F(ConverteDbfParaSqlTeste, DataInvalidaCopiadaVaziaENomeada)
+{
+    EscreveRequeridos();
+    const struct {
+        const char *valor; // the field's 8 bytes; nullptr: blank
+        const char *copiada;
+        bool nomeada;
+    } casos[] = {
+        {"20141332", "", true}, {"20140229", "", true}, {"2014  01", "", true}, {"ABCDEFGH", "", true},
+        {nullptr, "", false}, {"00000000", "", false}, {"20140228", "28/02/2014", false},
+    };
+    std::vector<LinhaTeste> linhas{{QStringLiteral("APAGADA"), QVariant(QByteArray("20141332"))}};
+    for (const auto &c : casos)
+        linhas.push_back({QStringLiteral("C"), c.valor ? QVariant(QByteArray(c.valor)) : QVariant()});
+    Escreve(QStringLiteral("ZdCl03.dbf"), {{"CODI", 'C', 10}, {"DATA", 'D', 8}}, linhas, OpcoesDbf{0x57, {0}});
+    Executa();
+    ASSERT_EQ(UltimaMensagem(), Fim);
+
+    AbreStaging();
+    Registos r;
+    r.Abre(staging, QStringLiteral("select DATA from ZDCL03 order by NumRegisto"));
+    QStringList copiadas, esperadas, nomeadas;
+    for (; !r.Fim(); r.MoveSeguinte())
+        copiadas << r.Valor(0).toString();
+    int registo = 1; // the deleted record is the first
+    for (const auto &c : casos) {
+        ++registo;
+        esperadas << QString::fromLatin1(c.copiada);
+        if (c.nomeada)
+            nomeadas << QStringLiteral("Data Inválida (copiada sem data)-> ZdCl03.dbf, registo %1, campo DATA: \"%2\"")
+                            .arg(registo)
+                            .arg(QString::fromLatin1(c.valor));
+    }
+    EXPECT_EQ(copiadas, esperadas);
+    QStringList relatorio = janela.LinhasRelatorio();
+    std::reverse(relatorio.begin(), relatorio.end());
+    EXPECT_EQ(relatorio, nomeadas);
+}
+
 // Field names that cannot name the staging table's columns are refused with
 // the file and the field, before anything of the file is copied; a memo field
 // gets no column, so its name does not matter.
@@ -295,6 +338,11 @@ TEST_F(ConverteDbfParaSqlTeste, LinhasDeProdutoPorIndice)
         {"Forn=? and Convertido='N' and Num3=? and Num1=? and Data=?", 4, "Forn_Convertido_Num1"},
         {"Convertido='N' and Num1=?", 1, "Num1_Num2_Num3"},
         {"Convertido='N' and Num1=? and Num2=? and Num3=? and Tipo=?", 4, "Num1_Num2_Num3"},
+        // A document's lines found by its date too.
+        {"Clie=? and Convertido='N' and Num3=? and Num2=? and Num1=? and Data=?", 5, "Clie_Convertido_Num3_Num2_Num1"},
+        {"Clie=? and Convertido='N' and Num1=? and Data=? and Num2=? and Num3=?", 5, "Clie_Convertido_Num3_Num2_Num1"},
+        {"Forn=? and Convertido='N' and Num1=? and Data=? and Num3=?", 4, "Forn_Convertido_Num1"},
+        {"Convertido='N' and Num1=? and Data=? and Num2=? and Num3=? and Tipo=?", 5, "Num1_Num2_Num3"},
         {"Clie=? and Convertido='N' and Num1=? and NumRegisto=?", 3, "PRIMARY KEY"},
     };
     for (const Consulta &c : consultas) {

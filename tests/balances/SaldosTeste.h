@@ -41,7 +41,7 @@ protected:
     // columns the opening balances read.
     void CriaTabelasStaging(const QString &prefixo)
     {
-        const QString comuns = QStringLiteral("  NumRegisto identity\n  CONVERTIDO varchar(1)\n  Codi varchar(16)\n");
+        const QString comuns = QStringLiteral("  NumRegisto identity\n  CONVERTIDO varchar(1)\n  Codi varchar(30)\n");
         QString mestre = prefixo + QStringLiteral("01\n") + comuns + QStringLiteral("  Nome varchar(40)\n");
         if (prefixo == QLatin1String("ZDPR"))
             mestre += QStringLiteral("  CMed money\n");

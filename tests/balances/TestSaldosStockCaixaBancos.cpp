@@ -272,7 +272,9 @@ INSTANTIATE_TEST_SUITE_P(
         CasoCaixaBanco{"conta que o destino nao tem", "ZdBc02", {"301", "101"}, {{"301", "1", "0"}, {"101", "2", "0"}},
                        {"01 101 SBD 00000008 2 D+"},
                        {"Saldo Inicial não Lançado-> Conta 301 do Banco 01 inexistente (ZdBc02 NumRegisto 1)"},
-                       "00000008"}));
+                       "00000008"},
+        CasoCaixaBanco{"conta com brancos a esquerda, como o mestre a guardou", "ZdBc02", {" 101"},
+                       {{" 101", "4", "0"}}, {"01 101 SBD 00000008 4 D+"}, {}, "00000008"}));
 
 // A bank posting that fails is reported by the posting routine; the section
 // goes on and the number stays used.

@@ -30,6 +30,14 @@ protected:
     Ligacao ligacao;
 };
 
+// The length of a text column, read from the catalogue over the ODBC path.
+TEST_F(MotorOdbc, TamanhoDasColunasDeTexto)
+{
+    ligacao.Executa(QStringLiteral("create table Clientes (NumRegisto integer primary key, Codigo varchar(10), Valor money)"));
+    EXPECT_EQ(ligacao.TamanhoTexto(QStringLiteral("Clientes"), QStringLiteral("codigo")), 10);
+    EXPECT_EQ(ligacao.TamanhoTexto(QStringLiteral("Clientes"), QStringLiteral("Valor")), 0);
+}
+
 TEST_F(MotorOdbc, AbreExecutaELe)
 {
     ASSERT_TRUE(ligacao.EstaAberta());

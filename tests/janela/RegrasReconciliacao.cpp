@@ -20,7 +20,7 @@ QString TipoNaoEncontrado(const QString &chave, const QString &numero)
 std::vector<RegraMovimentos> Todas()
 {
     std::vector<RegraMovimentos> r;
-    r.push_back({QStringLiteral("ZdCl03"), QStringLiteral("Codi='' or Data='' or Valo<=0"), [](Registos &l) {
+    r.push_back({QStringLiteral("ZdCl03"), QStringLiteral("Codi='' or Valo<=0"), [](Registos &l) {
                      const QString numero = Numero8(Texto(l, "Num1"));
                      return QStringList{
                          TipoNaoEncontrado(QStringLiteral("C") + (Texto(l, "Num3") + Texto(l, "Num2") + Texto(l, "Tipo")).toUpper(), numero),

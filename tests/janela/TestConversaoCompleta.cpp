@@ -4,6 +4,7 @@
 // tab; what became of every staging row; and the movement rows run again,
 // with the delete option, on a copy of the first run's result.
 #include "AplicacaoTeste.h"
+#include "Fotografia.h"
 #include "Reconciliacao.h"
 
 #include "EmpresaExemplo.h"
@@ -46,80 +47,11 @@ void CopiaPasta(const QString &origem, const QString &destino)
         ASSERT_TRUE(QFile::copy(QDir(origem).filePath(f), QDir(destino).filePath(f))) << f.toStdString();
 }
 
-// Every row of the target's movement tables, as text, sorted: the values
-// that a second conversion of the same rows must give again. Left out: the
-// row's identity and date and time of writing, the GUIDs, the numbers the target
-// itself gives (suppliers' and other creditors' documents, and the opening
-// documents, take the next number of their type, which a second run has
-// moved on; an opening supplier document repeats it in NumeroFor), and the prices a stock exit copies from the product (they are
-// the prices the product has when the line is posted, which the first run's
-// later entries have changed).
-using Fotografia = std::map<QString, QStringList>;
-
-Fotografia Fotografa(Ligacao &destino)
-{
-    QSet<QString> abertura;
-    {
-        Registos p;
-        p.Abre(destino, QStringLiteral("select TipoSICliD, TipoSICliC, TipoSIForD, TipoSIForC, TipoSIPro, TipoSICaiD, "
-                                       "TipoSICaiC, TipoSIBanD, TipoSIBanC from ParamGeral"));
-        for (int i = 0; !p.Fim() && i < p.NumeroCampos(); ++i)
-            abertura.insert(p.Valor(i).toString());
-    }
-    const QStringList sempre = {QStringLiteral("NumRegisto"), QStringLiteral("DataSys"), QStringLiteral("Hora")};
-    const std::map<QString, QStringList> semColunas = {
-        {QStringLiteral("MovProduto"), {QStringLiteral("Identifica"), QStringLiteral("UPCompra"), QStringLiteral("UPCusto"), QStringLiteral("PMCusto")}},
-        {QStringLiteral("HistoricoGuias"), {QStringLiteral("Identifica"), QStringLiteral("UPCompra"), QStringLiteral("UPCusto"), QStringLiteral("PMCusto")}},
-        {QStringLiteral("MovFornece"), {QStringLiteral("Numero")}},
-        {QStringLiteral("MovCliente"), {}},
-        {QStringLiteral("MovCaixa"), {}},
-        {QStringLiteral("MovBanco"), {}},
-        {QStringLiteral("Atribui"), {}},
-    };
-    Fotografia f;
-    for (const auto &[tabela, fora] : semColunas) {
-        QStringList &linhas = f[tabela];
-        Registos r;
-        r.Abre(destino, QStringLiteral("select * from ") + tabela);
-        for (; !r.Fim(); r.MoveSeguinte()) {
-            const QString tipo = r.TemCampo(QStringLiteral("Tipo")) ? r.Valor(QStringLiteral("Tipo")).toString() : QString();
-            const QString cliFor = r.TemCampo(QStringLiteral("CliFor")) ? r.Valor(QStringLiteral("CliFor")).toString() : QString();
-            QStringList valores;
-            for (int i = 0; i < r.NumeroCampos(); ++i) {
-                const QString nome = r.Campo(i).nome;
-                if (sempre.contains(nome, Qt::CaseInsensitive) || fora.contains(nome, Qt::CaseInsensitive))
-                    continue;
-                const bool numeroDado = (nome.compare(QLatin1String("Numero"), Qt::CaseInsensitive) == 0
-                                         && (abertura.contains(tipo) || cliFor == QLatin1String("F")))
-                                        || (nome == QLatin1String("NumeroFor") && abertura.contains(tipo))
-                                        || ((nome == QLatin1String("Num0") || nome == QLatin1String("Num1"))
-                                            && tabela == QLatin1String("Atribui") && cliFor == QLatin1String("F"));
-                valores << nome + QLatin1Char('=') + (numeroDado ? QString() : r.Valor(i).toString());
-            }
-            linhas << valores.join(QLatin1Char('|'));
-        }
-        std::sort(linhas.begin(), linhas.end());
-    }
-    return f;
-}
-
 // What the reconciliation found, for the test's log.
 void Diz(const QString &tabela, const Reconciliacao &r)
 {
     std::printf("%s: %d, converted %d, named %d, left out %d, lost %d\n", qPrintable(tabela), r.total, r.convertidas,
                 r.nomeadas, r.deixadas, static_cast<int>(r.perdidas.size()));
-}
-
-QStringList Diferenca(const QStringList &a, const QStringList &b)
-{
-    QStringList r;
-    std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(r));
-    return r;
-}
-
-QString Amostra(const QStringList &linhas)
-{
-    return linhas.mid(0, 5).join(QLatin1Char('\n'));
 }
 
 // What the reconciliation finds lost today, none named by the report: a row

@@ -91,6 +91,16 @@ TEST_F(BancosCaixasPagaComo, BancosColidemMasCadaLinhaTemASuaConta)
     EXPECT_EQ(janela.cursorEspera, 0);
 }
 
+// An account whose code begins with blanks is kept without them, as the
+// bank movements and the opening balance look it up; apostrophes stay.
+TEST_F(BancosCaixasPagaComo, ContaSemOsBrancosDaOrigem)
+{
+    Banco(QStringLiteral(" 101"));
+    Banco(QStringLiteral("  O'12"));
+    Converte(QStringLiteral("Bancos"));
+    EXPECT_EQ(Contas(), (QStringList{QStringLiteral("01|101"), QStringLiteral("12|O'12")}));
+}
+
 struct CasoBanco {
     std::map<QString, QString> origem;
     QString bancoDescricao, bancoObserva, contaObserva, nib;

@@ -19,13 +19,13 @@ protected:
         TamCodFornece = 0;
         CriaStaging();
         CriaTabelaStaging(QStringLiteral(
-            "ZDPR01\n  NumRegisto identity\n  CONVERTIDO varchar(1)\n  Codi varchar(20)\n  Nome varchar(40)\n"
-            "  Refe varchar(20)\n  Grup varchar(3)\n  SubG varchar(3)\n  Forn varchar(10)\n  Comp money\n  Cust money\n"
+            "ZDPR01\n  NumRegisto identity\n  CONVERTIDO varchar(1)\n  Codi varchar(250)\n  Nome varchar(40)\n"
+            "  Refe varchar(20)\n  Grup varchar(3)\n  SubG varchar(3)\n  Forn varchar(20)\n  Comp money\n  Cust money\n"
             "  CMed money\n  UniC varchar(10)\n  UniV varchar(10)\n  Vend1 money\n  Vend2 money\n  Vend3 money\n"
             "  Vend4 money\n  Marg1 money\n  Marg2 money\n  Marg3 money\n  Marg4 money\n  TTiva varchar(10)\n"
             "  CalMg money\n  SMax money\n  SMin money\n  SEco money\n  TDesc varchar(3)\n"));
         CriaTabelaStaging(QStringLiteral(
-            "ZDFR01\n  NumRegisto identity\n  CONVERTIDO varchar(1)\n  Codi varchar(10)\n  Nome varchar(40)\n  TIVA varchar(3)\n"));
+            "ZDFR01\n  NumRegisto identity\n  CONVERTIDO varchar(1)\n  Codi varchar(20)\n  Nome varchar(40)\n  TIVA varchar(3)\n"));
         CriaTabelaStaging(QStringLiteral(
             "ZDTB09\n  NumRegisto identity\n  CONVERTIDO varchar(1)\n  Codi varchar(3)\n  Descr varchar(30)\n"
             "  Taxa1 money\n  Taxa2 money\n  Taxa3 money\n  Taxa4 money\n"));
@@ -345,6 +345,45 @@ TEST_F(ProdutosTeste, CodigoLongoAumentaALargura)
               QStringLiteral("00000000000000009"));
     EXPECT_EQ(TamCodProduto, 17);
     EXPECT_EQ(TamCodFornece, 0);
+}
+
+// A code longer than the column it goes into (the product's Codigo, its
+// supplier's ForneceExterno) is named and its product left out; it widens no
+// code after it, while a code that fits still raises the width.
+TEST_F(ProdutosTeste, CodigoMaiorQueAColunaNomeadoSemAlargar)
+{
+    DefineParametros(1, 1);
+    Mercado(QStringLiteral("M1"), 0);
+    Fornecedor(QStringLiteral("F1"), QStringLiteral("M1"));
+    Fornecedor(QStringLiteral("12345678901"), QStringLiteral("M1"));
+    const QString enorme(250, QLatin1Char('P'));
+    Produto(QStringLiteral("123"));
+    Produto(enorme, {{QStringLiteral("Nome"), QStringLiteral("Enorme")}});
+    Produto(QStringLiteral("ABCDEFGHIJ12345678901"), {{QStringLiteral("Nome"), QStringLiteral("Longo")}});
+    Produto(QStringLiteral("9"));
+    Produto(QStringLiteral("77"), {{QStringLiteral("Forn"), QStringLiteral("1234567890123456")}});
+    Produto(QStringLiteral("ABCDEFGHIJ1234567"));
+    Produto(QStringLiteral("8"), {{QStringLiteral("Forn"), QStringLiteral("12345678901")}});
+
+    Converte();
+
+    QStringList codigos;
+    Registos r;
+    r.Abre(destino, QStringLiteral("select Codigo, ForneceExterno from Produtos order by NumRegisto"));
+    for (; !r.Fim(); r.MoveSeguinte())
+        codigos << r.Valor(0).toString() + QLatin1Char('/') + r.Valor(1).toString();
+    EXPECT_EQ(codigos, (QStringList{QStringLiteral("000000000000123/00000000F1"), QStringLiteral("000000000000009/00000000F1"),
+                                    QStringLiteral("ABCDEFGHIJ1234567/00000000F1"),
+                                    QStringLiteral("00000000000000008/12345678901")}));
+    EXPECT_EQ(TamCodProduto, 17);
+    EXPECT_EQ(TamCodFornece, 11);
+    EXPECT_EQ(janela.LinhasRelatorio(),
+              (QStringList{QStringLiteral("Código com mais de 15 caracteres (Produtos.ForneceExterno)-> 1234567890123456 "
+                                          "(ZdPr01, NumRegisto 5)"),
+                           QStringLiteral("Código com mais de 20 caracteres (Produtos.Codigo)-> ABCDEFGHIJ12345678901 "
+                                          "(ZdPr01, NumRegisto 3)"),
+                           QStringLiteral("Código com mais de 20 caracteres (Produtos.Codigo)-> ") + enorme
+                               + QStringLiteral(" (ZdPr01, NumRegisto 2)")})); // newest first
 }
 
 struct CasoLarguras {

@@ -28,7 +28,7 @@ protected:
         ServidorTeste::SetUp();
         CriaStaging();
         const QString comuns = QStringLiteral(
-            "  NumRegisto identity\n  CONVERTIDO varchar(1)\n  Codi varchar(12)\n  Nome varchar(40)\n"
+            "  NumRegisto identity\n  CONVERTIDO varchar(1)\n  Codi varchar(30)\n  Nome varchar(40)\n"
             "  Conh varchar(40)\n  TZona varchar(5)\n  Mora varchar(40)\n  Loca varchar(40)\n  NCon varchar(15)\n"
             "  Telf varchar(15)\n  Telm varchar(15)\n  TFax varchar(15)\n  TFPag varchar(3)\n  TPraz varchar(3)\n"
             "  Emai varchar(40)\n  Obse1 varchar(60)\n  Obse2 varchar(60)\n  Obse3 varchar(60)\n");
@@ -172,6 +172,43 @@ TEST_F(TesteTerceiros, CodigoLongoAlargaALarguraParaOsSeguintes)
               (QStringList{QStringLiteral("0000000007"), QStringLiteral("00000000OC7"), QStringLiteral("OC123456789")}));
     EXPECT_EQ(TamCodFornece, 11);
     EXPECT_EQ(TamCodCliente, 12);
+}
+
+// A code longer than the target's Codigo is named and its party left out,
+// and no code after it is filled to its length; one that fits keeps the rule.
+TEST_F(TesteTerceiros, CodigoMaiorQueAColunaNomeadoSemAlargar)
+{
+    struct Caso {
+        const char *chave, *tabela;
+        int16_t *largura;
+        std::vector<const char *> codis;
+        std::vector<const char *> codigos; // in the target, in order
+        int16_t larguraDepois;
+        std::vector<const char *> relatorio;
+    };
+    const Caso casos[] = {
+        {"Clientes", "ZDCL01", &TamCodCliente, {"123456789012345678901", "5", "12345678901", "6"},
+         {"00000000006", "0000000005", "12345678901"}, 11,
+         {"Código com mais de 20 caracteres (Clientes.Codigo)-> 123456789012345678901 (ZdCl01, NumRegisto 1)"}},
+        {"ForneceOC", "ZDOC01", &TamCodFornece, {"1234567890123456789", "7"}, {"0000000OC7"}, 10,
+         {"Código com mais de 20 caracteres (Fornece.Codigo)-> OC1234567890123456789 (ZdOc01, NumRegisto 1)"}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.chave);
+        janela.relatorio.clear();
+        TamCodCliente = TamCodFornece = 10;
+        for (const char *codi : c.codis)
+            InsereOrigem(QLatin1String(c.tabela), QLatin1String(codi));
+        Converte(QLatin1String(c.chave));
+        QStringList esperados, relatorio;
+        for (const char *codigo : c.codigos)
+            esperados << QLatin1String(codigo);
+        for (const char *linha : c.relatorio)
+            relatorio << QString::fromUtf8(linha);
+        EXPECT_EQ(Codigos(Destino(QString::fromLatin1(c.chave).toUpper())), esperados);
+        EXPECT_EQ(*c.largura, c.larguraDepois);
+        EXPECT_EQ(janela.LinhasRelatorio().join(QLatin1Char('\n')).toStdString(), relatorio.join(QLatin1Char('\n')).toStdString());
+    }
 }
 
 TEST_F(TesteTerceiros, OutrosCredoresComCodigoOCNoGrupo002)

@@ -131,13 +131,15 @@ TEST_F(GuiasRemessa, GuiaInterrompidaNoDocumentoFicaPorConverterInteira)
 
 TEST_F(GuiasRemessa, DatasVaziaEInvalida)
 {
+    // Without a date the note has no year to be numbered in: named, and
+    // left for its date to be mended.
     Guia semData;
     semData.data = QString();
     const int32_t n = InsereGuia(semData);
     Converte(U("MovProduto_Guias"));
-    EXPECT_EQ(Convertido(U("ZDPR10"), n), U("S"));
-    ComparaColunas(PrimeiraLinha(destino, QStringLiteral("select * from MovCliente where Tipo='GR+'")),
-                   {{"Data", ""}, {"Ano", ""}, {"DataVenc", ""}}, "sem data");
+    EXPECT_EQ(Convertido(U("ZDPR10"), n), U("N"));
+    EXPECT_EQ(Conta(destino, QStringLiteral("MovCliente"), QStringLiteral("Tipo='GR+'")), 0);
+    EXPECT_EQ(janela.relatorio, U("Documento sem Data-> 7 nº 00000077 (ZdPr10, NumRegisto %1)\r\n").arg(n));
 
     Guia invalida;
     invalida.num1 = U("78");

@@ -255,8 +255,9 @@ TEST_F(MovClientes, FiltroContagemEOrdemDasDatas)
     Converte();
 
     EXPECT_EQ(janela.maximo, 9);
-    EXPECT_EQ(janela.valor, 3);
-    EXPECT_TRUE(janela.relatorio.isEmpty());
+    // The row without a date is read, named and left for its date to be mended.
+    EXPECT_EQ(janela.valor, 4);
+    EXPECT_EQ(LinhasRelatorio(), QStringList{QStringLiteral("Documento sem Data-> 1 nº 00000003 (ZdCl03, NumRegisto 3)")});
     EXPECT_EQ(Coluna(destino, QStringLiteral("select Numero from MovCliente order by NumRegisto")),
               (QStringList{QStringLiteral("00000010"), QStringLiteral("00000007"), QStringLiteral("00000001")}));
 }

@@ -132,20 +132,22 @@ TEST_F(MovProdutosDirectos, TipoQueNaoSeCorrigeERelatadoUmaVez)
 
 // The first row met of a document posts all its lines still unconverted,
 // under its own date and number; the later rows show their status line and
-// post nothing.
+// post nothing. A line of the number on another date is another document.
 TEST_F(MovProdutosDirectos, PrimeiraLinhaLancaODocumento)
 {
     InsereTipoComChave(destino, QStringLiteral("TFV"), QStringLiteral("P1TFD"), QStringLiteral("ST"), QStringLiteral("NA"),
                        QStringLiteral("S-"));
-    const char *datas[] = {"02/04/2005", "10/03/2005", "15/03/2005"};
+    const char *datas[] = {"02/04/2005", "10/03/2005", "10/03/2005"};
     for (const char *data : datas)
         InsereLinhaProduto(staging, Linha("123", "TF", "1", "D", data));
 
     Converte();
 
-    EXPECT_EQ(Movimentos(), QStringList(3, QStringLiteral("TFV|00000123|2005-03-10|2005|ST|S-|-1||")));
+    EXPECT_EQ(Movimentos(), (QStringList{QStringLiteral("TFV|00000123|2005-03-10|2005|ST|S-|-1||"),
+                                         QStringLiteral("TFV|00000123|2005-03-10|2005|ST|S-|-1||"),
+                                         QStringLiteral("TFV|00000123|2005-04-02|2005|ST|S-|-1||")}));
     EXPECT_EQ(Conta(staging, QStringLiteral("ZDPR03"), QStringLiteral("Convertido='S'")), 3);
-    for (const char *data : {"2005-03-10", "2005-03-15", "2005-04-02"})
+    for (const char *data : {"2005-03-10", "2005-04-02"})
         EXPECT_TRUE(janela.estados.contains(QStringLiteral("\r\nMovimentos de Produtos -> TFV // %1 // 00000123   [Linha 123]  ")
                                                 .arg(QLatin1String(data))))
             << data;
@@ -217,15 +219,19 @@ TEST_F(MovProdutosDirectos, LinhasQueOutrasPassagensTomam)
     EXPECT_EQ(Conta(staging, QStringLiteral("ZDPR03"), QStringLiteral("Convertido='S'")), 1);
 }
 
-// An empty date posts the document without one; a date that is no date ends
-// the command naming the line.
+// A line without a date is named and left unconverted (it has no year, and
+// no document to be found by); a date that is no date ends the command naming
+// the line.
 TEST_F(MovProdutosDirectos, DataVaziaOuInvalida)
 {
     InsereTipoComChave(destino, QStringLiteral("DTV"), QStringLiteral("P1DTD"), QStringLiteral("ST"), QStringLiteral("NA"),
                        QStringLiteral("E+"));
-    InsereLinhaProduto(staging, Linha("1", "DT", "1", "D", ""));
+    const int32_t semData = InsereLinhaProduto(staging, Linha("1", "DT", "1", "D", ""));
     Converte();
-    EXPECT_EQ(Movimentos(), QStringList{QStringLiteral("DTV|00000001|||ST|E+|1||")});
+    EXPECT_TRUE(Movimentos().isEmpty());
+    EXPECT_EQ(Convertido(QStringLiteral("ZDPR03"), semData), QStringLiteral("N"));
+    EXPECT_EQ(LinhasRelatorio(), QStringList{QStringLiteral("Movimento de Produtos sem Data-> Linha 1 nº 1 (ZdPr03, NumRegisto %1)")
+                                                 .arg(semData)});
 
     const int32_t n = InsereLinhaProduto(staging, Linha("2", "DT", "1", "D", "31/02/2005"));
     EXPECT_EQ(ErroDe([&] { Converte(); }),

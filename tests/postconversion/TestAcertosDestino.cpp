@@ -192,6 +192,34 @@ TEST_F(GuiasRemessaTeste, GuiaEmPartePorNumerarContinuaDepoisDoMaiorNumero)
               QStringList({QStringLiteral("00000003"), QStringLiteral("00000002"), QStringLiteral("00000004")}));
 }
 
+// A line and its history copy are numbered as one: when the copy's number
+// is refused, the line keeps its empty number too, and a later run numbers
+// both; the lines numbered before the refusal stay numbered.
+TEST_F(GuiasRemessaTeste, LinhaECopiaNumeradasJuntas)
+{
+    CriaTipoGR();
+    const int64_t primeira = Linha(QStringLiteral("00000001"), QStringLiteral("2014-02-01"));
+    const int64_t recusada = Linha(QStringLiteral("00000001"), QStringLiteral("2014-02-01"));
+    destino.Executa(QStringLiteral("create trigger Recusa before update on HistoricoGuias when new.NumOrdemGuias='00000002' "
+                                   "begin select raise(abort, 'copia recusada'); end"));
+    destino.ConfirmaGrupo();
+
+    ReordenaGuiasRemessa();
+
+    ASSERT_EQ(janela.mensagens.size(), 1u);
+    EXPECT_EQ(janela.mensagens[0].icone, JanelaConversor::Icone::Erro);
+    EXPECT_EQ(Numero(primeira), QStringLiteral("00000001"));
+    EXPECT_EQ(NumerosCopias(primeira), QStringList{QStringLiteral("00000001")});
+    EXPECT_EQ(Numero(recusada), QStringLiteral(""));
+    EXPECT_EQ(NumerosCopias(recusada), QStringList{QStringLiteral("")});
+
+    destino.Executa(QStringLiteral("drop trigger Recusa"));
+    destino.ConfirmaGrupo();
+    ReordenaGuiasRemessa();
+    EXPECT_EQ(Numero(recusada), QStringLiteral("00000002"));
+    EXPECT_EQ(NumerosCopias(recusada), QStringList{QStringLiteral("00000002")});
+}
+
 TEST_F(GuiasRemessaTeste, SemLinhasMarcaOTipoEAcaba)
 {
     CriaTipoGR();

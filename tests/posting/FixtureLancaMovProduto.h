@@ -20,7 +20,7 @@ struct ArgumentosMovProduto {
     QString terceiro = QStringLiteral("C1");
     QString cliFor = QStringLiteral("C");
     QString num1 = QStringLiteral("1"), num2, num3;
-    QString dataOrigem = QStringLiteral("20/03/2014");
+    QString dataOrigem = QStringLiteral("15/03/2014"); // the lines' own (LinhaZdPr03)
     QString codigoOrigem = QStringLiteral("C1");
     QString aplic = QStringLiteral("ST");
     QString afectaCli = QStringLiteral("NA"), afectaFor = QStringLiteral("NA"), afectaStk = QStringLiteral("NA");

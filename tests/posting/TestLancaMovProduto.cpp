@@ -90,9 +90,10 @@ TEST_F(LancaMovProdutoTeste, ColunasDaLinha)
     l.uniD = QStringLiteral(" Kilos");
     l.vend = 123;
     l.iva = 23;
-    l.data = QStringLiteral("01/02/2013"); // not used: the document's date
+    l.data = QStringLiteral("01/02/2013"); // the document's, as stored: the row takes the date given
     InsereLinhaZdPr03(staging, l);
     ArgumentosMovProduto a;
+    a.dataOrigem = l.data;
     a.aplic = QStringLiteral("CL");
     a.afectaCli = QStringLiteral("D+");
     Lanca(a);
@@ -184,6 +185,7 @@ TEST_F(LancaMovProdutoTeste, LinhasDeObra)
         a.tipo = QStringLiteral("C07");
         a.num1 = a.numero = l.num1;
         a.num3 = l.num3;
+        a.dataOrigem = l.data;
         a.aplic = QStringLiteral("FC");
         Lanca(a);
 
@@ -317,6 +319,7 @@ TEST_F(LancaMovProdutoTeste, MovimentoStockComplementar)
         janela.produtoSubstituto.clear();
         ArgumentosMovProduto a;
         a.num1 = a.numero = l.num1;
+        a.dataOrigem = l.data;
         a.aplic = QString::fromLatin1(c.aplic);
         a.tipo = QString::fromLatin1(c.tipo);
         a.afectaCli = QStringLiteral("D+");
@@ -465,7 +468,8 @@ TEST_F(LancaMovProdutoTeste, SaidaLevaOsPrecosDaEntradaAnterior)
 }
 
 // A stock entry without quantity has no unit cost to spread: the price
-// stands for it, the line is posted and named in the report.
+// stands for it on the line, which is posted and named in the report; the
+// product's prices stay as they were.
 TEST_F(LancaMovProdutoTeste, EntradaComQuantidadeZero)
 {
     LinhaZdPr03 l = Linha();
@@ -487,11 +491,40 @@ TEST_F(LancaMovProdutoTeste, EntradaComQuantidadeZero)
         EXPECT_EQ(M(r["UPCusto"]), Dinheiro("12.5"));
         EXPECT_EQ(M(r["PMCusto"]), Dinheiro("12.5"));
     }
-    EXPECT_EQ(M(Produto(QStringLiteral("P1"))["PrecoMedioCusto"]), Dinheiro("12.5"));
+    for (const char *preco : {"UltPrecoCompra", "UltPrecoCusto", "PrecoMedioCusto"})
+        EXPECT_TRUE(Produto(QStringLiteral("P1"))[QLatin1String(preco)].isNull()) << preco;
     EXPECT_EQ(Convertidos(), QStringLiteral("S"));
     EXPECT_EQ(janela.LinhasRelatorio(),
               QStringList{U("Entrada de Stock com Quantidade 0 (Custo = Preço)-> P1 - Oferta (ZdPr03 nº ")
                           + QString::number(n) + QLatin1Char(')')});
+}
+
+// An entry of nothing between an entry and an exit: the exit copies the
+// prices the first entry left, not the empty entry's price.
+TEST_F(LancaMovProdutoTeste, EntradaSemQuantidadeNaoMudaOsPrecosDoProduto)
+{
+    const struct {
+        const char *num1;
+        int quan;
+        const char *preco, *afectaStk;
+    } linhas[] = {{"1", 4, "3", "E+"}, {"2", 0, "12.5", "E+"}, {"3", 1, "0", "S-"}};
+    for (const auto &l : linhas) {
+        LinhaZdPr03 linha = Linha();
+        linha.num1 = QLatin1String(l.num1);
+        linha.quan = l.quan;
+        linha.pUni = Dinheiro(l.preco);
+        InsereLinhaZdPr03(staging, linha);
+        ArgumentosMovProduto a;
+        a.num1 = a.numero = QLatin1String(l.num1);
+        a.afectaStk = QLatin1String(l.afectaStk);
+        Lanca(a);
+    }
+    const auto saida = LinhasDoNumero(QStringLiteral("3"));
+    ASSERT_EQ(saida.size(), 1u);
+    for (const char *preco : {"UPCompra", "UPCusto", "PMCusto"})
+        EXPECT_EQ(M(saida[0][QLatin1String(preco)]), Montante(3)) << preco;
+    for (const char *preco : {"UltPrecoCompra", "UltPrecoCusto", "PrecoMedioCusto"})
+        EXPECT_EQ(M(Produto(QStringLiteral("P1"))[QLatin1String(preco)]), Montante(3)) << preco;
 }
 
 } // namespace

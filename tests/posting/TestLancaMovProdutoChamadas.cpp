@@ -237,6 +237,7 @@ TEST_F(LancaMovProdutoTeste, UmaLinhaDatadaPelaPropria)
     a.afectaStk = QStringLiteral("S+");
     a.dataDaLinha = a.soUmaLinha = true;
     a.numRegisto = n;
+    a.dataOrigem = QStringLiteral("28/02/2013"); // the line's own, as the leftover pass gives it
     Lanca(a);
     auto linhas = Linhas();
     ASSERT_EQ(linhas.size(), 1u);
@@ -246,6 +247,7 @@ TEST_F(LancaMovProdutoTeste, UmaLinhaDatadaPelaPropria)
 
     // A line without a date takes the date handed over.
     a.numRegisto = semData;
+    a.dataOrigem = l.data;
     Lanca(a);
     linhas = Linhas();
     ASSERT_EQ(linhas.size(), 2u);
@@ -336,15 +338,17 @@ TEST_F(LancaMovProdutoTeste, RegistadoNaSeccao)
 // An error names its line; inside a unit nothing of the document stays.
 TEST_F(LancaMovProdutoTeste, ErroNomeiaALinhaEDesfazAUnidade)
 {
+    // Of one document: a line dated by the document, then a works line, which
+    // is dated by its own date, that is none.
     LinhaZdPr03 l = Linha();
-    l.num3 = QStringLiteral("9006");
     l.pUni = 5;
-    InsereLinhaZdPr03(staging, l);
     l.data = QStringLiteral("31/02/2014");
+    InsereLinhaZdPr03(staging, l);
+    l.num3 = QStringLiteral("9006");
     const int32_t ma = InsereLinhaZdPr03(staging, l);
     const auto lanca = [&] {
         ArgumentosMovProduto a;
-        a.num3 = l.num3;
+        a.dataOrigem = l.data;
         a.afectaStk = QStringLiteral("E+");
         Lanca(a);
     };

@@ -1,8 +1,10 @@
 #include "db/ErroBD.h"
 #include "db/Ligacao.h"
+#include "posting/MemoriaExecucao.h"
 #include "posting/TaxasIva.h"
 #include "support/ServidorTeste.h"
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -123,6 +125,7 @@ TEST_F(ObtemCodigoIvaTeste, ProcuraOuPerguntaATaxa)
          {"Iva Inexistente. Taxa 17", "Iva Inexistente. Taxa 17"}, 1},
         {"virgula decimal pergunta outra vez", "17", "V", {"6,5", ""}, "", "17",
          {"Iva Inexistente. Taxa 17", "Iva Inexistente. Taxa 17"}, 1},
+        {"a taxa perguntada respondida fica sem tabela", "17", "V", {"17"}, "", "17", {"Iva Inexistente. Taxa 17"}, 0},
     };
     for (const auto &c : casos) {
         janela.mensagens.clear();
@@ -151,6 +154,63 @@ TEST_F(ObtemCodigoIvaTeste, ProcuraOuPerguntaATaxa)
         EXPECT_EQ(janela.textosPropostos, propostas) << c.nome; // the rate asked about is the proposed answer
         EXPECT_EQ(avisos.size(), c.avisos) << c.nome;
         EXPECT_TRUE(janela.textosPedidos.empty()) << c.nome << ": answers left unasked";
+    }
+}
+
+// Within a conversion run each missing rate is asked once: the answer holds
+// for the rest of the run, whatever it was (a rate, giving up, the same rate),
+// and the report says how each rate was answered. A new run asks again; a
+// call outside a run remembers nothing.
+TEST_F(ObtemCodigoIvaTeste, UmaPerguntaPorTaxaEmFaltaEExecucao)
+{
+    struct Passo {
+        int execucao; // 0: outside a run
+        const char *taxa, *lado;
+        std::vector<const char *> respostas;
+        const char *codigo, *taxaDepois;
+        int perguntas;
+        std::vector<const char *> relatorio; // lines this call adds
+    };
+    const char *fim = " no resto da conversão";
+    const Passo passos[] = {
+        {1, "17", "V", {"23"}, "03", "23", 1, {"Taxa de Iva Inexistente 17 (Vendas)-> respondida 23, Tabela de Iva 03"}},
+        {1, "17", "V", {}, "03", "23", 0, {}},
+        {1, "23", "V", {}, "03", "23", 0, {}},
+        {1, "17", "C", {""}, "", "17", 1, {"Taxa de Iva Inexistente 17 (Compras)-> sem resposta, sem Tabela de Iva"}},
+        {1, "17", "C", {}, "", "17", 0, {}},
+        {1, "19", "V", {"19"}, "", "19", 1, {"Taxa de Iva Inexistente 19 (Vendas)-> mantida 19, sem Tabela de Iva"}},
+        {1, "21", "V", {"22", "13"}, "02", "13", 2,
+         {"Taxa de Iva Inexistente 21 (Vendas)-> respondida 13, Tabela de Iva 02",
+          "Taxa de Iva Inexistente 22 (Vendas)-> respondida 13, Tabela de Iva 02"}},
+        {1, "22", "V", {}, "02", "13", 0, {}},
+        {2, "17", "V", {"6"}, "01", "6", 1, {"Taxa de Iva Inexistente 17 (Vendas)-> respondida 6, Tabela de Iva 01"}},
+        {0, "17", "V", {"23"}, "03", "23", 1, {}},
+        {0, "17", "V", {"23"}, "03", "23", 1, {}},
+    };
+    std::unique_ptr<MemoriaExecucao> execucao;
+    int actual = -1;
+    for (const Passo &p : passos) {
+        const QString nome = QStringLiteral("%1 %2 (run %3)").arg(U(p.taxa), U(p.lado)).arg(p.execucao);
+        SCOPED_TRACE(nome.toStdString());
+        if (p.execucao != actual) {
+            execucao.reset();
+            if (p.execucao > 0)
+                execucao = std::make_unique<MemoriaExecucao>();
+            actual = p.execucao;
+        }
+        janela.mensagens.clear();
+        janela.relatorio.clear();
+        for (const char *r : p.respostas)
+            janela.textosPedidos.push_back(U(r));
+        Montante taxa = M(p.taxa);
+        EXPECT_EQ(ObtemCodigoIva(destino, taxa, U(p.lado)), U(p.codigo));
+        EXPECT_EQ(taxa, M(p.taxaDepois));
+        EXPECT_EQ(static_cast<int>(janela.mensagens.size()), p.perguntas);
+        EXPECT_TRUE(janela.textosPedidos.empty());
+        QStringList relatorio;
+        for (const char *l : p.relatorio)
+            relatorio.prepend(U(l) + U(fim)); // the newest on top
+        EXPECT_EQ(janela.LinhasRelatorio(), relatorio);
     }
 }
 

@@ -7,11 +7,11 @@
 
 #include <string_view>
 
-void CriaTabelasAtribuicao(Ligacao &staging)
+void CriaTabelasAtribuicao(Ligacao &staging, int tamanhoCodi)
 {
     std::vector<CampoDbf> campos;
     for (const auto &[nome, tamanho] : std::initializer_list<std::pair<const char *, int>>{
-             {"CODI", 12}, {"NUM1D", 10}, {"NUM2D", 2}, {"NUM3D", 4}, {"NUM1C", 10}, {"NUM2C", 2}, {"NUM3C", 4},
+             {"CODI", tamanhoCodi}, {"NUM1D", 10}, {"NUM2D", 2}, {"NUM3D", 4}, {"NUM1C", 10}, {"NUM2C", 2}, {"NUM3C", 4},
              {"DATA", 8}, {"DESCD", 30}, {"DESCC", 30}})
         campos.push_back({QString::fromLatin1(nome), std::string_view(nome) == "DATA" ? 'D' : 'C', tamanho});
     campos.push_back({QStringLiteral("VALO"), 'N', 12, 2});

@@ -8,8 +8,9 @@ class Ligacao;
 // Fixture rows for the allocations: the staging allocation tables and the
 // converted documents the allocations link.
 
-// ZdCl04, ZdFr04 and ZdOc04 as the staging copy makes them.
-void CriaTabelasAtribuicao(Ligacao &staging);
+// ZdCl04, ZdFr04 and ZdOc04 as the staging copy makes them, the party code
+// as wide as the sample's field or as given.
+void CriaTabelasAtribuicao(Ligacao &staging, int tamanhoCodi = 12);
 
 struct LinhaAtribuicao {
     QString codi = QStringLiteral("7");

@@ -43,8 +43,8 @@ int32_t InsereCabecalho(Ligacao &staging, const QString &tabela, const Cabecalho
 
 } // namespace
 
-void CriaZdCl03(Ligacao &staging) { CriaCabecalhos(staging, QStringLiteral("ZDCL03"), 12, true); }
-void CriaZdFr03(Ligacao &staging) { CriaCabecalhos(staging, QStringLiteral("ZDFR03"), 10, false); }
+void CriaZdCl03(Ligacao &staging, int tamanhoCodi) { CriaCabecalhos(staging, QStringLiteral("ZDCL03"), tamanhoCodi, true); }
+void CriaZdFr03(Ligacao &staging, int tamanhoCodi) { CriaCabecalhos(staging, QStringLiteral("ZDFR03"), tamanhoCodi, false); }
 void CriaZdOc03(Ligacao &staging) { CriaCabecalhos(staging, QStringLiteral("ZDOC03"), 10, false); }
 
 int32_t InsereDocumentoFornecedor(Ligacao &staging, const QString &tabela, const DocumentoFornecedorOrigem &d)
@@ -63,10 +63,12 @@ int32_t InsereDocumentoCliente(Ligacao &staging, const DocumentoCliente &d)
                            {d.convertido, d.codi, d.num1, d.num2, d.num3});
 }
 
-void CriaZdPr03DaCopia(Ligacao &staging)
+void CriaZdPr03DaCopia(Ligacao &staging, int tamanhoCodigos)
 {
-    std::vector<CampoCopia> campos{{"CLIE", 'C', 12}, {"FORN", 'C', 10}, {"NUM1", 'C', 10}, {"NUM2", 'C', 2},
-                                   {"NUM3", 'C', 4},  {"TIPO", 'C', 1},  {"CODI", 'C', 16}, {"NOME", 'C', 40},
+    auto largura = [tamanhoCodigos](int sample) { return tamanhoCodigos > 0 ? tamanhoCodigos : sample; };
+    std::vector<CampoCopia> campos{{"CLIE", 'C', largura(12)}, {"FORN", 'C', largura(10)}, {"NUM1", 'C', 10},
+                                   {"NUM2", 'C', 2}, {"NUM3", 'C', 4}, {"TIPO", 'C', 1}, {"CODI", 'C', largura(16)},
+                                   {"NOME", 'C', 40},
                                    {"DESC", 'C', 30}, {"DATA", 'D', 8},  {"UNID", 'C', 4},  {"VEND", 'C', 3}};
     for (const char *nome : {"PUNI", "VALO", "QUAN", "DESC1", "DESC2", "DESC3", "IVA", "DESP", "TPRO"})
         campos.push_back({nome, 'N', 12, 4});

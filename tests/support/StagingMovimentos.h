@@ -9,10 +9,13 @@ class Ligacao;
 // The movement files of the staging database as the staging copy makes them
 // (columns as dBase gives them, index included), and rows for them.
 
-void CriaZdCl03(Ligacao &staging);
+// The party code as wide as the sample's field, or as given (a wider dBase
+// field makes a wider column).
+void CriaZdCl03(Ligacao &staging, int tamanhoCodi = 12);
 // ZdPr03 made from the dBase fields by the copy itself (LinhasProduto.h's
-// CriaZdPr03 writes the table's definition by hand).
-void CriaZdPr03DaCopia(Ligacao &staging);
+// CriaZdPr03 writes the table's definition by hand); tamanhoCodigos above 0
+// widens the client, supplier and product codes to it.
+void CriaZdPr03DaCopia(Ligacao &staging, int tamanhoCodigos = 0);
 
 // The columns a client's and a supplier's or other creditor's document
 // header share; amounts as text ("12.5").
@@ -46,7 +49,7 @@ struct DocumentoCliente : CabecalhoOrigem {
 int32_t InsereDocumentoCliente(Ligacao &staging, const DocumentoCliente &d);
 
 // ZdFr03 and ZdOc03: the supplier and other-creditor document headers.
-void CriaZdFr03(Ligacao &staging);
+void CriaZdFr03(Ligacao &staging, int tamanhoCodi = 10);
 void CriaZdOc03(Ligacao &staging);
 
 // A supplier (ZdFr03) or other-creditor (ZdOc03) document header. A null

@@ -1,0 +1,22 @@
+#include "posting/MemoriaExecucao.h"
+
+namespace {
+
+MemoriaExecucao *actual = nullptr;
+
+} // namespace
+
+MemoriaExecucao::MemoriaExecucao() : anterior_(actual)
+{
+    actual = this;
+}
+
+MemoriaExecucao::~MemoriaExecucao()
+{
+    actual = anterior_;
+}
+
+MemoriaExecucao *MemoriaExecucao::Actual()
+{
+    return actual;
+}
