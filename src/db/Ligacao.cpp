@@ -34,6 +34,13 @@ QSet<Ligacao *> &LigacoesVivas()
     return vivas;
 }
 
+// Each transaction or unit a number no other of the process has had.
+uint64_t NovoNumeroTransaccao()
+{
+    static std::atomic<uint64_t> ultima{0};
+    return ++ultima;
+}
+
 struct EstadoQueda {
     int alvo = 0;
     int contadas = 0;
@@ -468,7 +475,8 @@ void Ligacao::IniciaUnidade()
     if (!transaccao_ && !grupoAberto_)
         AbreGrupo();
     ExecutaSalvaguarda(dialecto().Salvaguarda(QStringLiteral("u%1").arg(unidades_ + 1)));
-    ++unidades_;
+    if (unidades_++ == 0 && !transaccao_)
+        numeroTransaccao_ = NovoNumeroTransaccao();
 }
 
 void Ligacao::ConfirmaUnidade()
@@ -680,8 +688,7 @@ void Ligacao::IniciaTransaccao()
     if (!db.transaction())
         LancaErro(db.lastError(), QString());
     transaccao_ = true;
-    static std::atomic<uint64_t> ultima{0};
-    numeroTransaccao_ = ++ultima;
+    numeroTransaccao_ = NovoNumeroTransaccao();
 }
 
 void Ligacao::ConfirmaTransaccao()

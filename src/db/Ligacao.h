@@ -97,9 +97,9 @@ public:
     void ConfirmaTransaccao();
     void AnulaTransaccao();
     bool EmTransaccao() const { return transaccao_; }
-    // The explicit transaction under way, by a number no other transaction of
-    // the process has had; 0 outside one.
-    uint64_t Transaccao() const { return transaccao_ ? numeroTransaccao_ : 0; }
+    // The explicit transaction or the outermost unit under way, by a number no
+    // other of the process has had; 0 outside both.
+    uint64_t Transaccao() const { return transaccao_ || unidades_ > 0 ? numeroTransaccao_ : 0; }
 
     // Database management (through the "MASTER" connection). A database the
     // program creates compares text as the conversion expects (case-insensitive,
