@@ -5,7 +5,7 @@
 void EscreveRelatorio(const QString &texto)
 {
     JanelaConversor &j = frmConversor();
-    j.DefineRelatorio(texto + QStringLiteral("\r\n") + j.Relatorio());
+    j.AntepoeLinhaRelatorio(texto);
     j.ProcessaEventos();
 }
 
