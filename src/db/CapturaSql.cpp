@@ -170,6 +170,7 @@ public:
     {
         return M(a_->ConsultaColunaIdentidade(), s_.ConsultaColunaIdentidade());
     }
+    QString ConsultaIndice() const override { return M(a_->ConsultaIndice(), s_.ConsultaIndice()); }
     QString DevolveIdentidade() const override { return M(a_->DevolveIdentidade(), s_.DevolveIdentidade()); }
 
 private:

@@ -148,6 +148,11 @@ QString DialectoSqlServer::ConsultaColunaIdentidade() const
     return QStringLiteral("select name from sys.identity_columns where object_id = OBJECT_ID(?)");
 }
 
+QString DialectoSqlServer::ConsultaIndice() const
+{
+    return QStringLiteral("select count(*) from sys.indexes where object_id = OBJECT_ID(?) and name = ?");
+}
+
 QString DialectoSqlServer::DevolveIdentidade() const
 {
     // SCOPE_IDENTITY, not @@IDENTITY: a trigger's own inserts do not count;
@@ -165,4 +170,10 @@ QString DialectoSqlite::ConsultaColunaIdentidade() const
     // The rowid's alias: a key of one INTEGER column.
     return QStringLiteral("with c as (select name, type, pk from pragma_table_info(?)) select name from c "
                           "where pk = 1 and upper(type) = 'INTEGER' and (select count(*) from c where pk > 0) = 1");
+}
+
+QString DialectoSqlite::ConsultaIndice() const
+{
+    return QStringLiteral("select count(*) from sqlite_master where type = 'index' and tbl_name = ? collate nocase "
+                          "and name = ? collate nocase");
 }

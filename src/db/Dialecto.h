@@ -56,6 +56,8 @@ public:
     // the primary key in key order; the identity column (no row without one).
     virtual QString ConsultaChavePrimaria() const = 0;
     virtual QString ConsultaColunaIdentidade() const = 0;
+    // How many indexes of that name the table has; the table's name, then the index's.
+    virtual QString ConsultaIndice() const = 0;
     // Appended to an insert, makes it return the identity value of the row it
     // inserted, in the same batch; empty where the engine gives it otherwise.
     virtual QString DevolveIdentidade() const = 0;
@@ -88,6 +90,7 @@ public:
     QString CriaIndice(const QString &nome, const QString &tabela, const QStringList &colunas) const override;
     QString ConsultaChavePrimaria() const override;
     QString ConsultaColunaIdentidade() const override;
+    QString ConsultaIndice() const override;
     QString DevolveIdentidade() const override;
 };
 
@@ -116,5 +119,6 @@ public:
     QString CriaIndice(const QString &nome, const QString &tabela, const QStringList &colunas) const override;
     QString ConsultaChavePrimaria() const override;
     QString ConsultaColunaIdentidade() const override;
+    QString ConsultaIndice() const override;
     QString DevolveIdentidade() const override { return {}; } // sqlite3_last_insert_rowid
 };

@@ -10,5 +10,6 @@ class DialectoOdbcTeste : public DialectoSqlServer {
 public:
     QString ConsultaChavePrimaria() const override { return DialectoSqlite().ConsultaChavePrimaria(); }
     QString ConsultaColunaIdentidade() const override { return DialectoSqlite().ConsultaColunaIdentidade(); }
+    QString ConsultaIndice() const override { return DialectoSqlite().ConsultaIndice(); }
     QString DevolveIdentidade() const override { return {}; }
 };
