@@ -97,6 +97,28 @@ QStringList LeLinhasTabelas(const QString &ficheiro)
     return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+// A line of /proc/self/status in MB (VmHWM, the peak, or VmRSS, the present).
+double MemoriaMB(const char *campo)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return 0;
+    const QByteArray nome = QByteArray(campo) + ':';
+    for (const QByteArray &l : f.readAll().split('\n'))
+        if (l.startsWith(nome))
+            return l.mid(nome.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+// The peak starts again from what the process holds now (Linux's clear_refs),
+// so that it is the run's own and not the start's or the copy's.
+void RecomecaPico()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
 double SegundosCpu()
 {
     rusage u{};
@@ -106,7 +128,8 @@ double SegundosCpu()
 }
 
 // One run, in this process: the databases as the copy left them, rows 1 to 31
-// ticked, the run timed. Prints "corrida <seconds> <processor seconds> <peak MB>".
+// ticked, the run timed. Prints "corrida <seconds> <processor seconds> <the
+// run's peak MB> <report lines> <MB held before the run>".
 int Corrida(const QString &modelo, const QString &trabalho, const QString &ficheiroLinhas)
 {
     CopiaFicheiros(modelo, trabalho);
@@ -118,6 +141,8 @@ int Corrida(const QString &modelo, const QString &trabalho, const QString &fiche
         j.tabelas.push_back({partes.value(0), partes.value(1), true});
     }
     DefineJanela(&j);
+    RecomecaPico();
+    const double antes = MemoriaMB("VmRSS");
     QElapsedTimer relogio;
     relogio.start();
     const double cpu = SegundosCpu();
@@ -130,16 +155,14 @@ int Corrida(const QString &modelo, const QString &trabalho, const QString &fiche
                      j.mensagens.empty() ? "no message" : qPrintable(j.mensagens.back().texto));
         return 1;
     }
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    std::printf("corrida %.4f %.4f %.2f %zu\n", segundos, cpuCorrida, static_cast<double>(u.ru_maxrss) / 1024.0, j.linhas.size());
+    std::printf("corrida %.4f %.4f %.2f %zu %.2f\n", segundos, cpuCorrida, MemoriaMB("VmHWM"), j.linhas.size(), antes);
     return 0;
 }
 
 struct Tamanho {
     QString dbf, modelo;
     long linhasStaging = 0;
-    std::vector<double> segundos, cpu, picoMB;
+    std::vector<double> segundos, cpu, picoMB, antesMB;
     std::size_t linhasRelatorio = 0;
 };
 
@@ -205,11 +228,12 @@ void Conversao(benchmark::State &estado)
                 {QStringLiteral("--corrida"), t.modelo, E().raiz.filePath(QStringLiteral("trabalho")), E().ficheiroLinhas});
         Confirma(p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, "a run failed");
         const QStringList r = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
-        Confirma(r.size() == 5 && r[0] == QLatin1String("corrida"), "a run said nothing");
+        Confirma(r.size() == 6 && r[0] == QLatin1String("corrida"), "a run said nothing");
         t.segundos.push_back(r[1].toDouble());
         t.cpu.push_back(r[2].toDouble());
         t.picoMB.push_back(r[3].toDouble());
         t.linhasRelatorio = r[4].toULong();
+        t.antesMB.push_back(r[5].toDouble());
         estado.SetIterationTime(t.segundos.back());
     }
     estado.counters["linhas_staging"] = static_cast<double>(t.linhasStaging);
@@ -283,11 +307,12 @@ int main(int argc, char **argv)
     const double c1 = Melhor(base.cpu), c2 = Melhor(dobro.cpu);
     const double linhas = static_cast<double>(dobro.linhasStaging) / static_cast<double>(base.linhasStaging);
     std::printf("\nConversão das linhas 1 a 31 (sem a cópia do Passo 2), melhor de %zu corridas por tamanho:\n"
-                "  %ld linhas de staging: %.2f s de relógio, %.2f s de processador, pico %.1f MB, %zu linhas de relatório\n"
-                "  %ld linhas de staging: %.2f s de relógio, %.2f s de processador, pico %.1f MB, %zu linhas de relatório\n"
+                "  %ld linhas de staging: %.2f s de relógio, %.2f s de processador, pico %.1f MB (%.1f MB antes dela), %zu linhas de relatório\n"
+                "  %ld linhas de staging: %.2f s de relógio, %.2f s de processador, pico %.1f MB (%.1f MB antes dela), %zu linhas de relatório\n"
                 "  razão das linhas %.3f; razão dos tempos de relógio %.3f, de processador %.3f\n",
-                base.segundos.size(), base.linhasStaging, t1, c1, Maior(base.picoMB), base.linhasRelatorio,
-                dobro.linhasStaging, t2, c2, Maior(dobro.picoMB), dobro.linhasRelatorio, linhas, t2 / t1, c2 / c1);
+                base.segundos.size(), base.linhasStaging, t1, c1, Maior(base.picoMB), Maior(base.antesMB),
+                base.linhasRelatorio, dobro.linhasStaging, t2, c2, Maior(dobro.picoMB), Maior(dobro.antesMB),
+                dobro.linhasRelatorio, linhas, t2 / t1, c2 / c1);
     std::printf("  pelo relógio: %.0f linhas/s, crescimento %.2f para o dobro das linhas\n",
                 static_cast<double>(base.linhasStaging) / t1, 2.0 * (t2 / t1) / linhas);
     // The time for twice the rows: the time ratio scaled by how far the

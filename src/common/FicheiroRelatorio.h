@@ -36,7 +36,6 @@ public:
 
     // A line of the file alone, not of the box.
     void Escreve(const QString &linha);
-    QString Caminho() const { return ficheiro_.fileName(); }
 
 private:
     void Avisa(const QString &motivo);

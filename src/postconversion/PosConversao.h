@@ -20,9 +20,10 @@ bool AbreDestino(Ligacao &ligacao, int tempoComando, int tempoLigacao, bool sile
 // The staging database, "ZD_" followed by the target's name.
 bool AbreStaging(Ligacao &ligacao, int tempoComando, int tempoLigacao, bool silencioso = false);
 
-// An index of the program's own on a target table, made where the target has
-// none of that name, for a per-row statement that would scan the table. Its
-// name starts with "ZD_", as the staging database's does.
+// An index of the program's own on a target table, for a per-row statement
+// that would read the whole table; made where the table has none of that name.
+// Its name begins with "ZD_", as the staging database's does, so that it reads
+// as the converter's and not the target application's.
 void CriaIndiceEmFalta(Ligacao &ligacao, const QString &nome, const QString &tabela, const QStringList &colunas);
 
 // A database value as text, Null as the empty text.
