@@ -1,8 +1,9 @@
 // What the window costs a conversion: the staging copy ("Converter de DBF para
 // SQL") and rows 1 to 14 of "Passo 3" of a generated company, each run behind
 // the test window and through the real window in the same run; a row's yield;
-// and the status caption that grows by one line per posted product line. The real window
-// needs a display: scripts/bench runs this under Xvfb on the xcb platform.
+// the status caption that grows by one line per posted product line; and the
+// report of inconsistencies at two lengths. The real window needs a display:
+// scripts/bench runs this under Xvfb on the xcb platform.
 
 #include "EmpresaExemplo.h"
 #include "app/Comandos.h"
@@ -23,6 +24,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
@@ -277,6 +279,49 @@ void Cedencia(benchmark::State &estado)
     estado.counters["ns_teste"] = cedenciaTeste * 1e9;
 }
 
+// The report of inconsistencies, through EscreveRelatorio and the real
+// window's box, inside a command as a conversion writes it: 5,000 lines, then
+// 10,000. A line's cost must not grow with the lines above it.
+constexpr int LinhasRelatorio = 5000;
+double relatorioBase = 0, relatorioDobro = 0;
+
+double EscreveLinhasRelatorio(JanelaMedida &j, int linhas)
+{
+    double s = 0;
+    j.ExecutaComandoJanela([&] {
+        j.DefineRelatorio(QString());
+        QElapsedTimer relogio;
+        relogio.start();
+        for (int l = 0; l < linhas; ++l)
+            EscreveRelatorio(QStringLiteral("Produto não Encontrado-> X%1 Doc: FT %2")
+                                 .arg(l % Produtos, 5, 10, QLatin1Char('0'))
+                                 .arg(l, 8, 10, QLatin1Char('0')));
+        s = Segundos(relogio);
+    });
+    Confirma(j.txtRelatorio->document()->blockCount() > linhas, "the report box lost lines");
+    return s;
+}
+
+void RelatorioCrescente(benchmark::State &estado)
+{
+    JanelaMedida &j = *janelaReal;
+    j.tabPagina->setCurrentIndex(2);
+    QCoreApplication::processEvents();
+    DefineJanela(&j);
+    for (auto _ : estado) {
+        const double base = EscreveLinhasRelatorio(j, LinhasRelatorio);
+        const double dobro = EscreveLinhasRelatorio(j, 2 * LinhasRelatorio);
+        // The best of the repetitions: what the lines cost when the rest of the machine takes least.
+        relatorioBase = relatorioBase > 0 ? std::min(relatorioBase, base) : base;
+        relatorioDobro = relatorioDobro > 0 ? std::min(relatorioDobro, dobro) : dobro;
+        estado.SetIterationTime(base + dobro);
+        estado.counters["ms_base"] = base * 1e3;
+        estado.counters["ms_dobro"] = dobro * 1e3;
+    }
+    j.DefineRelatorio(QString());
+    DefineJanela(nullptr);
+}
+
 int ContaLinhasStaging()
 {
     Ligacao l;
@@ -302,6 +347,7 @@ BENCHMARK_CAPTURE(Compara, Copia, Copia, std::string("copia"))->Unit(benchmark::
 BENCHMARK_CAPTURE(Compara, Passo3, Passo3, std::string("passo3"))->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(Cedencia)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1)->UseManualTime();
 BENCHMARK(EstadoCrescente)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1)->UseManualTime();
+BENCHMARK(RelatorioCrescente)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseManualTime();
 
 int main(int argc, char **argv)
 {
@@ -380,7 +426,12 @@ int main(int argc, char **argv)
     if (linhaInicio > 0)
         std::printf("Estado que cresce uma linha de cada vez (%d linhas): %.2f us por linha no início, %.2f us no fim\n",
                     LinhasEstado, linhaInicio * 1e6, linhaFim * 1e6);
+    if (relatorioBase > 0)
+        std::printf("Relatório pela janela real: %d linhas em %.1f ms, %d linhas em %.1f ms\n", LinhasRelatorio,
+                    relatorioBase * 1e3, 2 * LinhasRelatorio, relatorioDobro * 1e3);
     if (pior > 0)
         std::printf("window overhead: %.2f\n", pior);
+    if (relatorioBase > 0)
+        std::printf("report scaling: %.2f\n", relatorioDobro / relatorioBase);
     return 0;
 }

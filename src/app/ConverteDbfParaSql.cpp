@@ -2,6 +2,7 @@
 
 #include "app/Comandos.h"
 #include "common/AcessoDados.h"
+#include "common/FicheiroRelatorio.h"
 #include "common/Janela.h"
 #include "common/Montante.h"
 #include "common/Relatorio.h"
@@ -464,6 +465,8 @@ void ConverteDbfParaSql()
     Ligacao master;
     if (!AbreLigacao(master, QStringLiteral("MASTER"), TempoLigacao, false))
         return;
+    FicheiroRelatorio ficheiro(j.Servidor(), j.BaseDados(), QStringLiteral("Passo 2: Converter de DBF para SQL"),
+                               {QStringLiteral("Ficheiros de ") + QDir::toNativeSeparators(j.Caminho())});
     try {
         // The staging database is built anew: nothing of an earlier copy survives.
         const QString staging = NomeStaging();

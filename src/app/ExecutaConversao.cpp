@@ -4,6 +4,7 @@
 #include "balances/ConverteSaldosIniciais.h"
 #include "common/AcessoDados.h"
 #include "common/Definicoes.h"
+#include "common/FicheiroRelatorio.h"
 #include "common/Janela.h"
 #include "common/SessaoConversor.h"
 #include "db/ErroBD.h"
@@ -16,6 +17,7 @@
 #include <QLocale>
 #include <cmath>
 #include <exception>
+#include <vector>
 
 ConversoresExecucao ConversoresReais()
 {
@@ -135,11 +137,30 @@ void ExecutaConversao()
         MemoriaExecucao memoria;
 
         const int linhas = janela.NumeroLinhasTabelas();
+        // The report's file is headed by the rows ticked now; one the user
+        // ticks or unticks while the run goes is named when the run reaches it.
+        std::vector<bool> anunciadas(static_cast<std::size_t>(linhas));
+        QStringList cabecalho{QStringLiteral("Linhas a converter:")};
+        for (int linha = 0; linha < linhas; ++linha) {
+            anunciadas[static_cast<std::size_t>(linha)] = janela.LinhaTabelasMarcada(linha);
+            if (anunciadas[static_cast<std::size_t>(linha)])
+                cabecalho << QStringLiteral("  ") + janela.TextoLinhaTabelas(linha);
+        }
+        if (cabecalho.size() == 1)
+            cabecalho.last() += QStringLiteral(" nenhuma");
+        FicheiroRelatorio ficheiro(janela.Servidor(), janela.BaseDados(),
+                                   QStringLiteral("Passo 3: Converter Tabelas Seleccionadas"), cabecalho);
+
         for (int linha = 0; linha < linhas; ++linha) {
             janela.SeleccionaLinhaTabelas(linha);
             janela.ProcessaEventos();
             // Read only now: the user may tick rows further down while the run goes.
-            if (!janela.LinhaTabelasMarcada(linha))
+            const bool marcada = janela.LinhaTabelasMarcada(linha);
+            if (marcada != anunciadas[static_cast<std::size_t>(linha)])
+                ficheiro.Escreve((marcada ? QStringLiteral("Linha marcada durante a execução: ")
+                                          : QStringLiteral("Linha desmarcada durante a execução: "))
+                                 + janela.TextoLinhaTabelas(linha));
+            if (!marcada)
                 continue;
             ConverteLinha(janela, linha);
         }

@@ -52,6 +52,13 @@ public:
     // set, without copying a caption that grows line by line.
     virtual void AcrescentaEstado(const QString &texto) { DefineEstado(Estado() + texto); }
     virtual void DefineRelatorio(const QString &texto) = 0;
+    // One line put on top of the report: what DefineRelatorio(linha + "\r\n"
+    // + Relatorio()) would set, without copying a report that grows line by line.
+    virtual void AntepoeLinhaRelatorio(const QString &linha)
+    {
+        DefineRelatorio(linha + QStringLiteral("\r\n") + Relatorio());
+    }
+    // The whole report, newest line first.
     virtual QString Relatorio() const = 0;
     virtual void RepintaRelatorio() = 0;
 

@@ -1,11 +1,13 @@
 #include "common/Relatorio.h"
 
+#include "common/FicheiroRelatorio.h"
 #include "common/Janela.h"
 
 void EscreveRelatorio(const QString &texto)
 {
     JanelaConversor &j = frmConversor();
-    j.DefineRelatorio(texto + QStringLiteral("\r\n") + j.Relatorio());
+    j.AntepoeLinhaRelatorio(texto);
+    EscreveFicheiroRelatorio(texto);
     j.ProcessaEventos();
 }
 

@@ -171,6 +171,7 @@ public:
         return M(a_->ConsultaColunaIdentidade(), s_.ConsultaColunaIdentidade());
     }
     QString ConsultaTamanhosTexto() const override { return M(a_->ConsultaTamanhosTexto(), s_.ConsultaTamanhosTexto()); }
+    QString ConsultaIndice() const override { return M(a_->ConsultaIndice(), s_.ConsultaIndice()); }
     QString DevolveIdentidade() const override { return M(a_->DevolveIdentidade(), s_.DevolveIdentidade()); }
     // Sent by the layer as they are, never through a captured statement.
     QString Salvaguarda(const QString &n) const override { return a_->Salvaguarda(n); }

@@ -155,6 +155,11 @@ QString DialectoSqlServer::ConsultaTamanhosTexto() const
                           "from sys.columns c where c.object_id = OBJECT_ID(?)");
 }
 
+QString DialectoSqlServer::ConsultaIndice() const
+{
+    return QStringLiteral("select count(*) from sys.indexes where object_id = OBJECT_ID(?) and name = ?");
+}
+
 QString DialectoSqlServer::DevolveIdentidade() const
 {
     // SCOPE_IDENTITY, not @@IDENTITY: a trigger's own inserts do not count;
@@ -179,4 +184,10 @@ QString DialectoSqlite::ConsultaTamanhosTexto() const
     // "VARCHAR(20)" as TipoTexto declares it.
     return QStringLiteral("select name, CAST(substr(type, 9, length(type) - 9) AS INTEGER) from pragma_table_info(?) "
                           "where type like 'varchar(%)'");
+}
+
+QString DialectoSqlite::ConsultaIndice() const
+{
+    return QStringLiteral("select count(*) from sqlite_master where type = 'index' and tbl_name = ? collate nocase "
+                          "and name = ? collate nocase");
 }

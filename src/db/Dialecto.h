@@ -59,6 +59,8 @@ public:
     // The text columns of a table with their lengths in characters, the
     // table's name its one parameter (a column without a limit is 0 or less).
     virtual QString ConsultaTamanhosTexto() const = 0;
+    // How many indexes of that name the table has; the table's name, then the index's.
+    virtual QString ConsultaIndice() const = 0;
     // Appended to an insert, makes it return the identity value of the row it
     // inserted, in the same batch; empty where the engine gives it otherwise.
     virtual QString DevolveIdentidade() const = 0;
@@ -98,6 +100,7 @@ public:
     QString ConsultaChavePrimaria() const override;
     QString ConsultaColunaIdentidade() const override;
     QString ConsultaTamanhosTexto() const override;
+    QString ConsultaIndice() const override;
     QString DevolveIdentidade() const override;
     QString Salvaguarda(const QString &nome) const override { return QStringLiteral("SAVE TRANSACTION ") + nome; }
     QString LibertaSalvaguarda(const QString &) const override { return {}; }
@@ -130,6 +133,7 @@ public:
     QString ConsultaChavePrimaria() const override;
     QString ConsultaColunaIdentidade() const override;
     QString ConsultaTamanhosTexto() const override;
+    QString ConsultaIndice() const override;
     QString DevolveIdentidade() const override { return {}; } // sqlite3_last_insert_rowid
     QString Salvaguarda(const QString &nome) const override { return QStringLiteral("SAVEPOINT ") + nome; }
     QString LibertaSalvaguarda(const QString &nome) const override { return QStringLiteral("RELEASE SAVEPOINT ") + nome; }

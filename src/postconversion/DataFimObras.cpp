@@ -8,7 +8,10 @@
 #include "db/Registos.h"
 #include "postconversion/PosConversao.h"
 
+#include <QHash>
+
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -26,6 +29,36 @@ QString TextoChave(const QVariant &v)
     default:
         return v.toString();
     }
+}
+
+// A work's key as the target compares text: case and trailing blanks aside.
+QString ChaveObra(const QString &obra, const QString &cliente)
+{
+    const auto normaliza = [](const QString &t) {
+        qsizetype n = t.size();
+        while (n > 0 && t.at(n - 1) == QLatin1Char(' '))
+            --n;
+        return t.left(n).toCaseFolded();
+    };
+    return normaliza(obra) + QLatin1Char('\0') + normaliza(cliente);
+}
+
+// The first work (by NumRegisto) of each key, read once: a look-up per staging
+// row would read the whole of Obras each time. The run changes no key.
+QHash<QString, QVariant> LeObras(Ligacao &destino)
+{
+    QHash<QString, QVariant> obras;
+    Registos o;
+    o.Abre(destino, QStringLiteral("Select NumRegisto, NumObra, Cliente from Obras order by NumRegisto"));
+    for (; !o.Fim(); o.MoveSeguinte()) {
+        // A Null key is never equal to a work's.
+        if (o.Valor(1).isNull() || o.Valor(2).isNull())
+            continue;
+        const QString chave = ChaveObra(o.Valor(1).toString(), o.Valor(2).toString());
+        if (!obras.contains(chave))
+            obras.insert(chave, o.Valor(0));
+    }
+    return obras;
 }
 
 } // namespace
@@ -49,18 +82,13 @@ void AcertaDataFimObras()
                             + d.Concatena({QStringLiteral("substring(Data,7,4)"), QStringLiteral("substring(Data,4,2)"),
                                            QStringLiteral("substring(Data,1,2)")})
                             + QStringLiteral(", Num1"));
+        std::optional<QHash<QString, QVariant>> obras;
         for (; !r.Fim(); r.MoveSeguinte()) {
             const QString obra = QStringLiteral("00") + TextoChave(r.Valor(0));
             const QString cliente = QStringLiteral("00000") + TextoChave(r.Valor(1));
-            QVariant numRegisto;
-            {
-                Registos o;
-                o.Abre(destino, QStringLiteral("Select NumRegisto from Obras where NumObra=? and Cliente=? "
-                                               "order by NumRegisto"),
-                       Registos::Modo::Leitura, {obra, cliente});
-                if (!o.Fim())
-                    numRegisto = o.Valor(0);
-            }
+            if (!obras)
+                obras = LeObras(destino);
+            const QVariant numRegisto = obras->value(ChaveObra(obra, cliente));
             if (numRegisto.isNull()) {
                 j.Mensagem(QStringLiteral("Obra Não Encontrada"));
                 continue;

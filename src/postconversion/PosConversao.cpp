@@ -3,6 +3,8 @@
 #include "common/AcessoDados.h"
 #include "common/Janela.h"
 #include "db/ErroBD.h"
+#include "db/Ligacao.h"
+#include "db/Registos.h"
 
 #include <QLocale>
 
@@ -20,6 +22,17 @@ bool AbreStaging(Ligacao &ligacao, int tempoComando, int tempoLigacao, bool sile
     JanelaConversor &j = frmConversor();
     return AbreLigacaoSQL(ligacao, j.Servidor(), QStringLiteral("ZD_") + j.BaseDados(), j.Login(), j.Password(),
                           QStringLiteral("SQL"), tempoComando, tempoLigacao, silencioso);
+}
+
+void CriaIndiceEmFalta(Ligacao &ligacao, const QString &nome, const QString &tabela, const QStringList &colunas)
+{
+    const Dialecto &d = ligacao.dialecto();
+    Registos r;
+    r.Abre(ligacao, d.ConsultaIndice(), Registos::Modo::Leitura, {tabela, nome});
+    const bool existe = !r.Fim() && r.Valor(0).toLongLong() > 0;
+    r.Fecha();
+    if (!existe)
+        ligacao.Executa(d.CriaIndice(nome, tabela, colunas));
 }
 
 QString Texto(const QVariant &valor)

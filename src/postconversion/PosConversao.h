@@ -3,6 +3,7 @@
 #include "common/Montante.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <cstdint>
@@ -18,6 +19,12 @@ class Ligacao;
 bool AbreDestino(Ligacao &ligacao, int tempoComando, int tempoLigacao, bool silencioso = false);
 // The staging database, "ZD_" followed by the target's name.
 bool AbreStaging(Ligacao &ligacao, int tempoComando, int tempoLigacao, bool silencioso = false);
+
+// An index of the program's own on a target table, for a per-row statement
+// that would read the whole table; made where the table has none of that name.
+// Its name begins with "ZD_", as the staging database's does, so that it reads
+// as the converter's and not the target application's.
+void CriaIndiceEmFalta(Ligacao &ligacao, const QString &nome, const QString &tabela, const QStringList &colunas);
 
 // A database value as text, Null as the empty text.
 QString Texto(const QVariant &valor);

@@ -4,6 +4,7 @@
 #include "postconversion/ComandosPosConversao.h"
 
 #include "common/AcessoDados.h"
+#include "common/FicheiroRelatorio.h"
 #include "common/Janela.h"
 #include "common/Relatorio.h"
 #include "db/ComandoPreparado.h"
@@ -168,6 +169,8 @@ void RecalculaPrecosCusto()
     Ligacao ligacao;
     if (!AbreDestino(ligacao, 120, 60))
         return;
+    FicheiroRelatorio ficheiro(j.Servidor(), j.BaseDados(),
+                               QStringLiteral("Passo 5: 3ª Execução, Recalcular Preços de Custo nos Movimentos de Produtos"));
     bool espera = false;
     try {
         j.DefineEstado(QStringLiteral("Actualizando preços de Compra nas Fichas (Passo 1/2)"));

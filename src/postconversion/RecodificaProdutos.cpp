@@ -65,6 +65,11 @@ void Recodifica(Ligacao &trabalho, Recodificacao &regra)
 {
     // Created on the first run, inside the transaction; a failure is that it exists.
     ExecutaSQL(trabalho, SqlCriaProdutosRecodificados(trabalho.dialecto()));
+    // Each product's code is rewritten in the delivery-note history by the
+    // database's own comparison of codes: without an index on the code every
+    // product would read the whole history. MovProduto has one of its own.
+    CriaIndiceEmFalta(trabalho, QStringLiteral("ZD_HistoricoGuias_Codigo"), QStringLiteral("HistoricoGuias"),
+                      {QStringLiteral("Codigo")});
     // The selection is read whole first: a product recoded never comes round again.
     Registos produtos;
     produtos.Abre(trabalho,

@@ -111,6 +111,32 @@ TEST_F(ConverteDbfParaSqlTeste, CopiaSoOsFicheirosZDSemOlharAMaiusculas)
               QStringLiteral("ZDCL01"));
 }
 
+// The staging database is made anew, but the report's file beside it keeps
+// what earlier runs wrote, and the copy heads its own part.
+TEST_F(ConverteDbfParaSqlTeste, OFicheiroDoRelatorioFicaEACopiaTemOSeuCabecalho)
+{
+    EscreveRequeridos();
+    Executa();
+    {
+        QFile f(CaminhoRelatorio());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Append));
+        f.write("aviso de uma conversão\n");
+    }
+    Executa();
+
+    ASSERT_EQ(janela.mensagens.size(), 2u) << UltimaMensagem().toStdString();
+    EXPECT_EQ(UltimaMensagem(), Fim);
+    const QStringList linhas = LinhasFicheiroRelatorio();
+    ASSERT_EQ(linhas.size(), 6) << linhas.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(linhas[2], QStringLiteral("aviso de uma conversão"));
+    for (int i : {0, 4}) {
+        EXPECT_TRUE(linhas[i].startsWith(QStringLiteral("==== "))) << linhas[i].toStdString();
+        EXPECT_TRUE(linhas[i].endsWith(QStringLiteral(" - Passo 2: Converter de DBF para SQL ===="))) << linhas[i].toStdString();
+        EXPECT_EQ(linhas[i + 1], QStringLiteral("Ficheiros de ") + fontes.path());
+    }
+    EXPECT_EQ(linhas[3], QString());
+}
+
 // The opening balances look each entity's latest year up by code (and
 // warehouse): the copy gives the balance files that are there an index the
 // look-up seeks.

@@ -7,6 +7,9 @@
 #include "support/FalhaConfirmacao.h"
 #include "support/ServidorTeste.h"
 
+#include <QDir>
+#include <QRegularExpression>
+
 #include <stdexcept>
 
 namespace {
@@ -486,6 +489,69 @@ TEST_F(ExecucaoConversao, ORelatorioComecaLimpoEFicaDoMaisRecenteParaOMaisAntigo
 
     EXPECT_EQ(janela.LinhasRelatorio(), (QStringList{QStringLiteral("MovFornece REPETIDO -> 2"), QStringLiteral("MovFornece REPETIDO -> 1"),
                                                      QStringLiteral("MovCliente REPETIDO -> 2"), QStringLiteral("MovCliente REPETIDO -> 1")}));
+}
+
+// The report's file keeps each run's lines, oldest first, under a heading with
+// the date and the rows the run converts; a row ticked while the run goes is
+// named when reached; a second run adds its part after the first's.
+TEST_F(ExecucaoConversao, OFicheiroDoRelatorioGuardaCadaCorridaPorOrdem)
+{
+    Espia();
+    Linha(QStringLiteral("Movimentos de Clientes/Produtos"), QStringLiteral("MovCliente"));
+    Linha(QStringLiteral("Movimentos de Caixa"), QStringLiteral("MovCaixa"), false);
+    antesDe = [this](const QString &, QString &Tabela, int16_t &) {
+        EscreveRelatorio(Tabela + QStringLiteral(" REPETIDO -> 1"));
+        EscreveRelatorio(Tabela + QStringLiteral(" REPETIDO -> 2"));
+        janela.tabelas[1].marcada = true;
+    };
+
+    ExecutaConversao();
+    ExecutaConversao();
+
+    const QString cabecalho = QStringLiteral("^==== \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d - Passo 3: Converter Tabelas Seleccionadas ====$");
+    const QStringList esperadas = {
+        cabecalho, QStringLiteral("Linhas a converter:"), QStringLiteral("  Movimentos de Clientes/Produtos"),
+        QStringLiteral("MovCliente REPETIDO -> 1"), QStringLiteral("MovCliente REPETIDO -> 2"),
+        QStringLiteral("Linha marcada durante a execução: Movimentos de Caixa"),
+        QStringLiteral("MovCaixa REPETIDO -> 1"), QStringLiteral("MovCaixa REPETIDO -> 2"),
+        QString(),
+        cabecalho, QStringLiteral("Linhas a converter:"), QStringLiteral("  Movimentos de Clientes/Produtos"),
+        QStringLiteral("  Movimentos de Caixa"),
+        QStringLiteral("MovCliente REPETIDO -> 1"), QStringLiteral("MovCliente REPETIDO -> 2"),
+        QStringLiteral("MovCaixa REPETIDO -> 1"), QStringLiteral("MovCaixa REPETIDO -> 2"),
+    };
+    const QStringList linhas = LinhasFicheiroRelatorio();
+    ASSERT_EQ(linhas.size(), esperadas.size()) << linhas.join(QLatin1Char('\n')).toStdString();
+    for (int i = 0; i < linhas.size(); ++i) {
+        if (esperadas[i] == cabecalho)
+            EXPECT_TRUE(QRegularExpression(cabecalho).match(linhas[i]).hasMatch()) << linhas[i].toStdString();
+        else
+            EXPECT_EQ(linhas[i], esperadas[i]) << "line " << i + 1;
+    }
+    // The box holds the last run alone, newest first.
+    EXPECT_EQ(janela.LinhasRelatorio().first(), QStringLiteral("MovCaixa REPETIDO -> 2"));
+    EXPECT_EQ(janela.LinhasRelatorio().size(), 4);
+}
+
+// A report file that cannot be written (here a folder stands in its place)
+// is said once in the box, and the run converts every row to its end.
+TEST_F(ExecucaoConversao, FicheiroDoRelatorioQueNaoSeEscreveNaoParaACorrida)
+{
+    Espia();
+    ASSERT_TRUE(QDir().mkpath(CaminhoRelatorio()));
+    Linha(QStringLiteral("Movimentos de Clientes/Produtos"), QStringLiteral("MovCliente"));
+    Linha(QStringLiteral("Saldos Iniciais de Clientes"), QStringLiteral("ZdCl02"));
+    antesDe = [](const QString &, QString &Tabela, int16_t &) { EscreveRelatorio(Tabela + QStringLiteral(" REPETIDO -> 1")); };
+
+    ExecutaConversao();
+
+    EXPECT_EQ(chamadas.size(), 2u);
+    EXPECT_EQ(janela.TextosMensagens(), (QStringList{QStringLiteral("Confirma a Importação ?"), Fim}));
+    const QStringList linhas = janela.LinhasRelatorio();
+    ASSERT_EQ(linhas.size(), 3) << linhas.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(linhas.mid(0, 2), (QStringList{QStringLiteral("ZdCl02 REPETIDO -> 1"), QStringLiteral("MovCliente REPETIDO -> 1")}));
+    EXPECT_TRUE(linhas[2].startsWith(QStringLiteral("Aviso: não foi possível escrever o relatório no ficheiro \"") + CaminhoRelatorio()))
+        << linhas[2].toStdString();
 }
 
 // A command clicked while the run yields does nothing: one question, one pass.

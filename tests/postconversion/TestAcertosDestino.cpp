@@ -3,6 +3,8 @@
 #include "db/Registos.h"
 #include "postconversion/ComandosPosConversao.h"
 
+#include <vector>
+
 namespace {
 
 class CamposVaziosTeste : public PosConversaoTeste {
@@ -276,6 +278,35 @@ TEST_F(DataFimObrasTeste, CadaObraAcabaNoInicioSalvoAsQueAFonteDaAbertas)
     EXPECT_EQ(Fim(repetida), QStringLiteral("2014-05-10")); // only the first work found is opened
     ASSERT_EQ(janela.TextosMensagens(), QStringList(QStringLiteral("Obra Não Encontrada")));
     EXPECT_EQ(janela.mensagens[0].icone, JanelaConversor::Icone::Nenhum);
+}
+
+// The works are read once, and a work is found as the database compares its
+// key: case and trailing blanks aside, accents not.
+TEST_F(DataFimObrasTeste, AChaveComparaSeComoNaBaseDeDados)
+{
+    const struct {
+        const char *nome, *numObra, *cliente;
+        double num1;
+        const char *codi;
+        bool encontrada;
+    } casos[] = {
+        {"client code in another case, with trailing blanks", "0016", "00000c04  ", 16, "C04", true},
+        {"work number with a trailing blank", "0018 ", "00000C06", 18, "C06", true},
+        {"an accent tells two codes apart", "0017", "00000\u00c705", 17, "C05", false},
+    };
+    std::vector<int64_t> obras;
+    int perdidas = 0;
+    for (const auto &c : casos) {
+        obras.push_back(Obra(QString::fromUtf8(c.numObra), QString::fromUtf8(c.cliente), QStringLiteral("2014-01-10"), QStringLiteral("")));
+        Fonte(c.num1, QString::fromUtf8(c.codi), QStringLiteral("10/01/2014"), 1, QStringLiteral("S"));
+        perdidas += c.encontrada ? 0 : 1;
+    }
+
+    AcertaDataFimObras();
+
+    for (std::size_t i = 0; i < obras.size(); ++i)
+        EXPECT_EQ(Fim(obras[i]), casos[i].encontrada ? QString() : QStringLiteral("2014-01-10")) << casos[i].nome;
+    EXPECT_EQ(janela.TextosMensagens(), QStringList(perdidas, QStringLiteral("Obra Não Encontrada")));
 }
 
 TEST_F(DataFimObrasTeste, SemStagingNadaMudaNemSeMostra)

@@ -119,6 +119,12 @@ TEST_F(RecalculaPrecosCustoTeste, EntradaDeQuantidadeZeroFicaENomeiaSe)
     EXPECT_TRUE(janela.estadoFinal.contains(QStringLiteral("(NumRegisto %1)").arg(zero)));
     EXPECT_TRUE(janela.estadosFinais.filter(QStringLiteral("Quantidade 0")).join(QString()).contains(QStringLiteral("NumRegisto %1").arg(zero)));
     EXPECT_TRUE(janela.relatorio.contains(QStringLiteral("NumRegisto %1").arg(zero)));
+    // The line reaches the report's file too, under this command's heading.
+    const QStringList ficheiro = LinhasFicheiroRelatorio();
+    ASSERT_EQ(ficheiro.size(), 2);
+    EXPECT_TRUE(ficheiro[0].endsWith(QStringLiteral(" - Passo 5: 3ª Execução, Recalcular Preços de Custo nos Movimentos de Produtos ====")))
+        << ficheiro[0].toStdString();
+    EXPECT_EQ(ficheiro[1], janela.LinhasRelatorio().first());
 }
 
 TEST_F(RecalculaPrecosCustoTeste, LegendasEBarra)

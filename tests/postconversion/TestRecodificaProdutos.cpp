@@ -84,6 +84,29 @@ TEST_F(RecodificaProdutosTeste, Recodifica26a29ComNumerosLivres)
     EXPECT_EQ(Relatorio(), QStringList({QStringLiteral("26A>002"), QStringLiteral("27B>003"), QStringLiteral("28Z>004")}));
 }
 
+// Each recoded product rewrites its code in the movement lines and in the
+// delivery-note history: each through an index, not a read of the whole
+// table per product. The history's index is the program's own, made by the
+// first run and found by the next.
+TEST_F(RecodificaProdutosTeste, CodigoReescritoPorIndice)
+{
+    ProdutoComMovimentos(QStringLiteral("26A"));
+    RecodificaProdutos26a29();
+    ProdutoComMovimentos(QStringLiteral("27B"));
+    RecodificaProdutos26a29();
+    EXPECT_EQ(Codigos(QStringLiteral("HistoricoGuias")), QStringList({QStringLiteral("001"), QStringLiteral("002")}));
+
+    for (const char *tabela : {"MovProduto", "HistoricoGuias"}) {
+        QStringList plano;
+        Registos r;
+        r.Abre(destino, QStringLiteral("explain query plan Update %1 set Codigo=? where Codigo=?").arg(QLatin1String(tabela)),
+               Registos::Modo::Leitura, {QStringLiteral("N"), QStringLiteral("A")});
+        for (; !r.Fim(); r.MoveSeguinte())
+            plano << r.Valor(3).toString();
+        EXPECT_TRUE(plano.join(QLatin1Char(' ')).contains(QStringLiteral("USING INDEX"))) << tabela << ": " << plano.join(QLatin1Char('|')).toStdString();
+    }
+}
+
 struct CasoDefinicoes {
     const char *nome;
     QVariant controlo, preco, quantidade;

@@ -11,6 +11,7 @@ public:
     QString ConsultaChavePrimaria() const override { return DialectoSqlite().ConsultaChavePrimaria(); }
     QString ConsultaColunaIdentidade() const override { return DialectoSqlite().ConsultaColunaIdentidade(); }
     QString ConsultaTamanhosTexto() const override { return DialectoSqlite().ConsultaTamanhosTexto(); }
+    QString ConsultaIndice() const override { return DialectoSqlite().ConsultaIndice(); }
     QString DevolveIdentidade() const override { return {}; }
     QString Salvaguarda(const QString &n) const override { return DialectoSqlite().Salvaguarda(n); }
     QString LibertaSalvaguarda(const QString &n) const override { return DialectoSqlite().LibertaSalvaguarda(n); }

@@ -74,6 +74,7 @@ public:
     void DefineEstado(const QString &t) override { estado = t; estados << t; }
     QString Estado() const override { return estado; }
     void DefineRelatorio(const QString &t) override { relatorio = t; }
+    void AntepoeLinhaRelatorio(const QString &l) override { relatorio.prepend(l + QStringLiteral("\r\n")); }
     QString Relatorio() const override { return relatorio; }
     void RepintaRelatorio() override {}
 

@@ -5,6 +5,8 @@
 #include "db/ErroBD.h"
 #include "db/Registos.h"
 
+#include <QFile>
+
 void ServidorTeste::SetUp()
 {
     ASSERT_TRUE(pasta.isValid());
@@ -61,4 +63,15 @@ QVariant ServidorTeste::Valor(Ligacao &l, const QString &sql)
 int ServidorTeste::Conta(Ligacao &l, const QString &tabela, const QString &condicao)
 {
     return Valor(l, QStringLiteral("select count(*) from ") + tabela + (condicao.isEmpty() ? QString() : QStringLiteral(" where ") + condicao)).toInt();
+}
+
+QStringList ServidorTeste::LinhasFicheiroRelatorio() const
+{
+    QFile f(CaminhoRelatorio());
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList linhas = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    if (!linhas.isEmpty() && linhas.last().isEmpty())
+        linhas.removeLast();
+    return linhas;
 }

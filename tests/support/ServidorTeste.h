@@ -3,6 +3,7 @@
 #include "db/Ligacao.h"
 #include "support/JanelaFalsa.h"
 
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariantList>
 #include <gtest/gtest.h>
@@ -30,6 +31,9 @@ protected:
     // The first column of the query's first row, or an invalid QVariant without rows.
     static QVariant Valor(Ligacao &l, const QString &sql);
     static int Conta(Ligacao &l, const QString &tabela, const QString &condicao = QString());
+    // The lines of the report's file beside the staging database, oldest first.
+    QStringList LinhasFicheiroRelatorio() const;
+    QString CaminhoRelatorio() const { return pasta.filePath(NomeStaging() + QStringLiteral("-relatorio.txt")); }
 
     QTemporaryDir pasta;
     JanelaFalsa janela;

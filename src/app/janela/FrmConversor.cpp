@@ -119,8 +119,10 @@ FrmConversor::FrmConversor(QWidget *pai)
     connect(txtCaminho, &QPlainTextEdit::textChanged, this, [this] { ActualizaListaFicheiros(); });
     connect(txtRelatorio, &QPlainTextEdit::textChanged, this, [this] {
         // What the user types into the report is part of it.
-        if (!escrevendoRelatorio_)
+        if (!escrevendoRelatorio_) {
             relatorio_ = txtRelatorio->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+            linhasRelatorio_.clear();
+        }
     });
     lblStatus->installEventFilter(this);
 

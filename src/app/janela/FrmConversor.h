@@ -72,6 +72,7 @@ public:
     void AcrescentaEstado(const QString &texto) override;
     QString Estado() const override;
     void DefineRelatorio(const QString &texto) override;
+    void AntepoeLinhaRelatorio(const QString &linha) override;
     QString Relatorio() const override;
     void RepintaRelatorio() override;
     void LimpaTiposMov() override;
@@ -228,6 +229,9 @@ private:
     bool estadoCortado_ = false; // the label shows the start of the caption only
     QElapsedTimer passagem_;     // the loop's last pass during a yield
     QString tipoMovimento_ = QStringLiteral("...............");
+    // The report: the lines put on top since (oldest first) over the text last
+    // set or typed into the box.
+    QStringList linhasRelatorio_;
     QString relatorio_;
     bool escrevendoRelatorio_ = false;
     bool preenchendo_ = false;

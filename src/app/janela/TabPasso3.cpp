@@ -105,17 +105,33 @@ void FrmConversor::SeleccionaLinhaTabelas(int linha)
 void FrmConversor::DefineRelatorio(const QString &texto)
 {
     escrevendoRelatorio_ = true;
-    if (!relatorio_.isEmpty() && texto.size() > relatorio_.size() && texto.endsWith(relatorio_)) {
-        // A line put on top: only the new text is laid out.
-        QTextCursor cursor(txtRelatorio->document());
-        cursor.movePosition(QTextCursor::Start);
-        cursor.insertText(ParaEcra(texto.left(texto.size() - relatorio_.size())));
-    } else {
-        txtRelatorio->setPlainText(ParaEcra(texto));
-    }
+    txtRelatorio->setPlainText(ParaEcra(texto));
     relatorio_ = texto;
+    linhasRelatorio_.clear();
     escrevendoRelatorio_ = false;
 }
 
-QString FrmConversor::Relatorio() const { return relatorio_; }
+// The document inserts the line and lays out its block alone, whatever the
+// box holds; the whole text is put together only when it is asked for.
+void FrmConversor::AntepoeLinhaRelatorio(const QString &linha)
+{
+    escrevendoRelatorio_ = true;
+    QTextCursor cursor(txtRelatorio->document());
+    cursor.movePosition(QTextCursor::Start);
+    cursor.insertText(ParaEcra(linha) + QLatin1Char('\n'));
+    linhasRelatorio_.append(linha);
+    escrevendoRelatorio_ = false;
+}
+
+QString FrmConversor::Relatorio() const
+{
+    qsizetype tamanho = relatorio_.size();
+    for (const QString &l : linhasRelatorio_)
+        tamanho += l.size() + 2;
+    QString r;
+    r.reserve(tamanho);
+    for (auto l = linhasRelatorio_.crbegin(); l != linhasRelatorio_.crend(); ++l)
+        r += *l + QStringLiteral("\r\n");
+    return r + relatorio_;
+}
 void FrmConversor::RepintaRelatorio() { txtRelatorio->viewport()->update(); }
