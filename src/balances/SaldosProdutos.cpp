@@ -51,8 +51,7 @@ void SaldosProdutos(ContextoSaldos &ctx)
     if (!LeAnoCalculo(ctx))
         return;
     const QString tabelaSaldos = QStringLiteral("ZdPr02");
-    if (!IniciaSaldos(ctx, QStringLiteral("Eliminando Registos na Tabela Mov. de Produtos..."), QStringLiteral("ZdPr01"),
-                      tabelaSaldos))
+    if (!IniciaSaldos(ctx, QStringLiteral("Eliminando Registos na Tabela Mov. de Produtos..."), tabelaSaldos))
         return;
     PreparaBarra(ctx, QStringLiteral("ZdPr01"));
     const QString colunaTipo = QStringLiteral("TipoSIPro");

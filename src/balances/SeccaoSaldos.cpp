@@ -39,12 +39,12 @@ bool LeAnoCalculo(ContextoSaldos &ctx)
     return true;
 }
 
-bool IniciaSaldos(ContextoSaldos &ctx, const QString &textoEstado, const QString &tabelaMestre,
-                  const QString &tabelaSaldos)
+bool IniciaSaldos(ContextoSaldos &ctx, const QString &textoEstado, const QString &tabelaSaldos)
 {
     // Only what this section wrote: the movement history and the other
-    // sections' documents in the same tables stay.
-    if (!IniciaSeccao(ctx.Eliminar == 1, {tabelaMestre, tabelaSaldos}, [&] { MostraEstado(textoEstado); }))
+    // sections' documents in the same tables stay. The balance rows carry no
+    // marks: what is posted is known from the record alone.
+    if (!IniciaSeccao(ctx.Eliminar == 1, {}, [&] { MostraEstado(textoEstado); }))
         return false;
     ctx.lancados = OrigensRegistadas(tabelaSaldos);
     return true;
@@ -189,7 +189,7 @@ void ExecutaSeccaoSaldos(ContextoSaldos &ctx, const SeccaoSaldos &s)
 {
     if (!LeAnoCalculo(ctx))
         return;
-    if (!IniciaSaldos(ctx, s.textoElimina, s.tabelaMestre, s.tabelaSaldos))
+    if (!IniciaSaldos(ctx, s.textoElimina, s.tabelaSaldos))
         return;
     PreparaBarra(ctx, s.tabelaMestre);
 

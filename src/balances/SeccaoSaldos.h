@@ -105,8 +105,7 @@ bool LeAnoCalculo(ContextoSaldos &ctx);
 // exactly the opening documents the section recorded in earlier runs,
 // whatever table they share; the balance rows already posted. False when
 // nothing may be posted (records of another staging copy, said to the user).
-bool IniciaSaldos(ContextoSaldos &ctx, const QString &textoEstado, const QString &tabelaMestre,
-                  const QString &tabelaSaldos);
+bool IniciaSaldos(ContextoSaldos &ctx, const QString &textoEstado, const QString &tabelaSaldos);
 // The progress bar for the master table's rows, at 0.
 void PreparaBarra(ContextoSaldos &ctx, const QString &tabelaMestre);
 // The master table's rows in order of Codi.

@@ -192,15 +192,20 @@ void ComandoPreparado::ExecutaQt(const std::vector<QVariant> &parametros)
         ligacao_->LancaErro(consulta_->lastError(), sql_);
 }
 
-void ComandoPreparado::Executa(const std::vector<QVariant> &parametros)
+int ComandoPreparado::Executa(const std::vector<QVariant> &parametros)
 {
     VerificaAberto();
     ligacao_->PreparaGrupo(escrita_);
-    if (!(instrucao_ && ExecutaSqlite(parametros))) {
+    int linhas;
+    if (instrucao_ && ExecutaSqlite(parametros)) {
+        linhas = sqlite3_changes(sqlite_);
+    } else {
         ExecutaQt(parametros);
+        linhas = consulta_->numRowsAffected();
         consulta_->finish();
     }
     ligacao_->NotaEscrita();
+    return linhas;
 }
 
 std::vector<std::vector<QVariant>> ComandoPreparado::Consulta(const std::vector<QVariant> &parametros)

@@ -28,8 +28,9 @@ public:
     ComandoPreparado(const ComandoPreparado &) = delete;
     ComandoPreparado &operator=(const ComandoPreparado &) = delete;
 
-    // One run with these values, in the order of the statement's markers.
-    void Executa(const std::vector<QVariant> &parametros);
+    // One run with these values, in the order of the statement's markers; the
+    // rows it changed (-1 when the engine does not say).
+    int Executa(const std::vector<QVariant> &parametros);
     // One run of an insert made with Devolve::Identidade: the new row's identity.
     QVariant ExecutaDevolveIdentidade(const std::vector<QVariant> &parametros);
 

@@ -224,6 +224,9 @@ void Ligacao::PreparaSqlite(QSqlDatabase &db)
         QSqlQuery q(db);
         q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        // A unit's savepoint keeps the pages it changes in a journal of its
+        // own, one write per page and unit: in memory, not in a file.
+        q.exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
     }
 }
 
@@ -313,6 +316,7 @@ bool Ligacao::EstaAberta() const
 void Ligacao::Fecha()
 {
     preparados_.clear();
+    consultas_.clear();
     // SQLite does not close a connection that still has prepared statements.
     for (ComandoPreparado *c : std::exchange(comandos_, {}))
         c->Liberta();
@@ -612,6 +616,11 @@ bool Ligacao::Corre(QSqlQuery &q, const QString &sql, const QVariantList &parame
 
 int Ligacao::Executa(const QString &sqlDado, const QVariantList &parametros, const Origem &origem)
 {
+    // A statement with values is mostly one run per row: prepared once per
+    // connection, each run binds its values alone.
+    if (!parametros.isEmpty())
+        return Preparado(sqlDado, ComandoPreparado::Devolve::Nada, origem)
+            .Executa(std::vector<QVariant>(parametros.begin(), parametros.end()));
     const QString sql = CapturaSql::Trata(sqlDado, origem);
     QSqlDatabase db = BaseEscrita();
     PreparaGrupo(EhEscrita(sql));

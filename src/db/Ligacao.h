@@ -148,6 +148,11 @@ public:
                                 ComandoPreparado::Devolve devolve = ComandoPreparado::Devolve::Nada,
                                 const Origem &origem = Origem::current());
 
+    // A query of that text on this connection, prepared at its first use and
+    // kept like the statements of Preparado: a record set read in full here
+    // runs it again with its values, without parsing it again.
+    QSqlQuery &ConsultaGuardada(const QString &sql);
+
     // Whether the database holds a table of that name (case aside).
     bool ExisteTabela(const QString &tabela);
 
@@ -238,5 +243,10 @@ private:
         std::uint64_t uso = 0;
     };
     std::map<std::pair<ComandoPreparado::Devolve, QString>, Guardado> preparados_;
+    struct ConsultaEmUso {
+        std::unique_ptr<QSqlQuery> consulta;
+        std::uint64_t uso = 0;
+    };
+    std::map<QString, ConsultaEmUso> consultas_;
     std::uint64_t usos_ = 0;
 };

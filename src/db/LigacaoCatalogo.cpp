@@ -209,6 +209,25 @@ ComandoPreparado &Ligacao::Preparado(const QString &sql, ComandoPreparado::Devol
     return *it->second.comando;
 }
 
+QSqlQuery &Ligacao::ConsultaGuardada(const QString &sql)
+{
+    QSqlDatabase db = BaseEscrita();
+    auto it = consultas_.find(sql);
+    if (it == consultas_.end()) {
+        if (consultas_.size() >= PreparadosGuardados)
+            consultas_.erase(std::min_element(consultas_.begin(), consultas_.end(), [](const auto &a, const auto &b) {
+                return a.second.uso < b.second.uso;
+            }));
+        auto q = std::make_unique<QSqlQuery>(db);
+        q->setForwardOnly(true);
+        if (!Prepara(*q, sql))
+            LancaErro(q->lastError(), sql);
+        it = consultas_.emplace(sql, ConsultaEmUso{std::move(q)}).first;
+    }
+    it->second.uso = ++usos_;
+    return *it->second.consulta;
+}
+
 QVariant Ligacao::InsereDevolveIdentidade(const QString &sql, const QVariantList &parametros, const Origem &origem)
 {
     return Preparado(sql, ComandoPreparado::Devolve::Identidade, origem)

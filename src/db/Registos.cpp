@@ -100,45 +100,48 @@ void Registos::Abre(Ligacao &ligacao, const QString &fonteDada, Modo modo, const
         tabela_.remove(QLatin1Char('[')).remove(QLatin1Char(']')).remove(QLatin1Char('"'));
     }
 
-    const bool separada = modo == Modo::Leitura && ligacao.LeituraSeparada();
-    QSqlDatabase db;
-    if (separada) {
+    if (modo == Modo::Leitura && ligacao.LeituraSeparada()) {
         leitor_ = ligacao.ObtemLeitor();
         temLeitor_ = true;
-        db = leitor_;
-    } else {
-        db = ligacao.BaseEscrita();
-    }
-
-    consulta_ = std::make_unique<QSqlQuery>(db);
-    consulta_->setForwardOnly(true);
-    if (!ligacao.Corre(*consulta_, sql, parametros)) {
-        QSqlError e = consulta_->lastError();
-        Fecha();
-        ligacao.LancaErro(e, sql);
-    }
-    CarregaCampos(consulta_->record());
-    aberto_ = true;
-
-    if (separada) {
+        consulta_ = std::make_unique<QSqlQuery>(leitor_);
+        consulta_->setForwardOnly(true);
+        if (!ligacao.Corre(*consulta_, sql, parametros)) {
+            QSqlError e = consulta_->lastError();
+            Fecha();
+            ligacao.LancaErro(e, sql);
+        }
+        CarregaCampos(consulta_->record());
+        aberto_ = true;
         // Streams from its own snapshot.
         LeLinha();
         inicio_ = fim_;
         return;
     }
+
     // On the writing connection the rows are read at once, so that what the
-    // command writes next cannot reach them.
-    while (consulta_->next()) {
-        std::vector<QVariant> linha(campos_.size());
-        for (std::size_t i = 0; i < campos_.size(); ++i)
-            linha[i] = Normaliza(consulta_->value(static_cast<int>(i)));
-        linhas_.push_back(std::move(linha));
-    }
-    if (const QSqlError e = consulta_->lastError(); e.isValid()) {
+    // command writes next cannot reach them; the query is kept prepared, as
+    // many of these run once per source row.
+    QSqlQuery &q = ligacao.ConsultaGuardada(sql);
+    if (!ligacao.ExecutaPreparada(q, parametros)) {
+        const QSqlError e = q.lastError();
+        q.finish();
         Fecha();
         ligacao.LancaErro(e, sql);
     }
-    consulta_.reset();
+    CarregaCampos(q.record());
+    aberto_ = true;
+    while (q.next()) {
+        std::vector<QVariant> linha(campos_.size());
+        for (std::size_t i = 0; i < campos_.size(); ++i)
+            linha[i] = Normaliza(q.value(static_cast<int>(i)));
+        linhas_.push_back(std::move(linha));
+    }
+    const QSqlError e = q.lastError();
+    q.finish();
+    if (e.isValid()) {
+        Fecha();
+        ligacao.LancaErro(e, sql);
+    }
     materializado_ = true;
     posicao_ = 0;
     fim_ = linhas_.empty();

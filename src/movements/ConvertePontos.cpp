@@ -172,7 +172,8 @@ void ConvertePontosCartoes(Ligacao &staging, Ligacao &destino)
     IniciaBarra(janela, LeValorSQL(staging,
                                    QStringLiteral("Select Count(Distinct Cartao) as MConta from ZdGi05 where Cartao<>'' "),
                                    QStringLiteral("MConta"), true));
-    if (!IniciaSeccao(janela.Eliminar() == 1, {TabelaClientesOrigem, QStringLiteral("ZdGi05")}))
+    // No staging row of these is marked: there are no marks to mend.
+    if (!IniciaSeccao(janela.Eliminar() == 1, {}))
         return;
     const QSet<QString> lancados = ParesLancados(destino, ChaveCartoes, QStringLiteral("PontosHistorico"));
 
@@ -212,7 +213,7 @@ void ConvertePontosCreditos(Ligacao &staging, Ligacao &destino)
     SeccaoConversao seccao(destino, staging, ChaveCreditos);
     IniciaBarra(janela, LeValorSQL(destino, QStringLiteral("Select Count(*) as MConta from Clientes where ClientePontos=1 "),
                                    QStringLiteral("MConta"), true));
-    if (!IniciaSeccao(janela.Eliminar() == 1, {TabelaClientesOrigem}))
+    if (!IniciaSeccao(janela.Eliminar() == 1, {}))
         return;
     const QSet<QString> lancados = ParesLancados(destino, ChaveCreditos, QStringLiteral("PontosCreditos"));
 

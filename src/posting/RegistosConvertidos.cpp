@@ -27,6 +27,7 @@ struct EstadoSeccao {
     QString copia;
     QString origemTabela;
     int32_t origemNumero = 0;
+    bool origemRegistada = false; // the current staging row has a record already
     std::unique_ptr<ComandoPreparado> insere;
 };
 
@@ -57,10 +58,9 @@ DefinicaoTabela Definicao()
     };
     t.indices = {
         {QStringLiteral("IX_RegistosConvertidos_Seccao"), {QStringLiteral("Seccao"), QStringLiteral("TabelaDestino")}},
-        // The mend reads the marks of one staging table of one copy.
-        {QStringLiteral("IX_RegistosConvertidos_Marcas"),
-         {QStringLiteral("TabelaDestino"), QStringLiteral("Copia"), QStringLiteral("TabelaOrigem"),
-          QStringLiteral("NumRegistoOrigem")}},
+        // The mend reads the staging rows recorded of one table of one copy.
+        {QStringLiteral("IX_RegistosConvertidos_Origem"),
+         {QStringLiteral("TabelaOrigem"), QStringLiteral("Copia"), QStringLiteral("NumRegistoOrigem")}},
     };
     return t;
 }
@@ -120,6 +120,7 @@ void Regista(const QString &tabelaDestino, int64_t numDestino)
                                         "TabelaDestino, NumRegistoDestino, Copia) values (?, ?, ?, ?, ?, ?)"));
     e->insere->Executa({e->chave, e->origemTabela, QVariant(e->origemNumero), tabelaDestino,
                         QVariant(static_cast<qlonglong>(numDestino)), e->copia});
+    e->origemRegistada = true;
 }
 
 std::vector<int32_t> Inteiros(Ligacao &ligacao, const QString &sql, const QVariantList &parametros)
@@ -383,6 +384,7 @@ OrigemConversao::OrigemConversao(const QString &tabelaStaging, int32_t numRegist
         return;
     tabela_ = std::exchange(e->origemTabela, tabelaStaging.toUpper());
     numRegisto_ = std::exchange(e->origemNumero, numRegisto);
+    registada_ = std::exchange(e->origemRegistada, false);
 }
 
 OrigemConversao::~OrigemConversao()
@@ -392,6 +394,7 @@ OrigemConversao::~OrigemConversao()
         return;
     e->origemTabela = tabela_;
     e->origemNumero = numRegisto_;
+    e->origemRegistada = registada_;
 }
 
 void RegistaDestino(const QString &tabelaDestino, int64_t numRegisto)
@@ -405,6 +408,11 @@ void MarcaConvertido(Ligacao &staging, const QString &tabelaStaging, int32_t num
     staging.Preparado(QStringLiteral("Update ") + staging.dialecto().Identificador(tabelaStaging)
                       + QStringLiteral(" set Convertido='S' where NumRegisto=?"))
         .Executa({QVariant(numRegisto)});
+    // A row that wrote target rows is recorded by them; one that wrote
+    // nothing gets a record of its own, so that it counts as converted.
+    EstadoSeccao *e = EstadoActual();
+    if (e && e->origemRegistada && e->origemTabela == tabelaStaging.toUpper() && e->origemNumero == numRegisto)
+        return;
     OrigemConversao origem(tabelaStaging, numRegisto);
     Regista(QString(), 0);
 }
@@ -461,10 +469,10 @@ void EliminaConvertidos(Ligacao &destino, Ligacao &staging, const QString &chave
                          + QStringLiteral(" eliminados e convertidos de novo: se já executou o Passo 6 ou as "
                                           "Atribuições Indirectas, execute-os de novo."));
 
-    AcertaMarcas(destino, staging, c.tabelasStaging);
+    AcertaMarcas(destino, staging, c.tabelasStaging, true);
 }
 
-void AcertaMarcas(Ligacao &destino, Ligacao &staging, const QStringList &tabelasStaging)
+void AcertaMarcas(Ligacao &destino, Ligacao &staging, const QStringList &tabelasStaging, bool soRepoe)
 {
     if (tabelasStaging.isEmpty())
         return;
@@ -480,16 +488,17 @@ void AcertaMarcas(Ligacao &destino, Ligacao &staging, const QStringList &tabelas
         feitas << tabela;
         const std::vector<int32_t> registadas =
             Inteiros(destino,
-                     QStringLiteral("select NumRegistoOrigem from RegistosConvertidos where TabelaDestino = '' "
-                                    "and Copia = ? and TabelaOrigem = ?"),
-                     {copia, tabela});
+                     QStringLiteral("select NumRegistoOrigem from RegistosConvertidos where TabelaOrigem = ? "
+                                    "and Copia = ?"),
+                     {tabela, copia});
         const std::vector<int32_t> marcadas =
             Inteiros(staging, QStringLiteral("select NumRegisto from ") + ds.Identificador(tabela)
                                   + QStringLiteral(" where Convertido = 'S'"),
                      {});
         std::vector<int32_t> paraS, paraN;
-        std::set_difference(registadas.begin(), registadas.end(), marcadas.begin(), marcadas.end(),
-                            std::back_inserter(paraS));
+        if (!soRepoe)
+            std::set_difference(registadas.begin(), registadas.end(), marcadas.begin(), marcadas.end(),
+                                std::back_inserter(paraS));
         std::set_difference(marcadas.begin(), marcadas.end(), registadas.begin(), registadas.end(),
                             std::back_inserter(paraN));
         if (paraS.empty() && paraN.empty())

@@ -81,6 +81,7 @@ public:
 private:
     QString tabela_;
     int32_t numRegisto_;
+    bool registada_ = false;
 };
 
 // Records a target row written for the current staging row.
@@ -101,8 +102,10 @@ void MarcaConvertido(Ligacao &staging, const QString &tabelaStaging, int32_t num
 void EliminaConvertidos(Ligacao &destino, Ligacao &staging, const QString &chave);
 
 // Sets the marks of the staging tables to what the record holds for the
-// current copy: "S" for a row recorded, "N" for any other.
-void AcertaMarcas(Ligacao &destino, Ligacao &staging, const QStringList &tabelasStaging);
+// current copy: "S" for a row recorded (by the target rows it wrote, or by a
+// record of its own when it wrote none), "N" for any other; only the latter
+// when soRepoe (the delete option setting its rows back).
+void AcertaMarcas(Ligacao &destino, Ligacao &staging, const QStringList &tabelasStaging, bool soRepoe = false);
 
 // A unit of conversion (a document with its lines, an allocation with its
 // balance changes): a unit of writes on both connections (Ligacao::IniciaUnidade),

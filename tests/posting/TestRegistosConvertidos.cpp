@@ -84,7 +84,8 @@ TEST_F(RegistosConvertidosTeste, EliminaSoOQueASeccaoEscreveuEPoeAsLinhasANaoCon
     // Forgotten once removed: a second delete removes nothing more.
     EliminaConvertidos(destino, staging, QStringLiteral("movcliente"));
     EXPECT_EQ(Conta(destino, QStringLiteral("MovCliente")), 2);
-    EXPECT_EQ(Conta(destino, QStringLiteral("RegistosConvertidos"), QStringLiteral("Seccao='MOVPRODUTO_GUIAS'")), 3);
+    // Its line and its document (the line is recorded by the row it wrote).
+    EXPECT_EQ(Conta(destino, QStringLiteral("RegistosConvertidos"), QStringLiteral("Seccao='MOVPRODUTO_GUIAS'")), 2);
 }
 
 // A new staging copy starts every row at "N" and may lack a table: the target
@@ -132,7 +133,8 @@ TEST_F(RegistosConvertidosTeste, UnidadeNaoConfirmadaNadaDeixa)
     EXPECT_EQ(Conta(destino, QStringLiteral("MovProduto")), 2);
     EXPECT_EQ(Convertidos(QStringLiteral("ZDCL03")), QStringLiteral("SNN"));
     EXPECT_EQ(Convertidos(QStringLiteral("ZDPR03")), QStringLiteral("SNN"));
-    EXPECT_EQ(Conta(destino, QStringLiteral("RegistosConvertidos")), 5);
+    // The first document's header and two line rows.
+    EXPECT_EQ(Conta(destino, QStringLiteral("RegistosConvertidos")), 3);
 
     // The connections are usable again and the document converts whole.
     ConverteDocumento(2, 2);

@@ -23,7 +23,7 @@ void RegistaMarcasAnteriores(Ligacao &destino, Ligacao &staging)
         {
             Registos r;
             r.Abre(destino,
-                   QStringLiteral("select NumRegistoOrigem from RegistosConvertidos where TabelaDestino='' and Copia=? "
+                   QStringLiteral("select NumRegistoOrigem from RegistosConvertidos where Copia=? "
                                   "and TabelaOrigem=?"),
                    Registos::Modo::Leitura, {copia, tabela.toUpper()});
             for (; !r.Fim(); r.MoveSeguinte())
