@@ -148,6 +148,8 @@ QString ObtemGUID()
 
 QVariant DataHoraActual(const Ligacao &ligacao)
 {
+    if (ligacao.EhEmbebida())
+        return AgoraLocalBD();
     return DataHoraActual(ligacao, QDateTime::currentDateTime());
 }
 

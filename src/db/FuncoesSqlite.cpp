@@ -36,7 +36,7 @@ void DevolveTexto(sqlite3_context *ctx, const QString &s)
 void GetDate(sqlite3_context *ctx, int, sqlite3_value **)
 {
     // SQLite's own datetime('now') is UTC; GetDate() is the server's local time.
-    DevolveTexto(ctx, TextoDataHoraBD(QDateTime::currentDateTime()));
+    DevolveTexto(ctx, AgoraLocalBD());
 }
 
 void Maiusculas(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -129,6 +129,26 @@ void Regista(sqlite3 *h, const char *nome, int n, void (*f)(sqlite3_context *, i
 }
 
 } // namespace
+
+// Asking the time zone for each row costs more than the insert that wants the
+// time: its offset is asked once a minute, and rows of one millisecond share
+// the text.
+QString AgoraLocalBD()
+{
+    thread_local qint64 ultimo = -1, offsetLidoEm = 0;
+    thread_local int offset = 0;
+    thread_local QString texto;
+    const qint64 agora = QDateTime::currentMSecsSinceEpoch();
+    if (agora == ultimo)
+        return texto;
+    if (ultimo < 0 || agora < offsetLidoEm || agora - offsetLidoEm >= 60000) {
+        offset = QDateTime::currentDateTime().offsetFromUtc();
+        offsetLidoEm = agora;
+    }
+    ultimo = agora;
+    texto = TextoDataHoraBD(QDateTime::fromMSecsSinceEpoch(agora, Qt::OffsetFromUTC, offset));
+    return texto;
+}
 
 QString TextoDataHoraBD(const QDateTime &momento)
 {

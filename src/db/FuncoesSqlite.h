@@ -14,6 +14,8 @@ void RegistaFuncoesSqlite(sqlite3 *handle);
 // program's alike (yyyy-MM-dd HH:mm:ss.zzz), so that values compare and sort
 // by the time they were written.
 QString TextoDataHoraBD(const QDateTime &momento);
+// The local date and time now, as TextoDataHoraBD writes it.
+QString AgoraLocalBD();
 
 // The comparison of the collation, for tests and for code that must compare
 // the way the database does.
