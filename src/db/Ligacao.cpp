@@ -508,6 +508,9 @@ void Ligacao::AnulaUnidade()
     try {
         ExecutaSalvaguarda(dialecto().RepoeSalvaguarda(nome));
         ExecutaSalvaguarda(dialecto().LibertaSalvaguarda(nome));
+        // A commit asked for while the unit was open (a message shown) is done now.
+        if (unidades_ == 0 && grupoAberto_ && std::exchange(confirmaNoFimDaUnidade_, false))
+            ConfirmaGrupo();
     } catch (const ErroBD &e) {
         // The engine lost the transaction with the unit (SQL Server does so
         // on some errors): the units before it in the group are gone too, and

@@ -261,6 +261,40 @@ TEST_F(MotorEmbebido, ConfirmacaoRecusadaChegaAQuemEscreve)
 // A unit's commit refused: the caller gets that error, and rolling the unit
 // back afterwards (as every unit's error path does) neither fails nor hides it,
 // whether the engine left the transaction open or already rolled it back.
+// Units of writes share a group that commits later; a message shown inside a
+// unit (a question in the middle of a document) commits nothing of it: the
+// group commits when the unit ends, confirmed or rolled back, and a unit
+// rolled back leaves nothing.
+TEST_F(MotorEmbebido, UnidadesNoGrupoDeEscritas)
+{
+    CriaTabelaStaging(QStringLiteral("ZDFR01\n  NumRegisto identity\n  Codi varchar(20)\n"));
+    Ligacao l;
+    l.Abre(Servidor(), NomeStaging(), QStringLiteral("sa"), QString(), 30, 15);
+    Ligacao outra;
+    outra.Abre(Servidor(), NomeStaging(), QStringLiteral("sa"), QString(), 30, 15);
+    const QString insere = QStringLiteral("insert into ZDFR01 (Codi) values (?)");
+    auto vistas = [&outra] { return Conta(outra, QStringLiteral("ZDFR01")); };
+
+    l.IniciaUnidade();
+    l.Executa(insere, {QStringLiteral("A")});
+    l.ConfirmaUnidade();
+    EXPECT_EQ(vistas(), 0); // the group is still open
+
+    l.IniciaUnidade();
+    l.Executa(insere, {QStringLiteral("B")});
+    frmConversor().Mensagem(QStringLiteral("Pergunta a meio"));
+    EXPECT_EQ(vistas(), 0); // not with B half written
+    l.AnulaUnidade();
+    EXPECT_EQ(vistas(), 1); // A, asked for by the message, once the unit ended
+    EXPECT_EQ(Valor(outra, QStringLiteral("select Codi from ZDFR01")).toString(), QStringLiteral("A"));
+
+    l.IniciaUnidade();
+    l.Executa(insere, {QStringLiteral("C")});
+    l.ConfirmaUnidade();
+    l.Fecha();
+    EXPECT_EQ(vistas(), 2);
+}
+
 TEST_F(MotorEmbebido, ConfirmacaoDeTransaccaoRecusada)
 {
     staging.Executa(QStringLiteral("create table Pai (Id integer primary key, Nome text)"));

@@ -126,3 +126,34 @@ TEST(MotorSqlServer, ServidorInalcancavelFalhaSemMostrarAPassword)
 }
 
 } // namespace
+
+namespace {
+
+// Units of writes over the ODBC path: each all or nothing inside the
+// connection's group, which the close commits.
+TEST_F(MotorOdbc, UnidadesNoGrupoDeEscritas)
+{
+    ligacao.Executa(QStringLiteral("create table Docs (NumRegisto integer primary key, Codigo varchar(10))"));
+    const QString insere = QStringLiteral("insert into Docs (Codigo) values (?)");
+    ligacao.IniciaUnidade();
+    ligacao.Executa(insere, {QStringLiteral("A")});
+    ligacao.ConfirmaUnidade();
+    ligacao.IniciaUnidade();
+    ligacao.Executa(insere, {QStringLiteral("B")});
+    ligacao.AnulaUnidade();
+    ligacao.IniciaUnidade();
+    ligacao.Executa(insere, {QStringLiteral("C")});
+    ligacao.ConfirmaUnidade();
+    ligacao.Fecha();
+
+    Ligacao outra;
+    outra.AbreOdbc(QStringLiteral("DRIVER={SQLite3};Database=") + ficheiro, QString(), 10, std::make_unique<DialectoOdbcTeste>());
+    Registos r;
+    r.Abre(outra, QStringLiteral("select Codigo from Docs order by Codigo"));
+    QStringList codigos;
+    for (; !r.Fim(); r.MoveSeguinte())
+        codigos << r.Valor(0).toString();
+    EXPECT_EQ(codigos, (QStringList{QStringLiteral("A"), QStringLiteral("C")}));
+}
+
+} // namespace
