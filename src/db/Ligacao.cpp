@@ -53,9 +53,12 @@ EstadoQueda &Queda()
     return q;
 }
 
-constexpr int EscritasPorGrupo = 2000;
-constexpr int UnidadesPorGrupo = 300;
-constexpr qint64 MilissegundosPorGrupo = 100;
+// When a group of writes commits: a few hundred units or ~100 ms.
+Ligacao::LimitesGrupo &Limites()
+{
+    static Ligacao::LimitesGrupo l;
+    return l;
+}
 
 const QString PrefixoEmbebido = QStringLiteral("sqlite:");
 
@@ -432,8 +435,9 @@ ErroBD Ligacao::Erro(long numero, const QString &texto) const
 
 bool Ligacao::HoraDeConfirmar() const
 {
-    return escritasNoGrupo_ >= EscritasPorGrupo || unidadesNoGrupo_ >= UnidadesPorGrupo
-           || QDateTime::currentMSecsSinceEpoch() - inicioGrupo_ >= MilissegundosPorGrupo;
+    const LimitesGrupo &l = Limites();
+    return escritasNoGrupo_ >= l.escritas || unidadesNoGrupo_ >= l.unidades
+           || QDateTime::currentMSecsSinceEpoch() - inicioGrupo_ >= l.milissegundos;
 }
 
 void Ligacao::NotaEscrita()
@@ -570,6 +574,11 @@ bool Ligacao::ExecutaPreparada(QSqlQuery &q, const QVariantList &parametros) con
     for (qsizetype i = 0; i < parametros.size(); ++i)
         q.bindValue(static_cast<int>(i), ValorParaBD(parametros.at(i)));
     return q.exec();
+}
+
+Ligacao::LimitesGrupo Ligacao::DefineLimitesGrupo(const LimitesGrupo &limites)
+{
+    return std::exchange(Limites(), limites);
 }
 
 void Ligacao::SimulaQueda(int confirmacao)

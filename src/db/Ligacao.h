@@ -124,6 +124,15 @@ public:
     void ConfirmaGrupo();
     static void ConfirmaTodosGrupos();
 
+    // When a group of writes commits; the tests make commits come at fixed
+    // points (by count alone). Returns the limits in force before.
+    struct LimitesGrupo {
+        int escritas = 2000;
+        int unidades = 300;
+        qint64 milissegundos = 100;
+    };
+    static LimitesGrupo DefineLimitesGrupo(const LimitesGrupo &limites);
+
     // Fault injection for the tests, the way SQLite tests its I/O: counted
     // from now, the Nth commit of any connection (a transaction or a group of
     // writes) fails as a crash would: it is rolled back, and it and every

@@ -8,6 +8,7 @@
 #include "allocations/ComandosAtribuicoes.h"
 #include "app/Comandos.h"
 #include "common/Definicoes.h"
+#include "common/FicheiroRelatorio.h"
 #include "common/Janela.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -134,6 +136,13 @@ void CopiaPasta(const QString &origem, const QString &destino)
         QFile::copy(QDir(origem).filePath(f), QDir(destino).filePath(f));
 }
 
+// Groups of a few units each, committed by count alone: many commit points,
+// the same ones in every run.
+struct GruposPequenos {
+    Ligacao::LimitesGrupo antes = Ligacao::DefineLimitesGrupo({200, 7, 1000 * 1000 * 1000});
+    ~GruposPequenos() { Ligacao::DefineLimitesGrupo(antes); }
+};
+
 // Every row of every target table as text, sorted, the program's own record
 // aside. Left out: what differs between two runs of the same rows by nature
 // (the identities, the times of writing, the GUIDs). Where the delete option
@@ -224,6 +233,15 @@ std::string Compara(const Fotografia &esperada, const Fotografia &obtida)
     return r;
 }
 
+// The lines of the report's file beside the staging database.
+QStringList LinhasDoFicheiro(const QString &pasta)
+{
+    QFile f(CaminhoFicheiroRelatorio(QStringLiteral("sqlite:") + pasta, Base));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+}
+
 // The lines of the first that the others do not hold.
 QStringList EmFalta(const QStringList &esperadas, const QList<QStringList> &vistas)
 {
@@ -273,6 +291,7 @@ private:
 
         const QString limpa = pasta_.filePath(QStringLiteral("limpa"));
         CopiaPasta(mestres_, limpa);
+        GruposPequenos grupos;
         Ligacao::SimulaQueda(0);
         const Execucao e = Executa(limpa, Historico, false);
         confirmacoes_ = Ligacao::ConfirmacoesContadas();
@@ -335,27 +354,32 @@ class ConversaoInterrompida : public ::testing::TestWithParam<int> {};
 
 TEST_P(ConversaoInterrompida, CadaConfirmacaoFalhadaEExecutadaDeNovo)
 {
+    GruposPequenos grupos;
     const Empresa &empresa = Empresa::Uma();
     ASSERT_GT(empresa.Confirmacoes(), 0);
     const QString trabalho = empresa.Pasta(QStringLiteral("trabalho-%1").arg(GetParam()));
     const QString copia = empresa.Pasta(QStringLiteral("copia-%1").arg(GetParam()));
-    for (int n : Pontos(GetParam(), empresa.Confirmacoes())) {
+    const std::vector<int> pontos = Pontos(GetParam(), empresa.Confirmacoes());
+    std::printf("%d commits in rows 15 to 31; this share fails %d of them\n", empresa.Confirmacoes(),
+                static_cast<int>(pontos.size()));
+    for (int n : pontos) {
         SCOPED_TRACE("commit " + std::to_string(n) + " of " + std::to_string(empresa.Confirmacoes()));
         CopiaPasta(empresa.Mestres(), trabalho);
         Ligacao::SimulaQueda(n);
         const Execucao interrompida = Executa(trabalho, Historico, false);
         const bool caiu = Ligacao::Caiu();
         Ligacao::FimDaQueda();
-        // Writes are committed in groups by time as well as by count: a run
-        // may end with fewer commits than the clean run counted.
-        EXPECT_EQ(interrompida.erro, caiu) << interrompida.mensagens.join(QLatin1Char('\n')).toStdString();
+        ASSERT_TRUE(caiu);
+        EXPECT_TRUE(interrompida.erro) << interrompida.mensagens.join(QLatin1Char('\n')).toStdString();
         CopiaPasta(trabalho, copia);
 
         // Run again as it stands.
         const Execucao outra = Executa(trabalho, Historico, false);
         EXPECT_FALSE(outra.erro) << outra.mensagens.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(Compara(empresa.Limpa(false), Fotografa(trabalho, false)), "");
-        const QStringList emFalta = EmFalta(empresa.RelatorioLimpo(), {interrompida.relatorio, outra.relatorio});
+        // Every warning of the clean run is in the report's file, whatever the
+        // box lost with the interruption.
+        const QStringList emFalta = EmFalta(empresa.RelatorioLimpo(), {LinhasDoFicheiro(trabalho)});
         EXPECT_TRUE(emFalta.isEmpty()) << emFalta.join(QLatin1Char('\n')).toStdString();
 
         // Run again with the delete option.
