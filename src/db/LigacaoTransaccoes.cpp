@@ -82,9 +82,14 @@ void Ligacao::ExecutaSalvaguarda(const QString &sql)
 {
     if (sql.isEmpty())
         return;
-    QSqlQuery q(BaseEscrita());
-    if (!Corre(q, sql, {}))
-        LancaErro(q.lastError(), sql);
+    VerificaQueda();
+    // Twice per unit: kept prepared.
+    QSqlQuery &q = ConsultaGuardada(sql);
+    const bool ok = ExecutaPreparada(q, {});
+    const QSqlError erro = q.lastError();
+    q.finish();
+    if (!ok)
+        LancaErro(erro, sql);
 }
 
 void Ligacao::IniciaUnidade()

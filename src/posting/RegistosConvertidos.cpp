@@ -28,7 +28,9 @@ struct EstadoSeccao {
     QString origemTabela;
     int32_t origemNumero = 0;
     bool origemRegistada = false; // the current staging row has a record already
-    std::unique_ptr<ComandoPreparado> insere;
+    // Records of the unit under way, written together when it is confirmed:
+    // one statement for many rows costs less than one per row.
+    std::vector<std::vector<QVariant>> pendentes;
 };
 
 namespace {
@@ -109,18 +111,50 @@ QString CriaIdentidade(Ligacao &staging)
     return copia;
 }
 
+constexpr std::size_t RegistosPorInsercao = 8;
+
+// An insert of n records.
+QString InsercaoRegistos(std::size_t n)
+{
+    QString sql = QStringLiteral("insert into RegistosConvertidos (Seccao, TabelaOrigem, NumRegistoOrigem, "
+                                 "TabelaDestino, NumRegistoDestino, Copia) values ");
+    for (std::size_t i = 0; i < n; ++i)
+        sql += i == 0 ? QStringLiteral("(?, ?, ?, ?, ?, ?)") : QStringLiteral(", (?, ?, ?, ?, ?, ?)");
+    return sql;
+}
+
+void EscreveRegistos(EstadoSeccao &e, std::size_t inicio, std::size_t n)
+{
+    std::vector<QVariant> valores;
+    valores.reserve(n * 6);
+    for (std::size_t i = inicio; i < inicio + n; ++i)
+        valores.insert(valores.end(), e.pendentes[i].begin(), e.pendentes[i].end());
+    e.destino->Preparado(InsercaoRegistos(n)).Executa(valores);
+}
+
+// Writes the unit's records: inside its savepoint, so they go with its rows.
+void DescarregaRegistos(EstadoSeccao &e)
+{
+    std::size_t i = 0;
+    for (; i + RegistosPorInsercao <= e.pendentes.size(); i += RegistosPorInsercao)
+        EscreveRegistos(e, i, RegistosPorInsercao);
+    for (; i < e.pendentes.size(); ++i)
+        EscreveRegistos(e, i, 1);
+    e.pendentes.clear();
+}
+
 void Regista(const QString &tabelaDestino, int64_t numDestino)
 {
     EstadoSeccao *e = EstadoActual();
     if (!e || e->origemTabela.isEmpty())
         return;
-    if (!e->insere)
-        e->insere = std::make_unique<ComandoPreparado>(
-            *e->destino, QStringLiteral("insert into RegistosConvertidos (Seccao, TabelaOrigem, NumRegistoOrigem, "
-                                        "TabelaDestino, NumRegistoDestino, Copia) values (?, ?, ?, ?, ?, ?)"));
-    e->insere->Executa({e->chave, e->origemTabela, QVariant(e->origemNumero), tabelaDestino,
-                        QVariant(static_cast<qlonglong>(numDestino)), e->copia});
+    e->pendentes.push_back({e->chave, e->origemTabela, QVariant(e->origemNumero), tabelaDestino,
+                            QVariant(static_cast<qlonglong>(numDestino)), e->copia});
     e->origemRegistada = true;
+    // Outside a unit a group of writes may commit before the unit's end would
+    // come: the record goes with its row at once.
+    if (!e->destino->EmUnidade() || e->pendentes.size() >= 4 * RegistosPorInsercao)
+        DescarregaRegistos(*e);
 }
 
 std::vector<int32_t> Inteiros(Ligacao &ligacao, const QString &sql, const QVariantList &parametros)
@@ -538,6 +572,8 @@ UnidadeConversao::UnidadeConversao(Ligacao &destino, Ligacao *staging)
 UnidadeConversao::~UnidadeConversao()
 {
     // Not confirmed: an error left the unit half written; nothing of it stays.
+    if (EstadoSeccao *e = EstadoActual(); e && destino_ == e->destino)
+        e->pendentes.clear();
     for (Ligacao *l : {destino_, staging_}) {
         if (!l)
             continue;
@@ -553,6 +589,8 @@ void UnidadeConversao::Confirma()
 {
     // The target first: the marks follow the record.
     if (destino_) {
+        if (EstadoSeccao *e = EstadoActual(); e && destino_ == e->destino)
+            DescarregaRegistos(*e);
         std::exchange(destino_, nullptr)->ConfirmaUnidade();
     }
     if (staging_) {
