@@ -1,6 +1,7 @@
 #include "balances/SeccaoSaldos.h"
 
 #include "common/AcessoDados.h"
+#include "common/ErroLinha.h"
 #include "common/Definicoes.h"
 #include "common/Relatorio.h"
 #include "common/Texto.h"
@@ -66,40 +67,43 @@ void SaldosProdutos(ContextoSaldos &ctx)
     AbreMestre(ctx, mestre, QStringLiteral("ZdPr01"));
     for (; !mestre.Fim(); mestre.MoveSeguinte()) {
         AvancaEntidade();
-        const QVariant codi = mestre.Valor(QStringLiteral("Codi"));
-        const std::optional<QString> cabe = CodigoMestre(QString(), codi, TamCodProduto, tamanhoCodigo);
-        // A code too long for the target is no product of it.
-        QString codigo = cabe.value_or(QString());
-        const QString nome = cabe ? QStringLiteral("Produto ") + codigo
-                                  : NomeCodigoLongo(QStringLiteral("Produto "), QString(), codi, tamanhoCodigo);
-        const bool existe = cabe && ExisteCodigo(ctx.destino, QStringLiteral("Produtos"), codigo);
-        const Montante custo = Arredonda(Montante::DeVariant(mestre.Valor(QStringLiteral("CMed"))), casasPreco, 1);
+        // A stock or cost out of the money range leaves its product named, not the run ended.
+        ConverteLinhaOuRelata(QStringLiteral("ZdPr01"), mestre.Valor(QStringLiteral("NumRegisto")).toLongLong(), [&] {
+            const QVariant codi = mestre.Valor(QStringLiteral("Codi"));
+            const std::optional<QString> cabe = CodigoMestre(QString(), codi, TamCodProduto, tamanhoCodigo);
+            // A code too long for the target is no product of it.
+            QString codigo = cabe.value_or(QString());
+            const QString nome = cabe ? QStringLiteral("Produto ") + codigo
+                                      : NomeCodigoLongo(QStringLiteral("Produto "), QString(), codi, tamanhoCodigo);
+            const bool existe = cabe && ExisteCodigo(ctx.destino, QStringLiteral("Produtos"), codigo);
+            const Montante custo = Arredonda(Montante::DeVariant(mestre.Valor(QStringLiteral("CMed"))), casasPreco, 1);
 
-        Registos armazens;
-        armazens.Abre(ctx.staging, consultaArmazens, Registos::Modo::Leitura, {codi});
-        for (; !armazens.Fim(); armazens.MoveSeguinte()) {
-            const QVariant depa = armazens.Valor(0);
-            const std::optional<SaldoAnual> saldo = LeSaldoAnual(ctx, tabelaSaldos, codi, depa);
-            if (!existe) {
-                // Said once, at its first stock to open.
-                if (saldo && saldo->saldo > Montante()) {
-                    RelataEntidadeEmFalta(nome, tabelaSaldos, saldo->numRegisto);
-                    break;
+            Registos armazens;
+            armazens.Abre(ctx.staging, consultaArmazens, Registos::Modo::Leitura, {codi});
+            for (; !armazens.Fim(); armazens.MoveSeguinte()) {
+                const QVariant depa = armazens.Valor(0);
+                const std::optional<SaldoAnual> saldo = LeSaldoAnual(ctx, tabelaSaldos, codi, depa);
+                if (!existe) {
+                    // Said once, at its first stock to open.
+                    if (saldo && saldo->saldo > Montante()) {
+                        RelataEntidadeEmFalta(nome, tabelaSaldos, saldo->numRegisto);
+                        break;
+                    }
+                    continue;
                 }
-                continue;
+                MostraEstado(QStringLiteral("Saldo Inicial de Produtos -> ") + codi.toString());
+                // A stock that is not positive opens nothing, whatever earlier years held.
+                if (!saldo || saldo->saldo <= Montante())
+                    continue;
+                const std::optional<TipoAbertura> tipo = LeTipoAbertura(ctx, colunaTipo);
+                if (!tipo)
+                    continue;
+                const QString armazem = CodigoArmazem(depa);
+                LancaUnidade(ctx, tabelaSaldos, saldo->numRegisto, [&] {
+                    LancaSaldoInicialProduto(ctx.staging, ctx.destino, armazem, codigo, saldo->saldo, custo, tipo->codigo,
+                                             tipo->numero, ctx.data, ctx.ano, tipo->afectaStk);
+                });
             }
-            MostraEstado(QStringLiteral("Saldo Inicial de Produtos -> ") + codi.toString());
-            // A stock that is not positive opens nothing, whatever earlier years held.
-            if (!saldo || saldo->saldo <= Montante())
-                continue;
-            const std::optional<TipoAbertura> tipo = LeTipoAbertura(ctx, colunaTipo);
-            if (!tipo)
-                continue;
-            const QString armazem = CodigoArmazem(depa);
-            LancaUnidade(ctx, tabelaSaldos, saldo->numRegisto, [&] {
-                LancaSaldoInicialProduto(ctx.staging, ctx.destino, armazem, codigo, saldo->saldo, custo, tipo->codigo,
-                                         tipo->numero, ctx.data, ctx.ano, tipo->afectaStk);
-            });
-        }
+        }, false);
     }
 }

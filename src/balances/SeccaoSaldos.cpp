@@ -1,6 +1,7 @@
 #include "balances/SeccaoSaldos.h"
 
 #include "common/AcessoDados.h"
+#include "common/ErroLinha.h"
 #include "common/CodigoDestino.h"
 #include "common/Janela.h"
 #include "common/Relatorio.h"
@@ -197,22 +198,25 @@ void ExecutaSeccaoSaldos(ContextoSaldos &ctx, const SeccaoSaldos &s)
     AbreMestre(ctx, mestre, s.tabelaMestre);
     for (; !mestre.Fim(); mestre.MoveSeguinte()) {
         AvancaEntidade();
-        const EntidadeSaldo entidade = s.localiza(ctx, mestre);
-        const QVariant codi = mestre.Valor(QStringLiteral("Codi"));
-        const std::optional<SaldoAnual> saldo = LeSaldoAnual(ctx, s.tabelaSaldos, codi);
-        if (!saldo || saldo->saldo.EhZero())
-            continue;
-        if (!entidade.existe) {
-            RelataEntidadeEmFalta(entidade.nome, s.tabelaSaldos, saldo->numRegisto);
-            continue;
-        }
-        const bool debito = saldo->saldo > Montante();
-        const std::optional<TipoAbertura> tipo = LeTipoAbertura(ctx, debito ? s.tipoDebito : s.tipoCredito);
-        if (!tipo)
-            continue;
-        const Montante valor = debito ? saldo->saldo : -saldo->saldo;
+        // A balance out of the money range leaves its entity named, not the run ended.
+        ConverteLinhaOuRelata(s.tabelaMestre, mestre.Valor(QStringLiteral("NumRegisto")).toLongLong(), [&] {
+            const EntidadeSaldo entidade = s.localiza(ctx, mestre);
+            const QVariant codi = mestre.Valor(QStringLiteral("Codi"));
+            const std::optional<SaldoAnual> saldo = LeSaldoAnual(ctx, s.tabelaSaldos, codi);
+            if (!saldo || saldo->saldo.EhZero())
+                return;
+            if (!entidade.existe) {
+                RelataEntidadeEmFalta(entidade.nome, s.tabelaSaldos, saldo->numRegisto);
+                return;
+            }
+            const bool debito = saldo->saldo > Montante();
+            const std::optional<TipoAbertura> tipo = LeTipoAbertura(ctx, debito ? s.tipoDebito : s.tipoCredito);
+            if (!tipo)
+                return;
+            const Montante valor = debito ? saldo->saldo : -saldo->saldo;
 
-        MostraEstado(s.textoEstado + codi.toString());
-        LancaUnidade(ctx, s.tabelaSaldos, saldo->numRegisto, [&] { s.lanca(ctx, entidade, *tipo, valor); });
+            MostraEstado(s.textoEstado + codi.toString());
+            LancaUnidade(ctx, s.tabelaSaldos, saldo->numRegisto, [&] { s.lanca(ctx, entidade, *tipo, valor); });
+        }, false);
     }
 }

@@ -1,5 +1,7 @@
 #include "common/ErroLinha.h"
 
+#include "common/Relatorio.h"
+
 #include <QRegularExpression>
 
 ErroBD ErroComLinha(const ErroBD &erro, const QString &tabela, int64_t numRegisto)
@@ -13,4 +15,12 @@ ErroBD ErroComLinha(const ErroBD &erro, const QString &tabela, int64_t numRegist
         return erro;
     return ErroBD(erro.Numero(), erro.Descricao() + QStringLiteral(" (") + tabela + QStringLiteral(", NumRegisto ")
                                      + QString::number(numRegisto) + QLatin1Char(')'));
+}
+
+void RelataLinhaNaoConvertida(const ErroBD &erro)
+{
+    // One line of the report, whatever line breaks the error's text holds.
+    QString texto = erro.Descricao();
+    texto.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    EscreveRelatorio(QStringLiteral("Registo não Convertido-> ") + texto);
 }

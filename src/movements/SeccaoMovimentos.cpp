@@ -63,7 +63,10 @@ void ExecutaSeccaoMovimentos(ContextoMovimentos &ctx, const SeccaoMovimentos &s)
             origem.Abre(ctx.staging, linha, Registos::Modo::LeituraCompleta, {n});
             if (origem.Fim())
                 continue;
-            if (NomeiaLinha(p.tabela, n, [&] { return p.converte(ctx, origem); }) == Seguimento::Termina)
+            Seguimento seguimento = Seguimento::Continua;
+            // Its unit rolled back, a row with a value out of range waits, named, for a mend.
+            ConverteLinhaOuRelata(p.tabela, n, [&] { seguimento = p.converte(ctx, origem); });
+            if (seguimento == Seguimento::Termina)
                 return;
         }
     }

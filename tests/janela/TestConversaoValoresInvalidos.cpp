@@ -195,6 +195,10 @@ TEST_F(ConversaoValoresInvalidos, ConvertidosOuNomeadosSemMudarOutraLinha)
     EXPECT_TRUE(r.contains(U("Saldo Inicial não Lançado-> Produto ") + exemplo::CodigoProdutoLongo()));
     EXPECT_FALSE(r.contains(U("Conta 301 do Banco 01 inexistente")));
     EXPECT_TRUE(r.contains(U("Taxa de Iva Inexistente 7 (Vendas)-> respondida 6, Tabela de Iva 25 no resto da conversão")));
+    // The price whose VAT leaves the money range: its document is left
+    // unconverted and named, and the run went on.
+    const QStringList foraDoIntervalo = r.split(U("\r\n")).filter(U("Registo não Convertido-> Overflow: 500000000000000 * 23"));
+    EXPECT_FALSE(foraDoIntervalo.filter(U("(ZdCl03, NumRegisto ")).isEmpty()) << r.toStdString();
 
     // One question per missing rate and run.
     EXPECT_EQ(ordinaria.titulosPerguntas, QStringList{U("Iva Inexistente. Taxa 22")});

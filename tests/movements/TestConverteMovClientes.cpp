@@ -413,7 +413,8 @@ TEST_F(MovClientes, DataInvalidaNomeiaALinha)
 // header's table and NumRegisto, and the line's when a line ended it), never
 // a value written wrong: a line priced 9e14 once got a VAT of
 // -6,264,184,810,805.07. Nothing of that document is written; the one before
-// stays converted.
+// stays converted. A value out of the money range ends that document alone,
+// named in the report; a refusal of the database ends the command.
 TEST_F(MovClientes, ErroQueTerminaUmDocumentoNomeiaALinha)
 {
     DocumentoCliente boa;
@@ -461,14 +462,22 @@ TEST_F(MovClientes, ErroQueTerminaUmDocumentoNomeiaALinha)
 
         int64_t numero = 0;
         QString erro;
+        janela.relatorio.clear();
         try {
             Converte();
         } catch (const ErroBD &e) {
             numero = e.Numero();
             erro = e.Descricao();
         }
+        if (c.numero == ErrosBD::Excesso) {
+            EXPECT_EQ(numero, 0) << erro.toStdString();
+            const QStringList linhas = janela.LinhasRelatorio();
+            ASSERT_EQ(linhas.size(), 1) << linhas.join(QStringLiteral("\n|")).toStdString();
+            ASSERT_TRUE(linhas[0].startsWith(QStringLiteral("Registo não Convertido-> "))) << linhas[0].toStdString();
+            erro = linhas[0];
+        }
         EXPECT_TRUE(erro.contains(QString::fromUtf8(c.texto))) << erro.toStdString();
-        if (c.numero != 0) {
+        if (c.numero != 0 && c.numero != ErrosBD::Excesso) {
             EXPECT_EQ(numero, c.numero);
         }
         EXPECT_TRUE(erro.endsWith(QStringLiteral(" (ZdCl03, NumRegisto %1)").arg(doc))) << erro.toStdString();
