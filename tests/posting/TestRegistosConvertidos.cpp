@@ -1,4 +1,5 @@
 #include "db/ErroBD.h"
+#include "db/Esquema.h"
 #include "db/Ligacao.h"
 #include "posting/RegistosConvertidos.h"
 #include "support/ServidorTeste.h"
@@ -209,6 +210,27 @@ TEST_F(RegistosConvertidosTeste, RegistosDeOutraCopia)
         }
     }
     EXPECT_EQ(Convertidos(QStringLiteral("ZDCL03")), QStringLiteral("NNN"));
+}
+
+// A record table of an earlier version (no staging copy named) gains the
+// column, and its records are taken as made from the staging database that
+// has no identity yet: a run without the delete option goes on.
+TEST_F(RegistosConvertidosTeste, TabelaDeUmaVersaoAnterior)
+{
+    CriaTabela(destino, LeDefinicaoTabela(QStringLiteral(
+                            "RegistosConvertidos\n  NumRegisto identity\n  Seccao varchar(40) notnull\n"
+                            "  TabelaOrigem varchar(40) notnull\n  NumRegistoOrigem int notnull\n"
+                            "  TabelaDestino varchar(40) notnull\n  NumRegistoDestino int notnull\n")));
+    Insere(destino, QStringLiteral("RegistosConvertidos"),
+           {QStringLiteral("Seccao"), QStringLiteral("TabelaOrigem"), QStringLiteral("NumRegistoOrigem"),
+            QStringLiteral("TabelaDestino"), QStringLiteral("NumRegistoDestino")},
+           {QStringLiteral("MOVCLIENTE"), QStringLiteral("ZDCL03"), 1, QString(), 0});
+
+    SeccaoConversao seccao(destino, staging, QStringLiteral("MOVCLIENTE"));
+    EXPECT_TRUE(IniciaSeccao(false, {QStringLiteral("ZdCl03")}));
+    EXPECT_TRUE(janela.mensagens.empty());
+    EXPECT_EQ(Conta(destino, QStringLiteral("RegistosConvertidos"), QStringLiteral("Copia is null")), 0);
+    EXPECT_EQ(Convertidos(QStringLiteral("ZDCL03")), QStringLiteral("SNN"));
 }
 
 TEST_F(RegistosConvertidosTeste, ForaDeUmaSeccaoSoMarca)
