@@ -12,6 +12,7 @@
 #include "common/Janela.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
+#include "support/Fotografia.h"
 #include "support/JanelaFalsa.h"
 
 #include "EmpresaExemplo.h"
@@ -143,74 +144,12 @@ struct GruposPequenos {
     ~GruposPequenos() { Ligacao::DefineLimitesGrupo(antes); }
 };
 
-// Every row of every target table as text, sorted, the program's own record
-// aside. Left out: what differs between two runs of the same rows by nature
-// (the identities, the times of writing, the GUIDs). Where the delete option
-// took place, also the numbers the target gives from its series (suppliers'
-// and other creditors' documents, the opening documents, and what names
-// them), which a run again moves on, and the prices a stock exit copies from
-// the product as it stands when the line is posted.
-using Fotografia = std::map<QString, QStringList>;
-
+// Every table of the target as a photograph (the program's record aside).
 Fotografia Fotografa(const QString &pasta, bool renumerado)
 {
     Ligacao destino;
     destino.Abre(QStringLiteral("sqlite:") + pasta, Base, QStringLiteral("sa"), QString(), 30, 15);
-    QSet<QString> abertura;
-    {
-        Registos p;
-        p.Abre(destino, QStringLiteral("select TipoSICliD, TipoSICliC, TipoSIForD, TipoSIForC, TipoSIPro, TipoSICaiD, "
-                                       "TipoSICaiC, TipoSIBanD, TipoSIBanC from ParamGeral"));
-        for (int i = 0; !p.Fim() && i < p.NumeroCampos(); ++i)
-            abertura.insert(p.Valor(i).toString());
-    }
-    const QStringList sempre = {QStringLiteral("NumRegisto"), QStringLiteral("DataSys"), QStringLiteral("Hora"),
-                                QStringLiteral("Identifica")};
-    const std::map<QString, QStringList> renumerados = {
-        {QStringLiteral("MovProduto"), {QStringLiteral("UPCompra"), QStringLiteral("UPCusto"), QStringLiteral("PMCusto")}},
-        {QStringLiteral("HistoricoGuias"), {QStringLiteral("UPCompra"), QStringLiteral("UPCusto"), QStringLiteral("PMCusto")}},
-        {QStringLiteral("TabTipoMov"), {QStringLiteral("UltNumero")}},
-        {QStringLiteral("MovFornece"), {QStringLiteral("Numero")}},
-    };
-    Fotografia f;
-    QStringList tabelas = destino.BaseEscrita().tables(QSql::Tables);
-    for (const QString &tabela : tabelas) {
-        if (tabela.compare(QLatin1String("RegistosConvertidos"), Qt::CaseInsensitive) == 0
-            || tabela.startsWith(QLatin1String("sqlite_")))
-            continue;
-        const QStringList fora = renumerado && renumerados.count(tabela) ? renumerados.at(tabela) : QStringList();
-        QStringList &linhas = f[tabela];
-        Registos r;
-        r.Abre(destino, QStringLiteral("select * from ") + tabela);
-        for (; !r.Fim(); r.MoveSeguinte()) {
-            const QString tipo = r.TemCampo(QStringLiteral("Tipo")) ? r.Valor(QStringLiteral("Tipo")).toString() : QString();
-            const QString cliFor = r.TemCampo(QStringLiteral("CliFor")) ? r.Valor(QStringLiteral("CliFor")).toString() : QString();
-            QStringList valores;
-            for (int i = 0; i < r.NumeroCampos(); ++i) {
-                const QString nome = r.Campo(i).nome;
-                if (sempre.contains(nome, Qt::CaseInsensitive) || fora.contains(nome, Qt::CaseInsensitive))
-                    continue;
-                const bool numeroDado =
-                    renumerado
-                    && ((nome.compare(QLatin1String("Numero"), Qt::CaseInsensitive) == 0
-                         && (abertura.contains(tipo) || cliFor == QLatin1String("F")))
-                        || (nome == QLatin1String("NumeroFor") && abertura.contains(tipo))
-                        || ((nome == QLatin1String("Num0") || nome == QLatin1String("Num1"))
-                            && tabela == QLatin1String("Atribui") && cliFor == QLatin1String("F")));
-                valores << nome + QLatin1Char('=') + (numeroDado ? QString() : r.Valor(i).toString());
-            }
-            linhas << valores.join(QLatin1Char('|'));
-        }
-        std::sort(linhas.begin(), linhas.end());
-    }
-    return f;
-}
-
-QStringList Diferenca(const QStringList &a, const QStringList &b)
-{
-    QStringList r;
-    std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(r));
-    return r;
+    return Fotografa(destino, {true, renumerado});
 }
 
 // Empty when equal; otherwise, per table, a few rows lost and a few new.

@@ -4,7 +4,7 @@
 // tab; what became of every staging row; and the movement rows run again,
 // with the delete option, on a copy of the first run's result.
 #include "AplicacaoTeste.h"
-#include "Fotografia.h"
+#include "support/Fotografia.h"
 #include "Reconciliacao.h"
 
 #include "EmpresaExemplo.h"

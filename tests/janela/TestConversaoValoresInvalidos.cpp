@@ -3,7 +3,7 @@
 // real window (the staging copy, then rows 1 to 31 in one run) beside the
 // same company without them.
 #include "AplicacaoTeste.h"
-#include "Fotografia.h"
+#include "support/Fotografia.h"
 #include "Reconciliacao.h"
 
 #include "EmpresaExemplo.h"
