@@ -3,9 +3,13 @@
 #include "db/Ligacao.h"
 #include "db/Registos.h"
 
+#include "common/Janela.h"
+
 #include <QApplication>
+#include <QTest>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 void GaranteAplicacao()
@@ -46,4 +50,21 @@ int Conta(Ligacao &l, const QString &tabela, const QString &condicao, const QVar
                         + (condicao.isEmpty() ? QString() : QStringLiteral(" where ") + condicao),
                  parametros)
         .toInt();
+}
+
+bool MostraJanela(FrmConversor &janela, const QString &servidor, const QString &baseDados)
+{
+    if (!servidor.isEmpty()) {
+        janela.txtDestinoServidor->setText(servidor);
+        janela.txtDestinoBD->setText(baseDados);
+    }
+    DefineJanela(&janela);
+    janela.show();
+    return QTest::qWaitForWindowExposed(&janela);
+}
+
+void LargaJanela::operator()(FrmConversor *janela) const
+{
+    DefineJanela(nullptr);
+    delete janela;
 }

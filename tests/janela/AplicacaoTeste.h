@@ -3,6 +3,7 @@
 #include "app/janela/FrmConversor.h"
 
 #include <deque>
+#include <memory>
 #include <vector>
 
 class Ligacao;
@@ -59,3 +60,30 @@ protected:
         return r;
     }
 };
+
+// Sets the window as every routine's (its connection fields naming the server
+// and database when given), shows it and waits for it; false when it never showed.
+bool MostraJanela(FrmConversor &janela, const QString &servidor, const QString &baseDados);
+
+// The window a test works with, set as the one every routine uses while it
+// lives, and taken away from them before it goes.
+struct LargaJanela {
+    void operator()(FrmConversor *janela) const;
+};
+template <typename Janela>
+using JanelaAberta = std::unique_ptr<Janela, LargaJanela>;
+
+// Makes the window (JanelaTeste, or a test's kind of it), sets it as the one
+// every routine uses, shows it and waits until it is on screen; with a server
+// and a database, the connection fields name them. Empty when the window never
+// showed (the test's failure says so).
+template <typename Janela = JanelaTeste>
+JanelaAberta<Janela> AbreJanela(const QString &servidor = QString(), const QString &baseDados = QString())
+{
+    GaranteAplicacao();
+    JanelaAberta<Janela> janela(new Janela);
+    if (!MostraJanela(*janela, servidor, baseDados))
+        janela.reset();
+    return janela;
+}
+

@@ -68,21 +68,13 @@ class ConversaoCompleta : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        GaranteAplicacao();
         ASSERT_TRUE(pasta.isValid());
         dbf = pasta.filePath(QStringLiteral("dbf"));
         servidor = pasta.filePath(QStringLiteral("servidor"));
         copia = pasta.filePath(QStringLiteral("copia"));
         EmpresaExemplo().Gera(dbf, servidor, Base);
-        janela = std::make_unique<JanelaTeste>();
-        DefineJanela(janela.get());
-        janela->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
-    }
-    void TearDown() override
-    {
-        DefineJanela(nullptr);
-        janela.reset();
+        janela = AbreJanela();
+        ASSERT_TRUE(janela);
     }
 
     // "Passo 3": the given rows (0-based), the delete option as given.
@@ -114,7 +106,7 @@ protected:
 
     QTemporaryDir pasta;
     QString dbf, servidor, copia;
-    std::unique_ptr<JanelaTeste> janela;
+    JanelaAberta<JanelaTeste> janela;
 };
 
 TEST_F(ConversaoCompleta, TodasAsLinhasTodosOsSeparadoresEDuasVezes)

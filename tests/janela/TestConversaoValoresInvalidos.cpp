@@ -46,17 +46,9 @@ class ConversaoValoresInvalidos : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        GaranteAplicacao();
         ASSERT_TRUE(pasta.isValid());
-        janela = std::make_unique<JanelaTeste>();
-        DefineJanela(janela.get());
-        janela->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
-    }
-    void TearDown() override
-    {
-        DefineJanela(nullptr);
-        janela.reset();
+        janela = AbreJanela();
+        ASSERT_TRUE(janela);
     }
 
     // The company generated into a folder of its own, copied ("Passo 2") and
@@ -134,7 +126,7 @@ protected:
     }
 
     QTemporaryDir pasta;
-    std::unique_ptr<JanelaTeste> janela;
+    JanelaAberta<JanelaTeste> janela;
 };
 
 // Whether a row of the target comes from one of the added values: their

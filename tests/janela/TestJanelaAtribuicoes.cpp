@@ -23,13 +23,8 @@ protected:
     void SetUp() override
     {
         ServidorTeste::SetUp();
-        GaranteAplicacao();
-        j = std::make_unique<JanelaTeste>();
-        j->txtDestinoServidor->setText(Servidor());
-        j->txtDestinoBD->setText(NomeDestino());
-        DefineJanela(j.get());
-        j->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(j.get()));
+        j = AbreJanela(Servidor(), NomeDestino());
+        ASSERT_TRUE(j);
         QLocale::setDefault(QLocale::c());
 
         for (const auto &[codigo, descricao] : {std::pair{"FAC", "Factura"}, {"REC", "Recibo <b>"}, {"NCR", "Nota de Crédito"}})
@@ -39,7 +34,6 @@ protected:
     void TearDown() override
     {
         QLocale::setDefault(QLocale::system());
-        DefineJanela(nullptr);
         j.reset();
         ServidorTeste::TearDown();
     }
@@ -71,7 +65,7 @@ protected:
             r << m.texto;
         return r;
     }
-    std::unique_ptr<JanelaTeste> j;
+    JanelaAberta<JanelaTeste> j;
 };
 
 TEST_F(JanelaAtribuicoes, AtribuicoesPorAntiguidadeNosDoisSeparadores)

@@ -74,18 +74,10 @@ class ComandoEmCurso : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        GaranteAplicacao();
-        janela = std::make_unique<JanelaComUtilizador>();
-        DefineJanela(janela.get());
-        janela->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
+        janela = AbreJanela<JanelaComUtilizador>();
+        ASSERT_TRUE(janela);
     }
-    void TearDown() override
-    {
-        DefineJanela(nullptr);
-        janela.reset();
-    }
-    std::unique_ptr<JanelaComUtilizador> janela;
+    JanelaAberta<JanelaComUtilizador> janela;
 };
 
 // However a command ends, the controls take input again and the connection

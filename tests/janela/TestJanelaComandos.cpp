@@ -27,17 +27,11 @@ protected:
     void SetUp() override
     {
         ServidorTeste::SetUp();
-        GaranteAplicacao();
-        j = std::make_unique<JanelaTeste>();
-        j->txtDestinoServidor->setText(Servidor());
-        j->txtDestinoBD->setText(NomeDestino());
-        DefineJanela(j.get());
-        j->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(j.get()));
+        j = AbreJanela(Servidor(), NomeDestino());
+        ASSERT_TRUE(j);
     }
     void TearDown() override
     {
-        DefineJanela(nullptr);
         j.reset();
         ServidorTeste::TearDown();
     }
@@ -55,7 +49,7 @@ protected:
         const QRect r = j->lvwTiposMov->visualItemRect(j->lvwTiposMov->topLevelItem(linha));
         QTest::mouseClick(j->lvwTiposMov->viewport(), Qt::LeftButton, {}, r.center());
     }
-    std::unique_ptr<JanelaTeste> j;
+    JanelaAberta<JanelaTeste> j;
 };
 
 TEST_F(JanelaComServidor, Passo4ListaOsTiposEMostraOClicado)

@@ -47,16 +47,11 @@ protected:
     void SetUp() override
     {
         ServidorTeste::SetUp();
-        GaranteAplicacao();
         ASSERT_TRUE(fontes.isValid());
         ASSERT_TRUE(outras.isValid());
         EscreveFicheiros(fontes.path(), Todos);
-        j = std::make_unique<JanelaTeste>();
-        j->txtDestinoServidor->setText(Servidor());
-        j->txtDestinoBD->setText(NomeDestino());
-        DefineJanela(j.get());
-        j->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(j.get()));
+        j = AbreJanela(Servidor(), NomeDestino());
+        ASSERT_TRUE(j);
         j->tabPagina->setCurrentIndex(1);
 
         // An earlier copy, one of whose rows has been converted since.
@@ -68,7 +63,6 @@ protected:
     }
     void TearDown() override
     {
-        DefineJanela(nullptr);
         j.reset();
         ServidorTeste::TearDown();
     }
@@ -100,7 +94,7 @@ protected:
 
     QTemporaryDir fontes;
     QTemporaryDir outras;
-    std::unique_ptr<JanelaTeste> j;
+    JanelaAberta<JanelaTeste> j;
 };
 
 // Each folder the copy cannot use: refused with a message naming what is

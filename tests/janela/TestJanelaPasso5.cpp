@@ -21,23 +21,17 @@ protected:
     void SetUp() override
     {
         ServidorTeste::SetUp();
-        GaranteAplicacao();
-        j = std::make_unique<JanelaTeste>();
-        j->txtDestinoServidor->setText(Servidor());
-        j->txtDestinoBD->setText(NomeDestino());
-        DefineJanela(j.get());
-        j->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(j.get()));
+        j = AbreJanela(Servidor(), NomeDestino());
+        ASSERT_TRUE(j);
         j->tabPagina->setCurrentIndex(4);
     }
     void TearDown() override
     {
-        DefineJanela(nullptr);
         j.reset();
         ServidorTeste::TearDown();
     }
     QString Texto(const QString &sql) { return Valor(destino, sql).toString(); }
-    std::unique_ptr<JanelaTeste> j;
+    JanelaAberta<JanelaTeste> j;
 };
 
 TEST_F(JanelaPasso5, PrecoMedioMostraOFimNaLegendaDoSeparador)

@@ -20,18 +20,10 @@ class Progresso : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        GaranteAplicacao();
-        janela = std::make_unique<JanelaTeste>();
-        DefineJanela(janela.get());
-        janela->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
+        janela = AbreJanela();
+        ASSERT_TRUE(janela);
     }
-    void TearDown() override
-    {
-        DefineJanela(nullptr);
-        janela.reset();
-    }
-    std::unique_ptr<JanelaTeste> janela;
+    JanelaAberta<JanelaTeste> janela;
 };
 
 QString Linhas(int n)
