@@ -107,13 +107,6 @@ QString SeparaCodigoPostal(Ligacao &ligacao, QString &texto, bool devolveCodigo,
 
 namespace {
 
-Montante Cabe(__int128 unidades, const QString &calculo)
-{
-    if (unidades < std::numeric_limits<int64_t>::min() || unidades > std::numeric_limits<int64_t>::max())
-        Montante::ForaDoIntervalo(calculo);
-    return Montante::DeUnidades(static_cast<int64_t>(unidades));
-}
-
 // The percentage of the base, computed in double as a discount always was.
 Montante Desconto(Montante percentagem, Montante base)
 {
@@ -135,7 +128,9 @@ Montante CalculaDescontos(Montante &preco, Montante desconto1, Montante desconto
     const Montante terceiro = Desconto(desconto3, resto - segundo);
     // Summed wide: a discount may take back what another added.
     const __int128 total = static_cast<__int128>(primeiro.Unidades()) + segundo.Unidades() + terceiro.Unidades();
-    return Arredonda(Cabe(total, QStringLiteral("%1 + %2 + %3").arg(primeiro.ParaTexto(), segundo.ParaTexto(),
-                                                                     terceiro.ParaTexto())),
-                     decimais, 1);
+    // The sum's text only when it is needed: this runs for every line.
+    if (total < std::numeric_limits<int64_t>::min() || total > std::numeric_limits<int64_t>::max())
+        Montante::ForaDoIntervalo(
+            QStringLiteral("%1 + %2 + %3").arg(primeiro.ParaTexto(), segundo.ParaTexto(), terceiro.ParaTexto()));
+    return Arredonda(Montante::DeUnidades(static_cast<int64_t>(total)), decimais, 1);
 }

@@ -3,13 +3,13 @@
 #include "common/Texto.h"
 #include "db/ErroBD.h"
 #include "db/Ligacao.h"
-#include "db/Registos.h"
 
 #include <QLocale>
 #include <QRegularExpression>
-#include <QVariantList>
+#include <QVariant>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -95,36 +95,38 @@ void LeTipoMovimento(Ligacao &conn, const QString &observa, QString &codigo, QSt
                      QString &afectaFor, QString &afectaStk, QString &afectaBan, QString &afectaCaixa,
                      QString &modulo, int16_t &afectaIva, QString &ultNumero)
 {
-    QString sql = QStringLiteral("Select * from TabTipoMov") + conn.dialecto().NoLock()
-                  + QStringLiteral(" where NumRegisto>0");
-    QVariantList parametros;
+    // Read once per document: a statement kept prepared by the connection,
+    // naming its columns, costs far less than a record set of every column.
+    QString sql = QStringLiteral("Select Codigo, AfectaCli, AfectaFor, AfectaStk, AfectaBan, AfectaCaixa, Modulo, "
+                                 "AfectaIva, UltNumero from TabTipoMov")
+                  + conn.dialecto().NoLock() + QStringLiteral(" where NumRegisto>0");
+    std::vector<QVariant> parametros;
     if (!SoBrancos(observa)) {
         sql += QStringLiteral(" and Observa=?");
-        parametros << observa;
+        parametros.push_back(observa);
     }
     if (!SoBrancos(codigo)) {
         sql += QStringLiteral(" and Codigo=?");
-        parametros << codigo;
+        parametros.push_back(codigo);
     }
-    Registos r;
-    r.Abre(conn, sql, Registos::Modo::Leitura, parametros);
-    if (r.Fim())
+    const auto linhas = conn.Preparado(sql).Consulta(parametros);
+    if (linhas.empty())
         return;
+    const std::vector<QVariant> &r = linhas.front();
 
     // Everything is read before anything is handed back: a Null ends the
     // command without leaving the caller half a type.
-    const QString novoCodigo = Texto(r.Valor(QStringLiteral("Codigo")));
-    const QString novoCli = Texto(r.Valor(QStringLiteral("AfectaCli")));
-    const QString novoFor = Texto(r.Valor(QStringLiteral("AfectaFor")));
-    const QString novoStk = Texto(r.Valor(QStringLiteral("AfectaStk")));
-    const QString novoBan = Texto(r.Valor(QStringLiteral("AfectaBan")));
-    const QString novoCaixa = Texto(r.Valor(QStringLiteral("AfectaCaixa")));
-    const QString novoModulo = Texto(r.Valor(QStringLiteral("Modulo")));
-    const int16_t novoIva = Inteiro16(r.Valor(QStringLiteral("AfectaIva")));
+    const QString novoCodigo = Texto(r[0]);
+    const QString novoCli = Texto(r[1]);
+    const QString novoFor = Texto(r[2]);
+    const QString novoStk = Texto(r[3]);
+    const QString novoBan = Texto(r[4]);
+    const QString novoCaixa = Texto(r[5]);
+    const QString novoModulo = Texto(r[6]);
+    const int16_t novoIva = Inteiro16(r[7]);
     // "Nothing" (exactly) asks for no number: bank, cheque and cash documents keep their own.
     const bool pedeNumero = ultNumero != QLatin1String("Nothing");
-    const QString novoNumero = pedeNumero ? ProximoNumeroSerie(Texto(r.Valor(QStringLiteral("UltNumero")))) : ultNumero;
-    r.Fecha();
+    const QString novoNumero = pedeNumero ? ProximoNumeroSerie(Texto(r[8])) : ultNumero;
 
     codigo = novoCodigo;
     afectaCli = novoCli;
