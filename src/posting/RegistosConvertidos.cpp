@@ -135,11 +135,10 @@ void EscreveRegistos(EstadoSeccao &e, std::size_t inicio, std::size_t n)
 // Writes the unit's records: inside its savepoint, so they go with its rows.
 void DescarregaRegistos(EstadoSeccao &e)
 {
-    std::size_t i = 0;
-    for (; i + RegistosPorInsercao <= e.pendentes.size(); i += RegistosPorInsercao)
-        EscreveRegistos(e, i, RegistosPorInsercao);
-    for (; i < e.pendentes.size(); ++i)
-        EscreveRegistos(e, i, 1);
+    // The rest in one statement too: a document has mostly fewer records than
+    // a full statement holds.
+    for (std::size_t i = 0; i < e.pendentes.size(); i += RegistosPorInsercao)
+        EscreveRegistos(e, i, std::min(RegistosPorInsercao, e.pendentes.size() - i));
     e.pendentes.clear();
 }
 
