@@ -12,6 +12,7 @@
 #include "db/Ligacao.h"
 #include "db/Registos.h"
 #include "support/JanelaFalsa.h"
+#include "support/TabelaStaging.h"
 
 #include <QApplication>
 #include <QDir>
@@ -182,20 +183,7 @@ long ContaLinhasStaging(const QString &pasta)
 {
     Ligacao l;
     l.Abre(QStringLiteral("sqlite:") + pasta, QStringLiteral("ZD_") + NomeBase, QStringLiteral("sa"), QString(), 30, 15);
-    QStringList tabelas;
-    {
-        Registos r;
-        r.Abre(l, QStringLiteral("select name from sqlite_master where type = 'table'"));
-        for (; !r.Fim(); r.MoveSeguinte())
-            tabelas << r.Valor(0).toString();
-    }
-    long total = 0;
-    for (const QString &t : tabelas) {
-        Registos r;
-        r.Abre(l, QStringLiteral("select count(*) from \"") + t + QStringLiteral("\""));
-        total += r.Valor(0).toLongLong();
-    }
-    return total;
+    return ContaLinhasDasTabelas(l);
 }
 
 // The sample company at a size, copied into its staging database.

@@ -13,6 +13,7 @@
 #include "db/Ligacao.h"
 #include "db/Registos.h"
 #include "support/JanelaFalsa.h"
+#include "support/TabelaStaging.h"
 
 #include <QApplication>
 #include <QDir>
@@ -322,23 +323,11 @@ void RelatorioCrescente(benchmark::State &estado)
     DefineJanela(nullptr);
 }
 
-int ContaLinhasStaging()
+long ContaLinhasStaging()
 {
     Ligacao l;
     l.Abre(QStringLiteral("sqlite:") + P().servidor(), QStringLiteral("ZD_") + NomeBase, QStringLiteral("sa"), QString(), 30, 15);
-    Registos tabelas;
-    tabelas.Abre(l, QStringLiteral("select name from sqlite_master where type = 'table'"));
-    QStringList nomes;
-    for (; !tabelas.Fim(); tabelas.MoveSeguinte())
-        nomes << tabelas.Valor(0).toString();
-    tabelas.Fecha();
-    int total = 0;
-    for (const QString &t : nomes) {
-        Registos r;
-        r.Abre(l, QStringLiteral("select count(*) from \"") + t + QStringLiteral("\""));
-        total += r.Valor(0).toInt();
-    }
-    return total;
+    return ContaLinhasDasTabelas(l);
 }
 
 } // namespace
@@ -383,7 +372,7 @@ int main(int argc, char **argv)
 
     RepoeServidor();
     PelaJanelaFalsa(ConverteDbfParaSql, FimCopia);
-    std::printf("Linhas de staging: %d; plataforma: %s\n", ContaLinhasStaging(), qPrintable(QGuiApplication::platformName()));
+    std::printf("Linhas de staging: %ld; plataforma: %s\n", ContaLinhasStaging(), qPrintable(QGuiApplication::platformName()));
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -89,6 +89,17 @@ protected:
         staging.Fecha();
         return r;
     }
+    // One click refused: one error box naming the reason, and the staging
+    // database and the server folder's databases as they were.
+    void EsperaRecusa(const QString &motivo, const QStringList &antes, const QStringList &bases)
+    {
+        const QString mensagem = Copia();
+        ASSERT_EQ(j->mensagens.size(), 1u);
+        EXPECT_EQ(j->mensagens[0].icone, JanelaConversor::Icone::Erro);
+        EXPECT_TRUE(mensagem.contains(motivo)) << mensagem.toStdString();
+        EXPECT_EQ(Staging(), antes);
+        EXPECT_EQ(BasesDe(pasta.path()), bases);
+    }
     // The databases of a server folder.
     static QStringList BasesDe(const QString &pasta) { return QDir(pasta).entryList({QStringLiteral("*.db")}, QDir::Files, QDir::Name); }
 
@@ -128,12 +139,7 @@ TEST_F(JanelaCopia, PastaSemOQueACopiaPrecisaRecusada)
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
         j->txtCaminho->setPlainText(c.pasta);
-        const QString mensagem = Copia();
-        ASSERT_EQ(j->mensagens.size(), 1u);
-        EXPECT_EQ(j->mensagens[0].icone, JanelaConversor::Icone::Erro);
-        EXPECT_TRUE(mensagem.contains(c.motivo)) << mensagem.toStdString();
-        EXPECT_EQ(Staging(), antes);
-        EXPECT_EQ(BasesDe(pasta.path()), bases);
+        EsperaRecusa(c.motivo, antes, bases);
     }
 }
 
@@ -191,12 +197,7 @@ TEST_F(JanelaCopia, DestinoQueNaoAbreRecusado)
         SCOPED_TRACE(c.nome);
         j->txtDestinoServidor->setText(c.servidor);
         j->txtDestinoBD->setText(c.base);
-        const QString mensagem = Copia();
-        ASSERT_EQ(j->mensagens.size(), 1u);
-        EXPECT_EQ(j->mensagens[0].icone, JanelaConversor::Icone::Erro);
-        EXPECT_TRUE(mensagem.contains(c.motivo)) << mensagem.toStdString();
-        EXPECT_EQ(Staging(), antes);
-        EXPECT_EQ(BasesDe(pasta.path()), bases);
+        EsperaRecusa(c.motivo, antes, bases);
         EXPECT_EQ(BasesDe(sub), QStringList());
     }
     EXPECT_EQ(Conta(destino, QStringLiteral("TabIva")), iva);

@@ -4,6 +4,7 @@
 #include "common/Montante.h"
 #include "db/Esquema.h"
 #include "db/Ligacao.h"
+#include "db/Registos.h"
 
 void CriaTabelaDaCopia(Ligacao &staging, const QString &nome, const std::vector<CampoCopia> &campos)
 {
@@ -31,6 +32,24 @@ int32_t InsereRegisto(Ligacao &l, const QString &tabela, const QStringList &colu
             .toInt();
     l.ConfirmaGrupo();
     return n;
+}
+
+long ContaLinhasDasTabelas(Ligacao &l)
+{
+    QStringList tabelas;
+    {
+        Registos r;
+        r.Abre(l, QStringLiteral("select name from sqlite_master where type = 'table'"));
+        for (; !r.Fim(); r.MoveSeguinte())
+            tabelas << r.Valor(0).toString();
+    }
+    long total = 0;
+    for (const QString &t : tabelas) {
+        Registos r;
+        r.Abre(l, QStringLiteral("select count(*) from \"") + t + QStringLiteral("\""));
+        total += r.Valor(0).toLongLong();
+    }
+    return total;
 }
 
 void InsereTipoMovTeste(Ligacao &destino, const TipoMovimentoTeste &t)

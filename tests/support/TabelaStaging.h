@@ -31,6 +31,9 @@ QVariant MontanteStaging(const QString &texto);
 // committed; the new row's NumRegisto.
 int32_t InsereRegisto(Ligacao &l, const QString &tabela, const QStringList &colunas, const QVariantList &valores);
 
+// The rows of every table of an embedded database, together.
+long ContaLinhasDasTabelas(Ligacao &l);
+
 // A movement type of the target: its code (also its description), series,
 // module, effects, VAT effect and the source key it is found by (Observa).
 struct TipoMovimentoTeste {
