@@ -16,6 +16,14 @@ QString AparaBrancos(const QString &texto)
     return texto.mid(inicio, fim - inicio);
 }
 
+QString ChaveComoBD(const QString &texto)
+{
+    qsizetype fim = texto.size();
+    while (fim > 0 && texto.at(fim - 1) == QLatin1Char(' '))
+        --fim;
+    return texto.left(fim).toUpper();
+}
+
 QString PreencheTexto(const QString &texto, int16_t &tamanho, QString &preenche, bool esquerda)
 {
     if (preenche.isEmpty())

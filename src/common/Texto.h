@@ -11,6 +11,10 @@ class Ligacao;
 // line break or a non-breaking space is data, and stays).
 QString AparaBrancos(const QString &texto);
 
+// A text as the database's collation tells texts apart: trailing blanks
+// dropped and letters in one case, for keys of sets read once from the database.
+QString ChaveComoBD(const QString &texto);
+
 // Fills a code on the left to a width. A longer text stays whole and raises the
 // caller's width to its length; an empty fill becomes "0" in the caller's variable.
 QString PreencheTexto(const QString &texto, int16_t &tamanho, QString &preenche, bool esquerda = true);

@@ -143,9 +143,10 @@ bool CartaoConhecido(Ligacao &destino, const QString &cliente, const QString &ca
                   {cliente, cartao});
 }
 
+// Compared as the server compares them, as the look-up per card did.
 QString Par(const QVariant &cliente, const QVariant &cartao)
 {
-    return cliente.toString() + QLatin1Char('\x1f') + cartao.toString();
+    return ChaveComoBD(cliente.toString()) + QLatin1Char('\x1f') + ChaveComoBD(cartao.toString());
 }
 
 // Nothing marks these rows done in the staging copy: the client and card pairs

@@ -4,6 +4,7 @@
 #include "common/Janela.h"
 #include "common/Montante.h"
 #include "common/Relatorio.h"
+#include "common/Texto.h"
 #include "db/ComandoPreparado.h"
 #include "db/Dialecto.h"
 #include "db/ErroBD.h"
@@ -179,13 +180,8 @@ struct Consequencias {
 // as the server compares text: trailing blanks and case aside.
 QString ChaveDocumento(const QVariant &tipo, const QVariant &ano, const QVariant &numero)
 {
-    auto parte = [](const QVariant &v) {
-        QString s = v.toString();
-        while (s.endsWith(QLatin1Char(' ')))
-            s.chop(1);
-        return s.toUpper();
-    };
-    return parte(tipo) + QLatin1Char('\x1f') + parte(ano) + QLatin1Char('\x1f') + parte(numero);
+    return ChaveComoBD(tipo.toString()) + QLatin1Char('\x1f') + ChaveComoBD(ano.toString()) + QLatin1Char('\x1f')
+           + ChaveComoBD(numero.toString());
 }
 
 // The allocations that link a document the section's delete removes: an

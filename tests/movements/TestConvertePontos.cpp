@@ -299,6 +299,30 @@ TEST_F(ConvertePontosTeste, EliminarMantemOsCartoes)
     EXPECT_EQ(Conta(staging, QStringLiteral("ZdCl01"), QStringLiteral("Convertido<>'N'")), 0);
 }
 
+// What an earlier run posted is known by client and card as the server
+// compares them: a value read back with trailing blanks (a char column) is
+// the same client, and its opening row is not written again.
+TEST_F(ConvertePontosTeste, JaLancadoComoOServidorCompara)
+{
+    Cartao("1");
+    Cliente("1");
+    Cliente("2", true);
+    CartaoConhecido("2", "2");
+    ClienteOrigem("1", "40", "0");
+    ClienteOrigem("2", "0", "9");
+    Cartoes();
+    Creditos();
+    destino.Executa(QStringLiteral("update PontosHistorico set Terceiro = Terceiro || '  ', NumCartao = NumCartao || ' '"));
+    destino.Executa(QStringLiteral("update PontosCreditos set Terceiro = Terceiro || '  ', NumCartao = NumCartao || ' '"));
+    destino.ConfirmaGrupo();
+
+    janela.eliminar = 0;
+    Cartoes();
+    Creditos();
+    EXPECT_EQ(Conta(destino, QStringLiteral("PontosHistorico")), 1);
+    EXPECT_EQ(Conta(destino, QStringLiteral("PontosCreditos")), 1);
+}
+
 } // namespace
 
 namespace {
