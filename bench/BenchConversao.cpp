@@ -241,7 +241,13 @@ double Maior(const std::vector<double> &v)
 
 } // namespace
 
-BENCHMARK(Conversao)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseManualTime();
+// The two sizes in turns, three times: a machine whose speed drifts during
+// the runs then weighs on both sizes alike, not on the size run last.
+BENCHMARK(Conversao)
+    ->Args({1})->Args({2})->Args({1})->Args({2})->Args({1})->Args({2})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
 
 int main(int argc, char **argv)
 {
