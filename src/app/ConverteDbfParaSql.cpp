@@ -330,6 +330,20 @@ void RelataDataInvalida(const FicheiroDbf &ficheiro, int campo)
                          .arg(ficheiro.Campos().at(static_cast<std::size_t>(campo)).nome, NomeVisivel(valor)));
 }
 
+// The copy takes the records the header counts; whole records that another
+// program appended past them are named, so that none is left behind unseen.
+void RelataRegistosAlemDoCabecalho(const FicheiroDbf &ficheiro)
+{
+    const int alem = ficheiro.RegistosAlemDoCabecalho();
+    if (alem == 0)
+        return;
+    EscreveRelatorio(QStringLiteral("Registos Além do Cabeçalho (não copiados)-> %1: %2 registo(s) depois dos %3 "
+                                    "que o cabeçalho conta")
+                         .arg(QFileInfo(ficheiro.Caminho()).fileName())
+                         .arg(alem)
+                         .arg(ficheiro.RegistosDoCabecalho()));
+}
+
 } // namespace
 
 DefinicaoTabela DefinicaoTabelaStaging(const QString &tabela, const std::vector<CampoDbf> &campos)
@@ -381,6 +395,7 @@ void CopiaFicheiroDbfParaSql(QString &nomeFicheiro)
 
     FicheiroDbf ficheiro;
     pasta.AbreFicheiro(ficheiro, tabela + QStringLiteral(".dbf"));
+    RelataRegistosAlemDoCabecalho(ficheiro);
 
     struct Copia {
         int campo;
