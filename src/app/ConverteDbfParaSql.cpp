@@ -482,6 +482,7 @@ void ConverteDbfParaSql()
         return;
     FicheiroRelatorio ficheiro(j.Servidor(), j.BaseDados(), QStringLiteral("Passo 2: Converter de DBF para SQL"),
                                {QStringLiteral("Ficheiros de ") + QDir::toNativeSeparators(j.Caminho())});
+    QString ficheiroEmCurso; // as the file list shows it
     try {
         // The staging database is built anew: nothing of an earlier copy survives.
         const QString staging = NomeStaging();
@@ -512,8 +513,11 @@ void ConverteDbfParaSql()
             j.SeleccionaFicheiro(i);
             j.ProcessaEventos();
             QString nome = ficheiros.at(i);
-            if (nome.left(2).toUpper() == QLatin1String("ZD"))
-                CopiaFicheiroDbfParaSql(nome);
+            if (nome.left(2).toUpper() != QLatin1String("ZD"))
+                continue;
+            ficheiroEmCurso = nome;
+            CopiaFicheiroDbfParaSql(nome);
+            ficheiroEmCurso.clear();
         }
 
         {
@@ -523,9 +527,10 @@ void ConverteDbfParaSql()
                 ligacao.Fecha();
             }
         }
-        j.Mensagem(QStringLiteral("Fim de Conversão de DBF para SQL"), JanelaConversor::Icone::Informacao);
+        j.MensagemFinal(QStringLiteral("Fim de Conversão de DBF para SQL"), JanelaConversor::Icone::Informacao);
     } catch (const ErroBD &e) {
         j.CursorEspera(false);
+        RelataErroFinal(ficheiroEmCurso, e);
         j.Mensagem(QString::number(e.Numero()) + QLatin1Char('\n') + e.Descricao(), JanelaConversor::Icone::Erro);
     }
 }
