@@ -181,8 +181,8 @@ void LancaUnidade(ContextoSaldos &ctx, const QString &tabelaSaldos, int32_t numR
         unidade.Confirma();
     } catch (const ErroBD &e) {
         // Said with its row, so that the consultant can find it.
-        throw ErroBD(e.Numero(), e.Descricao() + QStringLiteral(" (") + tabelaSaldos + QStringLiteral(", NumRegisto ")
-                                     + QString::number(numRegisto) + QLatin1Char(')'));
+        throw e.Acrescenta(QStringLiteral(" (") + tabelaSaldos + QStringLiteral(", NumRegisto ")
+                           + QString::number(numRegisto) + QLatin1Char(')'));
     }
 }
 

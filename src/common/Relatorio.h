@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Puts a line on top of the report of inconsistencies (txtRelatorio) and,
 // while the command keeps one, at the end of the report's file
@@ -8,3 +9,23 @@
 void EscreveRelatorio(const QString &texto);
 // Replaces the status caption (lblStatus) by a line break and the text.
 void MostraEstado(const QString &texto);
+
+// The report lines of a source row while it converts, held until it ends: a
+// row converted again after a question asked outside its unit says its lines
+// once. Released (said, in their order) when it ends, unless Descarta.
+class RetemRelatorio {
+public:
+    RetemRelatorio();
+    ~RetemRelatorio();
+    RetemRelatorio(const RetemRelatorio &) = delete;
+    RetemRelatorio &operator=(const RetemRelatorio &) = delete;
+
+    void Liberta();
+    void Descarta();
+
+private:
+    RetemRelatorio *anterior_;
+    QStringList linhas_;
+    bool activa_ = true;
+    friend void EscreveRelatorio(const QString &texto);
+};

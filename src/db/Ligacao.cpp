@@ -21,7 +21,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -410,6 +412,15 @@ ErroBD Ligacao::Erro(long numero, const QString &texto) const
 bool Ligacao::EhEscrita(const QString &sql)
 {
     // The first word, without a regular expression: this runs once per row.
+    // Another connection holds the database or a table: said as such, so that
+    // nobody takes it for a fault of the data (SQLite's busy and locked, with
+    // their extended codes; SQL Server's lock time-out).
+    static constexpr long BloqueiosSqlite[] = {SQLITE_BUSY, SQLITE_LOCKED, SQLITE_BUSY_RECOVERY,
+                                               SQLITE_LOCKED_SHAREDCACHE, SQLITE_BUSY_SNAPSHOT,
+                                               SQLITE_LOCKED_VTAB, SQLITE_BUSY_TIMEOUT};
+    const bool bloqueio = embebida_ ? std::find(std::begin(BloqueiosSqlite), std::end(BloqueiosSqlite), numero)
+                                          != std::end(BloqueiosSqlite)
+                                    : numero == 1222;
     qsizetype i = 0;
     const qsizetype n = sql.size();
     while (i < n && sql.at(i).isSpace())
@@ -417,6 +428,12 @@ bool Ligacao::EhEscrita(const QString &sql)
     for (const QLatin1String palavra : {QLatin1String("insert"), QLatin1String("update"), QLatin1String("delete")}) {
         if (n - i < palavra.size())
             continue;
+    if (bloqueio)
+        return ErroBD(numero,
+                      texto + QStringLiteral(" (") + base
+                          + QStringLiteral("): a base de dados está bloqueada por outro programa ou outra ligação; "
+                                           "tente de novo quando ficar livre."),
+                      ErroBD::Tipo::Bloqueio);
         if (QStringView(sql).mid(i, palavra.size()).compare(palavra, Qt::CaseInsensitive) != 0)
             continue;
         const qsizetype f = i + palavra.size();
@@ -484,4 +501,17 @@ void Ligacao::ConfirmaTodosGrupos()
     }
     if (erro)
         throw *erro;
+Ligacao::EscritasAbertas Ligacao::ContaEscritasAbertas()
+{
+    EscritasAbertas e;
+    for (const Ligacao *l : LigacoesVivas()) {
+        if (!l->aberta_)
+            continue;
+        e.grupos += l->grupoAberto_ ? 1 : 0;
+        e.unidades += l->unidades_ > 0 ? 1 : 0;
+        e.transaccoes += l->transaccao_ ? 1 : 0;
+    }
+    return e;
+}
+
 }

@@ -67,7 +67,7 @@ int32_t PontosSemSinal(const Montante &saldo)
     if (resto > Montante::Escala / 2 || (resto == Montante::Escala / 2 && inteiro % 2 == 1))
         ++inteiro;
     if (inteiro > std::numeric_limits<int32_t>::max())
-        throw ErroBD(6, QStringLiteral("Overflow"));
+        throw ErroBD::Excesso(QStringLiteral("Overflow"));
     return static_cast<int32_t>(inteiro);
 }
 

@@ -38,7 +38,7 @@ int16_t Inteiro16(const QVariant &valor)
         throw ErroBD(13, QStringLiteral("Type mismatch"));
     const double r = std::nearbyint(d);
     if (r < -32768.0 || r > 32767.0)
-        throw ErroBD(6, QStringLiteral("Overflow"));
+        throw ErroBD::Excesso(QStringLiteral("Overflow"));
     return static_cast<int16_t>(r);
 }
 

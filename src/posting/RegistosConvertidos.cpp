@@ -1,6 +1,7 @@
 #include "posting/RegistosConvertidos.h"
 
 #include "common/AcessoDados.h"
+#include "common/Definicoes.h"
 #include "common/Janela.h"
 #include "common/Montante.h"
 #include "common/Relatorio.h"
@@ -562,6 +563,12 @@ UnidadeConversao::UnidadeConversao(Ligacao &destino, Ligacao *staging)
         }
         staging_ = staging;
     }
+    exterior_ = destino_ || staging_;
+    if (exterior_) {
+        larguras_[0] = TamCodCliente;
+        larguras_[1] = TamCodFornece;
+        larguras_[2] = TamCodProduto;
+    }
 }
 
 UnidadeConversao::~UnidadeConversao()
@@ -569,6 +576,11 @@ UnidadeConversao::~UnidadeConversao()
     // Not confirmed: an error left the unit half written; nothing of it stays.
     if (EstadoSeccao *e = EstadoActual(); e && destino_ == e->destino)
         e->pendentes.clear();
+    if (exterior_ && !confirmada_) {
+        TamCodCliente = larguras_[0];
+        TamCodFornece = larguras_[1];
+        TamCodProduto = larguras_[2];
+    }
     for (Ligacao *l : {destino_, staging_}) {
         if (!l)
             continue;
@@ -591,4 +603,5 @@ void UnidadeConversao::Confirma()
     if (staging_) {
         std::exchange(staging_, nullptr)->ConfirmaUnidade();
     }
+    confirmada_ = true;
 }

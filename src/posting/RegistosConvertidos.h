@@ -113,6 +113,9 @@ void AcertaMarcas(Ligacao &destino, Ligacao &staging, const QStringList &tabelas
 // target's first. Not confirmed, both are rolled back, so a later run
 // converts the unit whole. Inside another unit, or inside a transaction, it
 // does nothing.
+// The code widths (TamCodCliente ...) that a longer code raised inside a unit
+// not confirmed go back to what they were: the codes that raised them were
+// never written.
 class UnidadeConversao {
 public:
     UnidadeConversao(Ligacao &destino, Ligacao *staging = nullptr);
@@ -125,4 +128,7 @@ public:
 private:
     Ligacao *destino_ = nullptr;
     Ligacao *staging_ = nullptr;
+    bool exterior_ = false;   // this one opened the unit
+    bool confirmada_ = false;
+    int16_t larguras_[3] = {};
 };
