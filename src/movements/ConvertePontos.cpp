@@ -93,8 +93,8 @@ void AvancaBarra(JanelaConversor &janela)
 void LancaSaldoInicialPontos(Ligacao &staging, Ligacao &destino, const QString &cliente, const QString &cartao)
 {
     Registos origem;
-    origem.Abre(staging, QStringLiteral("Select NumRegisto,COMP_P from ZdCl01 where Codi=?"), Registos::Modo::Leitura,
-                {cartao});
+    origem.Abre(staging, QStringLiteral("Select NumRegisto,COMP_P from ZdCl01 where Codi=? order by NumRegisto"),
+                Registos::Modo::Leitura, {cartao});
     if (origem.Fim())
         return;
     const int32_t numOrigem = origem.Valor(QStringLiteral("NumRegisto")).toInt();
@@ -228,7 +228,7 @@ void ConvertePontosCreditos(Ligacao &staging, Ligacao &destino)
         if (!CartaoConhecido(destino, cliente, cartao) || lancados.contains(Par(cliente, cartao)))
             continue;
         Registos origem;
-        origem.Abre(staging, QStringLiteral("Select NumRegisto,VALO_C from ZdCl01 where Codi=?"),
+        origem.Abre(staging, QStringLiteral("Select NumRegisto,VALO_C from ZdCl01 where Codi=? order by NumRegisto"),
                     Registos::Modo::Leitura, {cartao});
         if (origem.Fim())
             continue;

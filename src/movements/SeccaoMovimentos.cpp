@@ -21,7 +21,8 @@ QString ConsultaOrigem(const Ligacao &staging, const PassagemMovimentos &p, cons
                                  QStringLiteral("SubString(Data,1,2)")});
     for (const QString &coluna : p.ordem)
         sql += QLatin1Char(',') + coluna;
-    return sql;
+    // Rows equal in all of these come in the copy's order on either engine.
+    return sql + QStringLiteral(",NumRegisto");
 }
 
 void ExecutaSeccaoMovimentos(ContextoMovimentos &ctx, const SeccaoMovimentos &s)
@@ -38,12 +39,12 @@ void ExecutaSeccaoMovimentos(ContextoMovimentos &ctx, const SeccaoMovimentos &s)
     });
     if (!podeConverter)
         return;
-
     // A section run alone is a run of its own: a question asked outside a
     // row's unit must leave its answer for the row to find when it converts again.
     std::optional<MemoriaExecucao> memoria;
     if (!MemoriaExecucao::Actual())
         memoria.emplace();
+
     int32_t total = 0;
     for (const PassagemMovimentos &p : s.passagens)
         total += ContaRegistos(ctx.staging, p.tabela, p.condicaoContagem);

@@ -109,6 +109,8 @@ void LeTipoMovimento(Ligacao &conn, const QString &observa, QString &codigo, QSt
         sql += QStringLiteral(" and Codigo=?");
         parametros.push_back(codigo);
     }
+    // Types sharing a key (discovery can create a key twice): the first made.
+    sql += QStringLiteral(" order by NumRegisto");
     const auto linhas = conn.Preparado(sql).Consulta(parametros);
     if (linhas.empty())
         return;
