@@ -147,7 +147,14 @@ QSqlDatabase Ligacao::CriaLigacaoQt(bool principal)
             QSqlDatabase::removeDatabase(nome);
             throw Erro(NumeroErro(e), e.text());
         }
-        PreparaSqlite(db);
+        try {
+            PreparaSqlite(db);
+        } catch (...) {
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(nome);
+            throw;
+        }
     } else {
         db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), nome);
         db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1")
@@ -194,8 +201,9 @@ QSqlDatabase Ligacao::CriaLigacaoQt(bool principal)
 void Ligacao::PreparaSqlite(QSqlDatabase &db)
 {
     QVariant h = db.driver()->handle();
+    sqlite3 *handle = nullptr;
     if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) {
-        sqlite3 *handle = *static_cast<sqlite3 *const *>(h.data());
+        handle = *static_cast<sqlite3 *const *>(h.data());
         if (handle)
             RegistaFuncoesSqlite(handle);
     }
@@ -206,6 +214,11 @@ void Ligacao::PreparaSqlite(QSqlDatabase &db)
         // A unit's savepoint keeps the pages it changes in a journal of its
         // own, one write per page and unit: in memory, not in a file.
         q.exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
+        QString erro;
+        if (const int rc = handle ? ActualizaIndicesTexto(handle, erro) : SQLITE_OK; rc != SQLITE_OK)
+            throw Erro(rc, QStringLiteral("Os índices de texto não puderam ser refeitos para a ordem de texto do "
+                                          "servidor: ")
+                               + erro);
     }
 }
 
@@ -399,19 +412,6 @@ void Ligacao::LancaErro(const QSqlError &erro, const QString &sql) const
 
 ErroBD Ligacao::Erro(long numero, const QString &texto) const
 {
-    QString base;
-    if (!embebida_)
-        base = QStringLiteral("base de dados \"%1\"").arg(baseDados_);
-    else if (emMemoria_)
-        base = QStringLiteral("base de dados \"%1\", pasta \"%2\"").arg(baseDados_, QDir::toNativeSeparators(ficheiro_));
-    else
-        base = QStringLiteral("base de dados \"%1\", ficheiro \"%2\"").arg(baseDados_, QDir::toNativeSeparators(ficheiro_));
-    return ErroBD(numero, texto + QStringLiteral(" (") + base + QLatin1Char(')'));
-}
-
-bool Ligacao::EhEscrita(const QString &sql)
-{
-    // The first word, without a regular expression: this runs once per row.
     // Another connection holds the database or a table: said as such, so that
     // nobody takes it for a fault of the data (SQLite's busy and locked, with
     // their extended codes; SQL Server's lock time-out).
@@ -421,6 +421,25 @@ bool Ligacao::EhEscrita(const QString &sql)
     const bool bloqueio = embebida_ ? std::find(std::begin(BloqueiosSqlite), std::end(BloqueiosSqlite), numero)
                                           != std::end(BloqueiosSqlite)
                                     : numero == 1222;
+    QString base;
+    if (!embebida_)
+        base = QStringLiteral("base de dados \"%1\"").arg(baseDados_);
+    else if (emMemoria_)
+        base = QStringLiteral("base de dados \"%1\", pasta \"%2\"").arg(baseDados_, QDir::toNativeSeparators(ficheiro_));
+    else
+        base = QStringLiteral("base de dados \"%1\", ficheiro \"%2\"").arg(baseDados_, QDir::toNativeSeparators(ficheiro_));
+    if (bloqueio)
+        return ErroBD(numero,
+                      texto + QStringLiteral(" (") + base
+                          + QStringLiteral("): a base de dados está bloqueada por outro programa ou outra ligação; "
+                                           "tente de novo quando ficar livre."),
+                      ErroBD::Tipo::Bloqueio);
+    return ErroBD(numero, texto + QStringLiteral(" (") + base + QLatin1Char(')'));
+}
+
+bool Ligacao::EhEscrita(const QString &sql)
+{
+    // The first word, without a regular expression: this runs once per row.
     qsizetype i = 0;
     const qsizetype n = sql.size();
     while (i < n && sql.at(i).isSpace())
@@ -428,12 +447,6 @@ bool Ligacao::EhEscrita(const QString &sql)
     for (const QLatin1String palavra : {QLatin1String("insert"), QLatin1String("update"), QLatin1String("delete")}) {
         if (n - i < palavra.size())
             continue;
-    if (bloqueio)
-        return ErroBD(numero,
-                      texto + QStringLiteral(" (") + base
-                          + QStringLiteral("): a base de dados está bloqueada por outro programa ou outra ligação; "
-                                           "tente de novo quando ficar livre."),
-                      ErroBD::Tipo::Bloqueio);
         if (QStringView(sql).mid(i, palavra.size()).compare(palavra, Qt::CaseInsensitive) != 0)
             continue;
         const qsizetype f = i + palavra.size();
@@ -488,19 +501,6 @@ int Ligacao::Executa(const QString &sqlDado, const QVariantList &parametros, con
     return n;
 }
 
-void Ligacao::ConfirmaTodosGrupos()
-{
-    std::optional<ErroBD> erro;
-    for (Ligacao *l : LigacoesVivas()) {
-        try {
-            l->ConfirmaGrupo();
-        } catch (const ErroBD &e) {
-            if (!erro)
-                erro = e;
-        }
-    }
-    if (erro)
-        throw *erro;
 Ligacao::EscritasAbertas Ligacao::ContaEscritasAbertas()
 {
     EscritasAbertas e;
@@ -514,4 +514,17 @@ Ligacao::EscritasAbertas Ligacao::ContaEscritasAbertas()
     return e;
 }
 
+void Ligacao::ConfirmaTodosGrupos()
+{
+    std::optional<ErroBD> erro;
+    for (Ligacao *l : LigacoesVivas()) {
+        try {
+            l->ConfirmaGrupo();
+        } catch (const ErroBD &e) {
+            if (!erro)
+                erro = e;
+        }
+    }
+    if (erro)
+        throw *erro;
 }
