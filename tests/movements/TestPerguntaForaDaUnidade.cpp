@@ -3,8 +3,10 @@
 // would hold the target and the staging database for as long as the person
 // takes). Each section that can meet one asks it with nothing open, and
 // converts the document as a run that knew the answer beforehand does.
+#include "app/ConverteDbfParaSql.h"
 #include "db/Esquema.h"
 #include "db/Ligacao.h"
+#include "posting/LinhaDestino.h"
 #include "movements/ConverteTabelaMovimentos.h"
 #include "posting/MemoriaExecucao.h"
 #include "support/Fotografia.h"
@@ -47,7 +49,7 @@ struct Empresa {
                          "AnoCalculo) values (0,0,0,2,2,'2014')");
         for (const char *p : {"S/Codigo", "P1", "P2"})
             Executa(destino, "insert into Produtos (Codigo, Descricao) values (?, ?)", {U(p), U(p)});
-        for (const char *c : {"1", "2"})
+        for (const char *c : {"1", "2", "7"})
             Executa(destino, "insert into Clientes (Codigo, Descricao) values (?, 'Cliente')", {U(c)});
         for (const char *f : {"F1", "OC7"})
             Executa(destino, "insert into Fornece (Codigo, Descricao) values (?, 'Fornecedor')", {U(f)});
@@ -59,6 +61,7 @@ struct Empresa {
             Executa(destino, "update TabTipoMov set AfectaFor='C+' where Codigo=?", {U(codigo)});
         }
         InsereTipoComChave(destino, U("TFC"), QString(), U("ST"), U("NA"), U("S+"));
+        InsereTipoComChave(destino, U("GR+"), QString(), U("FC"), U("NA"), U("S+"));
         for (const char *efeito : {"E+", "E-", "S+", "S-"})
             InsereTipoComChave(destino, U("A") + U(efeito), QString(), U("ST"), U("NA"), U(efeito));
         destino.ConfirmaGrupo();
@@ -158,6 +161,27 @@ TEST(PerguntaForaDaUnidade, PerguntadaSemNadaAbertoEODocumentoComoSeJaSoubesse)
              l.num1 = U("5");
              l.num2 = U("TF");
              l.num3 = U("9012");
+             LinhasDoDocumento(s, l);
+         }},
+        {"guias de remessa", "MovProduto_Guias", "V",
+         [](Ligacao &s) {
+             std::vector<CampoDbf> campos;
+             for (const char *nome : {"CODI", "NUM1", "NUM2", "NUM3", "DESC"})
+                 campos.push_back({QString::fromLatin1(nome), 'C', 12});
+             campos.push_back({QStringLiteral("DATA"), 'D', 8});
+             campos.push_back({QStringLiteral("VALO"), 'N', 12, 2});
+             CriaTabela(s, DefinicaoTabelaStaging(QStringLiteral("ZDPR10"), campos));
+             InsereLinhaDestino(s, QStringLiteral("ZDPR10"),
+                                {{QStringLiteral("CONVERTIDO"), U("N")}, {QStringLiteral("CODI"), U("7")},
+                                 {QStringLiteral("NUM1"), U("77")}, {QStringLiteral("NUM2"), U("GR")},
+                                 {QStringLiteral("NUM3"), U("9005")}, {QStringLiteral("DATA"), U("15/03/2005")},
+                                 {QStringLiteral("DESC"), U("Guia 77")}, {QStringLiteral("VALO"), 150.0}});
+             LinhaProduto l;
+             l.clie = U("7");
+             l.num1 = U("77");
+             l.num2 = U("GR");
+             l.num3 = U("9005");
+             l.tipo = QString();
              LinhasDoDocumento(s, l);
          }},
         {"linhas por converter", "MovProduto_Inconsistencia", "C",
