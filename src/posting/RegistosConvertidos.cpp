@@ -1,7 +1,6 @@
 #include "posting/RegistosConvertidos.h"
 
 #include "common/AcessoDados.h"
-#include "common/Definicoes.h"
 #include "common/Janela.h"
 #include "common/Montante.h"
 #include "common/Relatorio.h"
@@ -563,12 +562,8 @@ UnidadeConversao::UnidadeConversao(Ligacao &destino, Ligacao *staging)
         }
         staging_ = staging;
     }
-    exterior_ = destino_ || staging_;
-    if (exterior_) {
-        larguras_[0] = TamCodCliente;
-        larguras_[1] = TamCodFornece;
-        larguras_[2] = TamCodProduto;
-    }
+    if (destino_ || staging_)
+        larguras_.emplace();
 }
 
 UnidadeConversao::~UnidadeConversao()
@@ -576,11 +571,8 @@ UnidadeConversao::~UnidadeConversao()
     // Not confirmed: an error left the unit half written; nothing of it stays.
     if (EstadoSeccao *e = EstadoActual(); e && destino_ == e->destino)
         e->pendentes.clear();
-    if (exterior_ && !confirmada_) {
-        TamCodCliente = larguras_[0];
-        TamCodFornece = larguras_[1];
-        TamCodProduto = larguras_[2];
-    }
+    if (larguras_ && !confirmada_)
+        larguras_->Repoe();
     for (Ligacao *l : {destino_, staging_}) {
         if (!l)
             continue;

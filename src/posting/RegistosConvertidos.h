@@ -1,10 +1,13 @@
 #pragma once
 
+#include "common/Definicoes.h"
+
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class Ligacao;
 
@@ -128,7 +131,6 @@ public:
 private:
     Ligacao *destino_ = nullptr;
     Ligacao *staging_ = nullptr;
-    bool exterior_ = false;   // this one opened the unit
     bool confirmada_ = false;
-    int16_t larguras_[3] = {};
+    std::optional<LargurasCodigo> larguras_; // when this one opened the unit
 };
