@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -300,6 +301,43 @@ int ComparaCompleto(const char *a, int na, const char *b, int nb)
     return Compara(ka.especiais, kb.especiais);
 }
 
+// Level 4 of two ASCII texts equal in the levels before: their hyphens,
+// apostrophes and control characters, each by how many characters weigh
+// before it, then by its weight.
+int ComparaEspeciaisAscii(const char *a, int na, const char *b, int nb)
+{
+    const Ascii &w = PesosAscii();
+    struct Cursor {
+        const char *s;
+        int n, i = 0;
+        uint32_t primarias = 0;
+        bool Proximo(const Ascii &w, uint32_t &entrada)
+        {
+            while (i < n) {
+                const auto c = static_cast<unsigned char>(s[i++]);
+                if (!w.especial[c]) {
+                    ++primarias;
+                    continue;
+                }
+                if (c == 0) // ignored
+                    continue;
+                entrada = (0xFFFFu - std::min<uint32_t>(primarias, 0xFFFFu)) << 16 | w.primaria[c];
+                return true;
+            }
+            return false;
+        }
+    };
+    Cursor ca{a, na}, cb{b, nb};
+    for (;;) {
+        uint32_t ea = 0, eb = 0;
+        const bool ha = ca.Proximo(w, ea), hb = cb.Proximo(w, eb);
+        if (!ha || !hb)
+            return ha == hb ? 0 : ha ? 1 : -1;
+        if (ea != eb)
+            return ea < eb ? -1 : 1;
+    }
+}
+
 int SemBrancosFinais(const char *s, int n)
 {
     while (n > 0 && s[n - 1] == ' ')
@@ -313,6 +351,9 @@ int ComparaTextoBD(const char *a, int na, const char *b, int nb)
 {
     na = SemBrancosFinais(a, na);
     nb = SemBrancosFinais(b, nb);
+    // The same bytes are the same text (equal keys of an index, equal dates).
+    if (na == nb && std::memcmp(a, b, static_cast<std::size_t>(na)) == 0)
+        return 0;
     // ASCII fast path, where most codes and names compare: one primary per
     // character, no accent; hyphens and apostrophes skipped, and compared
     // last only when all else is equal.
@@ -351,5 +392,5 @@ int ComparaTextoBD(const char *a, int na, const char *b, int nb)
         return 1;
     if (j < nb)
         return -1;
-    return especiais ? ComparaCompleto(a, na, b, nb) : 0;
+    return especiais ? ComparaEspeciaisAscii(a, na, b, nb) : 0;
 }
