@@ -1,6 +1,7 @@
 #include "app/ConverteDbfParaSql.h"
 
 #include "app/Comandos.h"
+#include "app/PaginaCodigoCopia.h"
 #include "common/AcessoDados.h"
 #include "common/FicheiroRelatorio.h"
 #include "common/Janela.h"
@@ -428,6 +429,7 @@ void CopiaFicheiroDbfParaSql(QString &nomeFicheiro)
         const QVariant zero{0.0};
         const QVariant verdadeiro{QStringLiteral("T")};
         const QVariant falso{QStringLiteral("F")};
+        PaginaCodigoCopia pagina(staging, tabela);
         while (ficheiro.LeSeguinte()) {
             j.AvancaBarra();
             j.ProcessaEventos();
@@ -436,6 +438,7 @@ void CopiaFicheiroDbfParaSql(QString &nomeFicheiro)
                 switch (copias[k].destino) {
                 case Destino::Texto:
                     valores[k] = ficheiro.EhNulo(campo) ? textoVazio : QVariant(ficheiro.Texto(campo));
+                    pagina.Verifica(ficheiro, campo, valores[k].toString());
                     break;
                 case Destino::Data: {
                     const auto data = ficheiro.Data(campo);

@@ -56,7 +56,7 @@ int32_t Inteiro32(const QVariant &valor)
         throw ErroBD(13, QStringLiteral("Type mismatch"));
     const double r = std::nearbyint(d);
     if (r < -2147483648.0 || r > 2147483647.0)
-        throw ErroBD(6, QStringLiteral("Overflow"));
+        throw ErroBD::Excesso(QStringLiteral("Overflow"));
     return static_cast<int32_t>(r);
 }
 

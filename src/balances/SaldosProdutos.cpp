@@ -30,7 +30,7 @@ int32_t CasasDecimaisPreco(Ligacao &destino)
                              + QStringLiteral("')"));
     const double r = std::nearbyint(d);
     if (r < -2147483648.0 || r > 2147483647.0)
-        throw ErroBD(6, QStringLiteral("Overflow (ParamGeral.CasaDecPreco)"));
+        throw ErroBD::Excesso(QStringLiteral("Overflow (ParamGeral.CasaDecPreco)"));
     return static_cast<int32_t>(r);
 }
 

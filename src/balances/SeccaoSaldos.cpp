@@ -62,7 +62,7 @@ void PreparaBarra(ContextoSaldos &ctx, const QString &tabelaMestre)
 void AbreMestre(ContextoSaldos &ctx, Registos &mestre, const QString &tabelaMestre)
 {
     mestre.Abre(ctx.staging, QStringLiteral("Select * from ") + tabelaMestre + ctx.staging.dialecto().NoLock()
-                                 + QStringLiteral(" order by Codi"));
+                                 + QStringLiteral(" order by Codi, NumRegisto"));
 }
 
 void AvancaEntidade()
@@ -117,7 +117,8 @@ std::optional<SaldoAnual> LeSaldoAnual(ContextoSaldos &ctx, const QString &tabel
         sql += QStringLiteral(" and Depa=?");
         parametros << depa;
     }
-    sql += QStringLiteral(" Order by Ano DESC") + d.Limite(1);
+    // Of two rows of one year, the later in the copy.
+    sql += QStringLiteral(" Order by Ano DESC, NumRegisto DESC") + d.Limite(1);
 
     Registos r;
     r.Abre(ctx.staging, sql, Registos::Modo::Leitura, parametros);
@@ -187,10 +188,12 @@ void LancaUnidade(ContextoSaldos &ctx, const QString &tabelaSaldos, int32_t numR
         OrigemConversao origem(tabelaSaldos, numRegisto);
         lanca();
         unidade.Confirma();
+        // Two source entities of one code find the same balance row: it opens once.
+        ctx.lancados.insert(numRegisto);
     } catch (const ErroBD &e) {
         // Said with its row, so that the consultant can find it.
-        throw ErroBD(e.Numero(), e.Descricao() + QStringLiteral(" (") + tabelaSaldos + QStringLiteral(", NumRegisto ")
-                                     + QString::number(numRegisto) + QLatin1Char(')'));
+        throw e.Acrescenta(QStringLiteral(" (") + tabelaSaldos + QStringLiteral(", NumRegisto ")
+                           + QString::number(numRegisto) + QLatin1Char(')'));
     }
 }
 

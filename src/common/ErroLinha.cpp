@@ -1,6 +1,7 @@
 #include "common/ErroLinha.h"
 
 #include "common/Relatorio.h"
+#include "db/Ligacao.h"
 
 #include <QRegularExpression>
 
@@ -13,8 +14,8 @@ ErroBD ErroComLinha(const ErroBD &erro, const QString &tabela, int64_t numRegist
                                    QRegularExpression::CaseInsensitiveOption);
     if (erro.Descricao().contains(linha))
         return erro;
-    return ErroBD(erro.Numero(), erro.Descricao() + QStringLiteral(" (") + tabela + QStringLiteral(", NumRegisto ")
-                                     + QString::number(numRegisto) + QLatin1Char(')'));
+    return erro.Acrescenta(QStringLiteral(" (") + tabela + QStringLiteral(", NumRegisto ") + QString::number(numRegisto)
+                           + QLatin1Char(')'));
 }
 
 void RelataLinhaNaoConvertida(const ErroBD &erro)
@@ -23,4 +24,37 @@ void RelataLinhaNaoConvertida(const ErroBD &erro)
     QString texto = erro.Descricao();
     texto.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
     EscreveRelatorio(QStringLiteral("Registo não Convertido-> ") + texto);
+}
+
+namespace {
+
+int &LinhasRepetiveis()
+{
+    static int n = 0;
+    return n;
+}
+
+} // namespace
+
+LinhaRepetivel::LinhaRepetivel()
+{
+    ++LinhasRepetiveis();
+}
+
+LinhaRepetivel::~LinhaRepetivel()
+{
+    --LinhasRepetiveis();
+}
+
+bool PerguntaDeveEsperar()
+{
+    return LinhasRepetiveis() > 0 && Ligacao::ContaEscritasAbertas().unidades > 0;
+}
+
+void FazPerguntaAdiada(const PerguntaAdiada &pergunta)
+{
+    // The row's units are rolled back by now; what the rows before it wrote is
+    // committed, so that nothing stays open while the person answers.
+    Ligacao::ConfirmaTodosGrupos();
+    pergunta.Faz();
 }

@@ -16,9 +16,9 @@ constexpr int64_t Maximo = std::numeric_limits<int64_t>::max();
 
 [[noreturn]] void Excede(const QString &calculo)
 {
-    throw ErroBD(ErrosBD::Excesso, QStringLiteral("Overflow: %1 fica fora do intervalo dos valores monetários "
-                                                  "(de -922337203685477.5808 a 922337203685477.5807).")
-                                       .arg(calculo));
+    throw ErroBD::Excesso(QStringLiteral("Overflow: %1 fica fora do intervalo dos valores monetários "
+                                         "(de -922337203685477.5808 a 922337203685477.5807).")
+                              .arg(calculo));
 }
 
 QString TextoDouble(double valor)

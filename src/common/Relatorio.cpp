@@ -4,8 +4,22 @@
 #include "common/Janela.h"
 #include "db/ErroBD.h"
 
+namespace {
+
+RetemRelatorio *&Retencao()
+{
+    static RetemRelatorio *actual = nullptr;
+    return actual;
+}
+
+} // namespace
+
 void EscreveRelatorio(const QString &texto)
 {
+    if (RetemRelatorio *r = Retencao()) {
+        r->linhas_ << texto;
+        return;
+    }
     JanelaConversor &j = frmConversor();
     j.AntepoeLinhaRelatorio(texto);
     EscreveFicheiroRelatorio(texto);
@@ -36,4 +50,34 @@ void RelataErroFinal(const QString &onde, const std::exception &erro)
     if (!onde.isEmpty())
         linha += onde + QStringLiteral(" -> ");
     EscreveRelatorio(linha + QStringLiteral("Erro ") + QString::number(numero) + QStringLiteral(": ") + descricao);
+}
+
+RetemRelatorio::RetemRelatorio() : anterior_(Retencao())
+{
+    Retencao() = this;
+}
+
+RetemRelatorio::~RetemRelatorio()
+{
+    try {
+        Liberta();
+    } catch (...) {
+    }
+}
+
+void RetemRelatorio::Liberta()
+{
+    if (!activa_)
+        return;
+    activa_ = false;
+    Retencao() = anterior_;
+    for (const QString &l : std::as_const(linhas_))
+        EscreveRelatorio(l);
+    linhas_.clear();
+}
+
+void RetemRelatorio::Descarta()
+{
+    linhas_.clear();
+    Liberta();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <exception>
 
@@ -17,3 +18,23 @@ void MostraEstado(const QString &texto);
 // it copied; empty when at neither) and the error's number and text, the
 // staging row among it when a row ended the command.
 void RelataErroFinal(const QString &onde, const std::exception &erro);
+
+// The report lines of a source row while it converts, held until it ends: a
+// row converted again after a question asked outside its unit says its lines
+// once. Released (said, in their order) when it ends, unless Descarta.
+class RetemRelatorio {
+public:
+    RetemRelatorio();
+    ~RetemRelatorio();
+    RetemRelatorio(const RetemRelatorio &) = delete;
+    RetemRelatorio &operator=(const RetemRelatorio &) = delete;
+
+    void Liberta();
+    void Descarta();
+
+private:
+    RetemRelatorio *anterior_;
+    QStringList linhas_;
+    bool activa_ = true;
+    friend void EscreveRelatorio(const QString &texto);
+};

@@ -3,21 +3,6 @@
 #include <QString>
 #include <stdexcept>
 
-// The one error type of the database layer: what the "error number and
-// description" messages of the program show.
-class ErroBD : public std::runtime_error {
-public:
-    ErroBD(long numero, const QString &descricao)
-        : std::runtime_error(descricao.toStdString()), numero_(numero), descricao_(descricao) {}
-
-    long Numero() const { return numero_; }
-    const QString &Descricao() const { return descricao_; }
-
-private:
-    long numero_;
-    QString descricao_;
-};
-
 // Error numbers of the layer itself (the engines give their own numbers otherwise).
 namespace ErrosBD {
 constexpr long LigacaoFechada = 3704;       // operation on a closed connection
@@ -30,3 +15,38 @@ constexpr long RegistosFechados = 3704;
 constexpr long Generico = -2147467259;
 constexpr long Excesso = 6;                 // a value past the range of its type (overflow)
 }
+
+// The one error type of the database layer: what the "error number and
+// description" messages of the program show.
+//
+// The number alone does not say what happened: each engine numbers its own
+// errors (SQLite's 6 is a locked table, the program's 6 an overflow), so what
+// a caller must tell apart carries a kind of its own.
+class ErroBD : public std::runtime_error {
+public:
+    enum class Tipo {
+        Geral,
+        Excesso,  // the program's: a value past the range of its type
+        Bloqueio, // the engine's: a database or table locked by another connection
+    };
+
+    ErroBD(long numero, const QString &descricao, Tipo tipo = Tipo::Geral)
+        : std::runtime_error(descricao.toStdString()), numero_(numero), descricao_(descricao), tipo_(tipo) {}
+
+    // A value past the range of its type, numbered as the user knows it (6).
+    static ErroBD Excesso(const QString &descricao) { return ErroBD(ErrosBD::Excesso, descricao, Tipo::Excesso); }
+
+    long Numero() const { return numero_; }
+    const QString &Descricao() const { return descricao_; }
+    Tipo TipoErro() const { return tipo_; }
+    bool EhExcesso() const { return tipo_ == Tipo::Excesso; }
+
+    // The same error, its text followed by more (the row it ended, ...): the
+    // number and the kind stay.
+    ErroBD Acrescenta(const QString &mais) const { return ErroBD(numero_, descricao_ + mais, tipo_); }
+
+private:
+    long numero_;
+    QString descricao_;
+    Tipo tipo_;
+};

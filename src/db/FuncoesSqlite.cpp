@@ -1,5 +1,6 @@
 #include "db/FuncoesSqlite.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
@@ -8,13 +9,6 @@
 #include <cmath>
 
 namespace {
-
-int SemBrancosFinais(const char *s, int n)
-{
-    while (n > 0 && s[n - 1] == ' ')
-        --n;
-    return n;
-}
 
 int Colacao(void *, int na, const void *a, int nb, const void *b)
 {
@@ -155,39 +149,35 @@ QString TextoDataHoraBD(const QDateTime &momento)
     return momento.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
 }
 
-int ComparaTextoBD(const char *a, int na, const char *b, int nb)
+int VersaoIndicesTexto(sqlite3 *h)
 {
-    na = SemBrancosFinais(a, na);
-    nb = SemBrancosFinais(b, nb);
-    // ASCII fast path: most codes and names compare here.
-    int i = 0;
-    int n = std::min(na, nb);
-    for (; i < n; ++i) {
-        unsigned char ca = static_cast<unsigned char>(a[i]);
-        unsigned char cb = static_cast<unsigned char>(b[i]);
-        if (ca >= 0x80 || cb >= 0x80)
-            break;
-        // fold to lower case, as the slow path's case folding does, so the order is one
-        if (ca >= 'A' && ca <= 'Z') ca += 32;
-        if (cb >= 'A' && cb <= 'Z') cb += 32;
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
+    sqlite3_stmt *q = nullptr;
+    int versao = -1;
+    if (sqlite3_prepare_v2(h, "PRAGMA user_version", -1, &q, nullptr) == SQLITE_OK && sqlite3_step(q) == SQLITE_ROW)
+        versao = sqlite3_column_int(q, 0);
+    sqlite3_finalize(q);
+    return versao;
+}
+
+int ActualizaIndicesTexto(sqlite3 *h, QString &erro)
+{
+    if (VersaoIndicesTexto(h) >= VersaoColacao)
+        return SQLITE_OK;
+    // Rebuilt and recorded in one transaction: an interruption leaves it to
+    // the next open, never an index half rebuilt or rebuilt unrecorded.
+    const QByteArray sql = QStringLiteral("BEGIN IMMEDIATE; REINDEX TEXTOPT; PRAGMA user_version=%1; COMMIT")
+                               .arg(VersaoColacao)
+                               .toUtf8();
+    char *mensagem = nullptr;
+    const int rc = sqlite3_exec(h, sql.constData(), nullptr, nullptr, &mensagem);
+    if (rc != SQLITE_OK) {
+        erro = QString::fromUtf8(mensagem ? mensagem : sqlite3_errmsg(h));
+        sqlite3_free(mensagem);
+        if (!sqlite3_get_autocommit(h))
+            sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+        return rc;
     }
-    if (i == n && i == na && i == nb)
-        return 0;
-    if (i == n && (i == na || i == nb)) {
-        bool todosAscii = true;
-        const char *resto = i == na ? b : a;
-        int nr = i == na ? nb : na;
-        for (int k = i; k < nr; ++k)
-            if (static_cast<unsigned char>(resto[k]) >= 0x80) { todosAscii = false; break; }
-        if (todosAscii)
-            return na < nb ? -1 : 1;
-    }
-    QString sa = QString::fromUtf8(a + i, na - i);
-    QString sb = QString::fromUtf8(b + i, nb - i);
-    int r = QString::compare(sa, sb, Qt::CaseInsensitive);
-    return r < 0 ? -1 : r > 0 ? 1 : 0;
+    return SQLITE_OK;
 }
 
 void RegistaFuncoesSqlite(sqlite3 *h)

@@ -5,10 +5,20 @@ class QString;
 struct sqlite3;
 
 // Registers on one SQLite connection the collation that text columns declare
-// (case-insensitive for every letter, accent-sensitive, trailing blanks
-// ignored, as SQL Server's usual collation compares) and the T-SQL functions
-// the statements use under their own names.
+// (SQL Server's Latin1_General_CI_AS: case-insensitive, accent-sensitive,
+// trailing blanks ignored, in that collation's order; ColacaoTexto.cpp) and
+// the T-SQL functions the statements use under their own names.
 void RegistaFuncoesSqlite(sqlite3 *handle);
+
+// The ordering of text the indexes of a database file were built under, kept
+// in the file (PRAGMA user_version): 0 for files written before the
+// collation ordered as the server does.
+constexpr int VersaoColacao = 2;
+int VersaoIndicesTexto(sqlite3 *handle);
+// An index built under another ordering of text finds nothing it should:
+// the file's text indexes are rebuilt once, and the version recorded with
+// them. The SQLite result code; the engine's message in erro on failure.
+int ActualizaIndicesTexto(sqlite3 *handle, QString &erro);
 
 // The text a date and time takes on the embedded engine, GetDate()'s and the
 // program's alike (yyyy-MM-dd HH:mm:ss.zzz), so that values compare and sort

@@ -22,7 +22,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -146,7 +148,14 @@ QSqlDatabase Ligacao::CriaLigacaoQt(bool principal)
             QSqlDatabase::removeDatabase(nome);
             throw Erro(NumeroErro(e), e.text());
         }
-        PreparaSqlite(db);
+        try {
+            PreparaSqlite(db);
+        } catch (...) {
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(nome);
+            throw;
+        }
     } else {
         db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), nome);
         db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1")
@@ -193,8 +202,9 @@ QSqlDatabase Ligacao::CriaLigacaoQt(bool principal)
 void Ligacao::PreparaSqlite(QSqlDatabase &db)
 {
     QVariant h = db.driver()->handle();
+    sqlite3 *handle = nullptr;
     if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) {
-        sqlite3 *handle = *static_cast<sqlite3 *const *>(h.data());
+        handle = *static_cast<sqlite3 *const *>(h.data());
         if (handle) {
             RegistaFuncoesSqlite(handle);
             // A lock held by another connection is waited for as long as the
@@ -209,6 +219,11 @@ void Ligacao::PreparaSqlite(QSqlDatabase &db)
         // A unit's savepoint keeps the pages it changes in a journal of its
         // own, one write per page and unit: in memory, not in a file.
         q.exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
+        QString erro;
+        if (const int rc = handle ? ActualizaIndicesTexto(handle, erro) : SQLITE_OK; rc != SQLITE_OK)
+            throw Erro(rc, QStringLiteral("Os índices de texto não puderam ser refeitos para a ordem de texto do "
+                                          "servidor: ")
+                               + erro);
     }
 }
 
@@ -402,6 +417,15 @@ void Ligacao::LancaErro(const QSqlError &erro, const QString &sql) const
 
 ErroBD Ligacao::Erro(long numero, const QString &texto) const
 {
+    // Another connection holds the database or a table: said as such, so that
+    // nobody takes it for a fault of the data (SQLite's busy and locked, with
+    // their extended codes; SQL Server's lock time-out).
+    static constexpr long BloqueiosSqlite[] = {SQLITE_BUSY, SQLITE_LOCKED, SQLITE_BUSY_RECOVERY,
+                                               SQLITE_LOCKED_SHAREDCACHE, SQLITE_BUSY_SNAPSHOT,
+                                               SQLITE_LOCKED_VTAB, SQLITE_BUSY_TIMEOUT};
+    const bool bloqueio = embebida_ ? std::find(std::begin(BloqueiosSqlite), std::end(BloqueiosSqlite), numero)
+                                          != std::end(BloqueiosSqlite)
+                                    : numero == 1222;
     QString base;
     if (!embebida_)
         base = QStringLiteral("base de dados \"%1\"").arg(baseDados_);
@@ -409,6 +433,12 @@ ErroBD Ligacao::Erro(long numero, const QString &texto) const
         base = QStringLiteral("base de dados \"%1\", pasta \"%2\"").arg(baseDados_, QDir::toNativeSeparators(ficheiro_));
     else
         base = QStringLiteral("base de dados \"%1\", ficheiro \"%2\"").arg(baseDados_, QDir::toNativeSeparators(ficheiro_));
+    if (bloqueio)
+        return ErroBD(numero,
+                      texto + QStringLiteral(" (") + base
+                          + QStringLiteral("): a base de dados está bloqueada por outro programa ou outra ligação; "
+                                           "tente de novo quando ficar livre."),
+                      ErroBD::Tipo::Bloqueio);
     return ErroBD(numero, texto + QStringLiteral(" (") + base + QLatin1Char(')'));
 }
 
@@ -474,6 +504,19 @@ int Ligacao::Executa(const QString &sqlDado, const QVariantList &parametros, con
     int n = q.numRowsAffected();
     NotaEscrita();
     return n;
+}
+
+Ligacao::EscritasAbertas Ligacao::ContaEscritasAbertas()
+{
+    EscritasAbertas e;
+    for (const Ligacao *l : LigacoesVivas()) {
+        if (!l->aberta_)
+            continue;
+        e.grupos += l->grupoAberto_ ? 1 : 0;
+        e.unidades += l->unidades_ > 0 ? 1 : 0;
+        e.transaccoes += l->transaccao_ ? 1 : 0;
+    }
+    return e;
 }
 
 void Ligacao::ConfirmaTodosGrupos()

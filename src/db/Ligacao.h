@@ -124,6 +124,17 @@ public:
     void ConfirmaGrupo();
     static void ConfirmaTodosGrupos();
 
+    // How many open connections of the process hold a group of writes, a
+    // unit, an explicit transaction: none may while the window waits for a
+    // person.
+    struct EscritasAbertas {
+        int grupos = 0;
+        int unidades = 0;
+        int transaccoes = 0;
+        bool Nenhuma() const { return grupos == 0 && unidades == 0 && transaccoes == 0; }
+    };
+    static EscritasAbertas ContaEscritasAbertas();
+
     // When a group of writes commits; the tests make commits come at fixed
     // points (by count alone). Returns the limits in force before.
     struct LimitesGrupo {

@@ -70,7 +70,7 @@ void ConverteBancos(ContextoMestre &ctx)
     Ligacao &destino = ctx.destino;
     SeccaoMestre s;
     s.tabelaOrigem = QStringLiteral("ZdBc01");
-    s.consultaOrigem = QStringLiteral("Select * from ZdBc01 ");
+    s.consultaOrigem = QStringLiteral("Select * from ZdBc01 order by NumRegisto");
     // Every bank and every account goes, whatever its origin.
     s.elimina = [](Ligacao &d) {
         d.Executa(QStringLiteral("Delete from Bancos "));
@@ -103,7 +103,7 @@ void ConverteCaixas(ContextoMestre &ctx)
 {
     SeccaoMestre s;
     s.tabelaOrigem = QStringLiteral("ZdCx01");
-    s.consultaOrigem = QStringLiteral("Select * from ZdCx01 ");
+    s.consultaOrigem = QStringLiteral("Select * from ZdCx01 order by NumRegisto");
     s.derivaCodigo = [](Registos &, const QString &codigo) { return codigo.right(2); };
     s.preencheColunas = [](Registos &origem, Registos &novo, const QString &) {
         novo.DefineValor(QStringLiteral("Descricao"), NomeSemApostrofos(origem));
@@ -117,7 +117,7 @@ void ConvertePagaComo(ContextoMestre &ctx)
 {
     SeccaoMestre s;
     s.tabelaOrigem = QStringLiteral("ZdTb05");
-    s.consultaOrigem = QStringLiteral("Select * from ZdTb05 ");
+    s.consultaOrigem = QStringLiteral("Select * from ZdTb05 order by NumRegisto");
     s.derivaCodigo = [](Registos &, const QString &codigo) { return codigo.right(1); };
     s.preencheColunas = [](Registos &origem, Registos &novo, const QString &) {
         novo.DefineValor(QStringLiteral("Descricao"), TextoNaoNulo(TextoOrigem(origem, QStringLiteral("Descr")).left(25)));

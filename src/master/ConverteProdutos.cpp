@@ -82,14 +82,15 @@ void DeterminaTaxaIva(Ligacao &staging, Registos &origem, Registos &novo, const 
     const QString forn = TextoOrigem(origem, QStringLiteral("Forn"));
     const QString ttiva = TextoOrigem(origem, QStringLiteral("TTiva"));
     const QString mercado = LeValorSQL(staging,
-                                       QStringLiteral("Select TIVA from ZdFr01 where Codi=") + Dialecto::Literal(forn),
+                                       QStringLiteral("Select TIVA from ZdFr01 where Codi=") + Dialecto::Literal(forn)
+                                           + QStringLiteral(" order by NumRegisto"),
                                        QStringLiteral("TIVA"), false)
                                 .toString();
 
     if (!ttiva.isEmpty() && !mercado.isEmpty()) {
         taxa = TaxaDoMercado(staging, ttiva, mercado, codigo);
     } else if (!ttiva.isEmpty()) {
-        const QString defeito = LeValorSQL(staging, QStringLiteral("Select Codi from ZdTb09 where Taxa4=14"),
+        const QString defeito = LeValorSQL(staging, QStringLiteral("Select Codi from ZdTb09 where Taxa4=14 order by NumRegisto"),
                                            QStringLiteral("Codi"), false)
                                     .toString();
         if (!AparaBrancos(defeito).isEmpty())
@@ -120,7 +121,8 @@ QString Equivalencia(Ligacao &staging, const QString &tabela, const QString &con
 {
     const QString sql = QStringLiteral("Select ")
                         + staging.dialecto().IsNull(QStringLiteral("Equivalencia"), QStringLiteral("''"))
-                        + QStringLiteral(" as MCampo from ") + tabela + QStringLiteral(" where ") + condicao;
+                        + QStringLiteral(" as MCampo from ") + tabela + QStringLiteral(" where ") + condicao
+                        + QStringLiteral(" order by NumRegisto");
     const QString valor = LeValorSQL(staging, sql, QStringLiteral("MCampo"), false).toString();
     return AparaBrancos(valor).isEmpty() ? QStringLiteral("000") : valor;
 }
@@ -243,7 +245,7 @@ void ConverteProdutos(ContextoMestre &ctx)
 {
     SeccaoMestre s;
     s.tabelaOrigem = QStringLiteral("ZdPr01");
-    s.consultaOrigem = QStringLiteral("Select * from ZdPr01 where Codi<>''");
+    s.consultaOrigem = QStringLiteral("Select * from ZdPr01 where Codi<>'' order by NumRegisto");
     s.tabelaDestino = QStringLiteral("Produtos");
     s.saltaCodigoVazio = false; // the query already leaves empty codes out
     s.antesDaContagem = LeLargurasCodigos;

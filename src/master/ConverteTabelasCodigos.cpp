@@ -45,7 +45,7 @@ void ConverteDescontosTabelados(ContextoMestre &ctx)
 {
     SeccaoMestre s;
     s.tabelaOrigem = QStringLiteral("ZdTb06");
-    s.consultaOrigem = QStringLiteral("Select * from ZdTb06 ");
+    s.consultaOrigem = QStringLiteral("Select * from ZdTb06 order by NumRegisto");
     s.preencheColunas = [](Registos &origem, Registos &novo, const QString &) {
         novo.DefineValor(QStringLiteral("Descricao"), TextoOrigem(origem, QStringLiteral("Descr")));
         novo.DefineValor(QStringLiteral("Desconto1"), origem.Valor(QStringLiteral("Desc1")));
@@ -59,7 +59,7 @@ void ConverteVendedores(ContextoMestre &ctx)
 {
     SeccaoMestre s;
     s.tabelaOrigem = QStringLiteral("ZdVd01");
-    s.consultaOrigem = QStringLiteral("Select * from ZdVd01 ");
+    s.consultaOrigem = QStringLiteral("Select * from ZdVd01 order by NumRegisto");
     s.derivaCodigo = [](Registos &, const QString &codigo) { return codigo.right(2); };
     s.preencheColunas = [](Registos &origem, Registos &novo, const QString &) {
         novo.DefineValor(QStringLiteral("Descricao"), TextoNaoNulo(SubstituiCaracter(
@@ -74,7 +74,7 @@ void ConverteFamiliasClientes(ContextoMestre &ctx)
 {
     SeccaoMestre s;
     s.tabelaOrigem = QStringLiteral("ZdTb02");
-    s.consultaOrigem = QStringLiteral("Select * from ZdTb02 ");
+    s.consultaOrigem = QStringLiteral("Select * from ZdTb02 order by NumRegisto");
     s.derivaCodigo = [](Registos &, const QString &codigo) { return codigo.right(3); };
     s.preencheColunas = [](Registos &origem, Registos &novo, const QString &) {
         novo.DefineValor(QStringLiteral("Descricao"), TextoOrigem(origem, QStringLiteral("Descr")));
@@ -84,10 +84,10 @@ void ConverteFamiliasClientes(ContextoMestre &ctx)
 
 void ConverteGruposProdutos(ContextoMestre &ctx)
 {
-    ConverteRenumerando(ctx, QStringLiteral("ZdTb10"), QStringLiteral("Select * from ZdTb10 "));
+    ConverteRenumerando(ctx, QStringLiteral("ZdTb10"), QStringLiteral("Select * from ZdTb10 order by NumRegisto"));
 }
 
 void ConverteFamiliasProdutos(ContextoMestre &ctx)
 {
-    ConverteRenumerando(ctx, QStringLiteral("ZdTb11"), QStringLiteral("Select * from ZdTb11 where Coda<>'' order by Coda "));
+    ConverteRenumerando(ctx, QStringLiteral("ZdTb11"), QStringLiteral("Select * from ZdTb11 where Coda<>'' order by Coda, NumRegisto"));
 }

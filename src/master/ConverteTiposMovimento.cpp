@@ -208,7 +208,7 @@ void ExecutaPasso(ContextoMestre &ctx, const DefinicaoPasso &p, const TiposExist
             continue;
         }
         if (sequencia == std::numeric_limits<int16_t>::max())
-            throw ErroBD(6, QStringLiteral("Overflow"));
+            throw ErroBD::Excesso(QStringLiteral("Overflow"));
         ++sequencia;
         int16_t largura = 2;
         QString zero = QStringLiteral("0");

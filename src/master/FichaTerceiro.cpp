@@ -14,7 +14,7 @@ SeccaoMestre SeccaoTerceiro(ContextoMestre &ctx, const QString &tabelaOrigem, in
 {
     SeccaoMestre s;
     s.tabelaOrigem = tabelaOrigem;
-    s.consultaOrigem = QStringLiteral("Select * from ") + tabelaOrigem;
+    s.consultaOrigem = QStringLiteral("Select * from ") + tabelaOrigem + QStringLiteral(" order by NumRegisto");
     s.saltaCodigoVazio = false;
     // The width is the module's setting itself, so a longer code raises it for the rest of the run.
     s.larguraCodigo = &tamanhoCodigo;

@@ -67,7 +67,7 @@ int32_t PontosSemSinal(const Montante &saldo)
     if (resto > Montante::Escala / 2 || (resto == Montante::Escala / 2 && inteiro % 2 == 1))
         ++inteiro;
     if (inteiro > std::numeric_limits<int32_t>::max())
-        throw ErroBD(6, QStringLiteral("Overflow"));
+        throw ErroBD::Excesso(QStringLiteral("Overflow"));
     return static_cast<int32_t>(inteiro);
 }
 
@@ -93,8 +93,8 @@ void AvancaBarra(JanelaConversor &janela)
 void LancaSaldoInicialPontos(Ligacao &staging, Ligacao &destino, const QString &cliente, const QString &cartao)
 {
     Registos origem;
-    origem.Abre(staging, QStringLiteral("Select NumRegisto,COMP_P from ZdCl01 where Codi=?"), Registos::Modo::Leitura,
-                {cartao});
+    origem.Abre(staging, QStringLiteral("Select NumRegisto,COMP_P from ZdCl01 where Codi=? order by NumRegisto"),
+                Registos::Modo::Leitura, {cartao});
     if (origem.Fim())
         return;
     const int32_t numOrigem = origem.Valor(QStringLiteral("NumRegisto")).toInt();
@@ -228,7 +228,7 @@ void ConvertePontosCreditos(Ligacao &staging, Ligacao &destino)
         if (!CartaoConhecido(destino, cliente, cartao) || lancados.contains(Par(cliente, cartao)))
             continue;
         Registos origem;
-        origem.Abre(staging, QStringLiteral("Select NumRegisto,VALO_C from ZdCl01 where Codi=?"),
+        origem.Abre(staging, QStringLiteral("Select NumRegisto,VALO_C from ZdCl01 where Codi=? order by NumRegisto"),
                     Registos::Modo::Leitura, {cartao});
         if (origem.Fim())
             continue;

@@ -7,7 +7,10 @@
 #include "db/Dialecto.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
+#include "posting/MemoriaExecucao.h"
 #include "posting/RegistosConvertidos.h"
+
+#include <optional>
 
 QString ConsultaOrigem(const Ligacao &staging, const PassagemMovimentos &p, const QString &colunas)
 {
@@ -18,7 +21,8 @@ QString ConsultaOrigem(const Ligacao &staging, const PassagemMovimentos &p, cons
                                  QStringLiteral("SubString(Data,1,2)")});
     for (const QString &coluna : p.ordem)
         sql += QLatin1Char(',') + coluna;
-    return sql;
+    // Rows equal in all of these come in the copy's order on either engine.
+    return sql + QStringLiteral(",NumRegisto");
 }
 
 void ExecutaSeccaoMovimentos(ContextoMovimentos &ctx, const SeccaoMovimentos &s)
@@ -35,6 +39,11 @@ void ExecutaSeccaoMovimentos(ContextoMovimentos &ctx, const SeccaoMovimentos &s)
     });
     if (!podeConverter)
         return;
+    // A section run alone is a run of its own: a question asked outside a
+    // row's unit must leave its answer for the row to find when it converts again.
+    std::optional<MemoriaExecucao> memoria;
+    if (!MemoriaExecucao::Actual())
+        memoria.emplace();
 
     int32_t total = 0;
     for (const PassagemMovimentos &p : s.passagens)
@@ -64,7 +73,8 @@ void ExecutaSeccaoMovimentos(ContextoMovimentos &ctx, const SeccaoMovimentos &s)
             if (origem.Fim())
                 continue;
             Seguimento seguimento = Seguimento::Continua;
-            // Its unit rolled back, a row with a value out of range waits, named, for a mend.
+            // Its unit rolled back, a row with a value out of range waits, named,
+            // for a mend; one that needs a question is converted again once it is answered.
             ConverteLinhaOuRelata(p.tabela, n, [&] { seguimento = p.converte(ctx, origem); });
             if (seguimento == Seguimento::Termina)
                 return;

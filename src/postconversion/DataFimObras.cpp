@@ -81,7 +81,7 @@ void AcertaDataFimObras()
                             + QStringLiteral(" where CONVERTIDO='S' and Status<>9 order by ")
                             + d.Concatena({QStringLiteral("substring(Data,7,4)"), QStringLiteral("substring(Data,4,2)"),
                                            QStringLiteral("substring(Data,1,2)")})
-                            + QStringLiteral(", Num1"));
+                            + QStringLiteral(", Num1, NumRegisto"));
         std::optional<QHash<QString, QVariant>> obras;
         for (; !r.Fim(); r.MoveSeguinte()) {
             const QString obra = QStringLiteral("00") + TextoChave(r.Valor(0));

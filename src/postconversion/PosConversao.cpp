@@ -57,7 +57,7 @@ int32_t Inteiro(const QVariant &valor, int32_t minimo, int32_t maximo)
         throw ErroBD(13, QStringLiteral("Type mismatch"));
     const double r = std::nearbyint(d);
     if (!(r >= minimo && r <= maximo))
-        throw ErroBD(6, QStringLiteral("Overflow"));
+        throw ErroBD::Excesso(QStringLiteral("Overflow"));
     return static_cast<int32_t>(r);
 }
 

@@ -186,22 +186,22 @@ void LancaAtribuicao(Ligacao &ligOrigem, Ligacao &ligDestino, const QString &cli
     if (e.cliente) {
         debito = Procura(ligDestino,
                          QStringLiteral("Select NumRegisto from MovCliente") + noLock
-                             + QStringLiteral(" Where Codigo=? and Tipo=? and Numero=? and Data=?"),
+                             + QStringLiteral(" Where Codigo=? and Tipo=? and Numero=? and Data=? order by NumRegisto"),
                          {codigo, tipo0, numeroD, data0}, {});
         debito.numero = numeroD;
         credito = Procura(ligDestino,
                           QStringLiteral("Select Ano,Data from MovCliente") + noLock
-                              + QStringLiteral(" Where Codigo=? and Tipo=? and Numero=?"),
+                              + QStringLiteral(" Where Codigo=? and Tipo=? and Numero=? order by NumRegisto"),
                           {codigo, tipo1, numeroC}, {&Lado::ano, &Lado::data}, data0);
         credito.numero = numeroC;
     } else {
         debito = Procura(ligDestino,
                          QStringLiteral("Select Numero from MovFornece") + noLock
-                             + QStringLiteral(" Where Codigo=? and Tipo=? and NumeroFor=? and Data=?"),
+                             + QStringLiteral(" Where Codigo=? and Tipo=? and NumeroFor=? and Data=? order by NumRegisto"),
                          {codigo, tipo0, numeroD, data0}, {&Lado::numero});
         credito = Procura(ligDestino,
                           QStringLiteral("Select Ano,Data,Numero from MovFornece") + noLock
-                              + QStringLiteral(" Where Codigo=? and Tipo=? and NumeroFor=?"),
+                              + QStringLiteral(" Where Codigo=? and Tipo=? and NumeroFor=? order by NumRegisto"),
                           {codigo, tipo1, numeroC}, {&Lado::ano, &Lado::data, &Lado::numero}, data0);
     }
 

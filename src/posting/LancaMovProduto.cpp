@@ -467,8 +467,8 @@ void LancaMovProduto(Ligacao &ligOrigem, Ligacao &ligDestino, const QString &tip
             if (!LancaLinha(c, l))
                 continue;
         } catch (const ErroBD &e) {
-            throw ErroBD(e.Numero(), e.Descricao() + QStringLiteral("\r\n(ZdPr03, NumRegisto ")
-                                         + QString::number(l.numRegisto) + QLatin1Char(')'));
+            throw e.Acrescenta(QStringLiteral("\r\n(ZdPr03, NumRegisto ") + QString::number(l.numRegisto)
+                               + QLatin1Char(')'));
         }
         if (soUmaLinha)
             break;

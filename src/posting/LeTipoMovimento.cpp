@@ -38,7 +38,7 @@ int16_t Inteiro16(const QVariant &valor)
         throw ErroBD(13, QStringLiteral("Type mismatch"));
     const double r = std::nearbyint(d);
     if (r < -32768.0 || r > 32767.0)
-        throw ErroBD(6, QStringLiteral("Overflow"));
+        throw ErroBD::Excesso(QStringLiteral("Overflow"));
     return static_cast<int16_t>(r);
 }
 
@@ -109,6 +109,8 @@ void LeTipoMovimento(Ligacao &conn, const QString &observa, QString &codigo, QSt
         sql += QStringLiteral(" and Codigo=?");
         parametros.push_back(codigo);
     }
+    // Types sharing a key (discovery can create a key twice): the first made.
+    sql += QStringLiteral(" order by NumRegisto");
     const auto linhas = conn.Preparado(sql).Consulta(parametros);
     if (linhas.empty())
         return;

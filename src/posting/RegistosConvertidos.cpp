@@ -562,6 +562,8 @@ UnidadeConversao::UnidadeConversao(Ligacao &destino, Ligacao *staging)
         }
         staging_ = staging;
     }
+    if (destino_ || staging_)
+        larguras_.emplace();
 }
 
 UnidadeConversao::~UnidadeConversao()
@@ -569,6 +571,8 @@ UnidadeConversao::~UnidadeConversao()
     // Not confirmed: an error left the unit half written; nothing of it stays.
     if (EstadoSeccao *e = EstadoActual(); e && destino_ == e->destino)
         e->pendentes.clear();
+    if (larguras_ && !confirmada_)
+        larguras_->Repoe();
     for (Ligacao *l : {destino_, staging_}) {
         if (!l)
             continue;
@@ -591,4 +595,5 @@ void UnidadeConversao::Confirma()
     if (staging_) {
         std::exchange(staging_, nullptr)->ConfirmaUnidade();
     }
+    confirmada_ = true;
 }

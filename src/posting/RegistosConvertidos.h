@@ -1,10 +1,13 @@
 #pragma once
 
+#include "common/Definicoes.h"
+
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class Ligacao;
 
@@ -113,6 +116,9 @@ void AcertaMarcas(Ligacao &destino, Ligacao &staging, const QStringList &tabelas
 // target's first. Not confirmed, both are rolled back, so a later run
 // converts the unit whole. Inside another unit, or inside a transaction, it
 // does nothing.
+// The code widths (TamCodCliente ...) that a longer code raised inside a unit
+// not confirmed go back to what they were: the codes that raised them were
+// never written.
 class UnidadeConversao {
 public:
     UnidadeConversao(Ligacao &destino, Ligacao *staging = nullptr);
@@ -125,4 +131,6 @@ public:
 private:
     Ligacao *destino_ = nullptr;
     Ligacao *staging_ = nullptr;
+    bool confirmada_ = false;
+    std::optional<LargurasCodigo> larguras_; // when this one opened the unit
 };

@@ -1,5 +1,6 @@
 #include "posting/TaxasIva.h"
 
+#include "common/ErroLinha.h"
 #include "common/Janela.h"
 #include "common/Relatorio.h"
 #include "common/Texto.h"
@@ -11,6 +12,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -59,7 +61,7 @@ Montante CalculaTaxaIva(const Montante &base, const Montante &valorIva, const QS
     if (!base.EhZero()) {
         const auto quociente = Montante::DeDoubleVerificado(100.0 * valorIva.ParaDouble() / base.ParaDouble());
         if (!quociente)
-            throw ErroBD(6, QStringLiteral("Overflow"));
+            throw ErroBD::Excesso(QStringLiteral("Overflow"));
         taxa = *quociente;
     }
     // The system's one rounding rule: halves away from zero, so 5.5 gives 6
@@ -73,9 +75,38 @@ Montante CalculaTaxaIva(const Montante &base, const Montante &valorIva, const QS
     return taxa;
 }
 
-QString ObtemCodigoIva(Ligacao &conn, Montante &taxa, const QString &compraVenda)
+namespace {
+
+// The code of the rate: TabIva's, or an answer given before in this run (taxa
+// then becomes the rate answered).
+std::optional<QString> ProcuraCodigoIva(Ligacao &conn, Montante &taxa, const QString &compraVenda,
+                                        MemoriaExecucao *execucao)
 {
-    MemoriaExecucao *execucao = MemoriaExecucao::Actual();
+    // Once per product line: prepared once per connection.
+    const auto linhas =
+        conn.Preparado(QStringLiteral("Select Codigo from TabIva where Compravenda=? and Taxa=? order by NumRegisto"))
+            .Consulta({compraVenda, taxa.ParaVariant()});
+    if (!linhas.empty()) {
+        const QVariant &codigo = linhas.front().front();
+        if (codigo.isNull())
+            throw ErroBD(94, QStringLiteral("Invalid use of Null"));
+        return codigo.toString();
+    }
+    // A rate answered before in this run is not asked again.
+    if (execucao) {
+        const auto dada = execucao->respostasIva.find({compraVenda, taxa.Unidades()});
+        if (dada != execucao->respostasIva.end()) {
+            taxa = dada->second.taxa;
+            return dada->second.codigo;
+        }
+    }
+    return std::nullopt;
+}
+
+// The questions for a rate TabIva lacks, until a rate is found or the user
+// gives up; each rate asked about keeps the answer for the run.
+QString PerguntaTaxaIva(Ligacao &conn, Montante &taxa, const QString &compraVenda, MemoriaExecucao *execucao)
+{
     // The rates asked about in this call, each answered by the call's end.
     std::vector<Montante> perguntadas;
     auto responde = [&](const QString &codigo, bool desistiu = false) {
@@ -88,23 +119,6 @@ QString ObtemCodigoIva(Ligacao &conn, Montante &taxa, const QString &compraVenda
         return codigo;
     };
     for (;;) {
-        // Once per product line: prepared once per connection.
-        const auto linhas = conn.Preparado(QStringLiteral("Select Codigo from TabIva where Compravenda=? and Taxa=?"))
-                                .Consulta({compraVenda, taxa.ParaVariant()});
-        if (!linhas.empty()) {
-            const QVariant &codigo = linhas.front().front();
-            if (codigo.isNull())
-                throw ErroBD(94, QStringLiteral("Invalid use of Null"));
-            return responde(codigo.toString());
-        }
-        // A rate answered before in this run is not asked again.
-        if (execucao) {
-            const auto dada = execucao->respostasIva.find({compraVenda, taxa.Unidades()});
-            if (dada != execucao->respostasIva.end()) {
-                taxa = dada->second.taxa;
-                return responde(dada->second.codigo);
-            }
-        }
         const QString texto = taxa.ParaTexto();
         const QString resposta = frmConversor().PedeTexto(QStringLiteral("Indique a Taxa de Iva"),
                                                           QStringLiteral("Iva Inexistente. Taxa ") + texto, texto);
@@ -127,5 +141,26 @@ QString ObtemCodigoIva(Ligacao &conn, Montante &taxa, const QString &compraVenda
         if (*nova == taxa)
             return responde(QString());
         taxa = *nova;
+        if (const auto codigo = ProcuraCodigoIva(conn, taxa, compraVenda, execucao))
+            return responde(*codigo);
     }
+}
+
+} // namespace
+
+QString ObtemCodigoIva(Ligacao &conn, Montante &taxa, const QString &compraVenda)
+{
+    MemoriaExecucao *execucao = MemoriaExecucao::Actual();
+    if (const auto codigo = ProcuraCodigoIva(conn, taxa, compraVenda, execucao))
+        return *codigo;
+    // Inside a unit the question waits for the row's frame: asked with nothing
+    // open, its answer kept for the run, found when the row converts again.
+    if (execucao && PerguntaDeveEsperar()) {
+        Ligacao *ligacao = &conn;
+        throw PerguntaAdiada([ligacao, taxa, compraVenda] {
+            Montante pedida = taxa;
+            PerguntaTaxaIva(*ligacao, pedida, compraVenda, MemoriaExecucao::Actual());
+        });
+    }
+    return PerguntaTaxaIva(conn, taxa, compraVenda, execucao);
 }

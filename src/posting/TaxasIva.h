@@ -17,5 +17,6 @@ Montante CalculaTaxaIva(const Montante &base, const Montante &valorIva, const QS
 // with an empty code, and so does the rate asked about typed back; an answer
 // that is not a number asks again. Within a conversion run (MemoriaExecucao)
 // each missing rate is asked once: its answer holds for the rest of the run,
-// and the report says how each was answered.
+// and the report says how each was answered; a question needed while a unit
+// of writes is open waits for the row's frame (PerguntaAdiada, ErroLinha.h).
 QString ObtemCodigoIva(Ligacao &conn, Montante &taxa, const QString &compraVenda);

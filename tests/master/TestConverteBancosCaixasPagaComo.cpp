@@ -162,9 +162,10 @@ TEST_F(BancosCaixasPagaComo, SegundaExecucaoNadaAcrescentaNemAltera)
     Banco(QStringLiteral("O'1"), {{QStringLiteral("Nome"), QStringLiteral("Curto")}});
     Banco(QStringLiteral("5"), {{QStringLiteral("Nome"), QStringLiteral("Cinco")}});
     Converte(QStringLiteral("Bancos"));
+    // "´" is a symbol: before the digits, as the server orders it.
     EXPECT_EQ(Linhas(QStringLiteral("select Codigo from Bancos order by Codigo")),
-              (QStringList{QStringLiteral("12"), QStringLiteral("5"), QStringLiteral("´1")}));
-    EXPECT_EQ(Contas(), (QStringList{QStringLiteral("12|X'12"), QStringLiteral("5|5"), QStringLiteral("´1|O'1")}));
+              (QStringList{QStringLiteral("´1"), QStringLiteral("12"), QStringLiteral("5")}));
+    EXPECT_EQ(Contas(), (QStringList{QStringLiteral("´1|O'1"), QStringLiteral("12|X'12"), QStringLiteral("5|5")}));
 
     const QStringList bancos = Linhas(QStringLiteral("select * from Bancos order by Codigo"));
     const QStringList contas = Linhas(QStringLiteral("select * from ContaBan order by Banco, Conta"));

@@ -418,4 +418,21 @@ TEST_F(DescobreTiposMovimento, EliminarApagaTodosOsTiposAntes)
     EXPECT_EQ(tipos.at("C1FTD").modulo, "FC");
 }
 
+// The kinds are numbered in the order SQL Server's collation gives them:
+// punctuation before digits, digits before letters, an accented letter
+// beside its own, a hyphen weighed last.
+TEST_F(DescobreTiposMovimento, NumeradosNaOrdemDoServidor)
+{
+    for (const char *num3 : {"NC", "N-D", "_A", "1A", "ÉF", "FT"})
+        Linha3(QStringLiteral("ZdCl03"), QString::fromUtf8(num3), QStringLiteral("FT"), QStringLiteral("D"));
+    Converte();
+    QStringList chaves;
+    Registos r;
+    r.Abre(destino, QStringLiteral("select Observa from TabTipoMov where Codigo like 'C%' order by Codigo"));
+    for (; !r.Fim(); r.MoveSeguinte())
+        chaves << r.Valor(0).toString();
+    EXPECT_EQ(chaves, (QStringList{QStringLiteral("C_AFTD"), QStringLiteral("C1AFTD"), QString::fromUtf8("CÉFFTD"),
+                                   QStringLiteral("CFTFTD"), QStringLiteral("CNCFTD"), QStringLiteral("CN-DFTD")}));
+}
+
 } // namespace

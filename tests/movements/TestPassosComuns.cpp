@@ -116,7 +116,7 @@ TEST(PassosComuns, NumeroECodigo)
 }
 
 // The source query orders by the day/month/year text rearranged, through
-// each engine's concatenation.
+// each engine's concatenation, then by the section's columns and the copy's order.
 TEST(PassosComuns, ConsultaOrigemNosDoisDialectos)
 {
     PassagemMovimentos p;
@@ -126,7 +126,7 @@ TEST(PassosComuns, ConsultaOrigemNosDoisDialectos)
     Ligacao semLigacao; // the SQL Server dialect when none is open
     EXPECT_EQ(ConsultaOrigem(semLigacao, p),
               QStringLiteral("Select * from ZdCl03 With (NoLock) where Convertido='N' and Codi<>'' order by "
-                             "SubString(Data,7,4) + SubString(Data,4,2) + SubString(Data,1,2),Num1,Tipo"));
+                             "SubString(Data,7,4) + SubString(Data,4,2) + SubString(Data,1,2),Num1,Tipo,NumRegisto"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/JanelaConversor.h"
+#include "db/Ligacao.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,8 @@ public:
         Icone icone;
         QString titulo;
         bool pergunta = false;
+        // What the database layer held open while the box waited: nothing may be.
+        Ligacao::EscritasAbertas abertas;
     };
 
     struct LinhaTabela {
@@ -189,11 +192,11 @@ public:
 protected:
     void MostraMensagem(const QString &texto, Icone icone, const QString &titulo) override
     {
-        mensagens.push_back({texto, icone, titulo, false});
+        mensagens.push_back({texto, icone, titulo, false, Ligacao::ContaEscritasAbertas()});
     }
     bool MostraPergunta(const QString &texto, Icone icone, const QString &titulo) override
     {
-        mensagens.push_back({texto, icone, titulo, true});
+        mensagens.push_back({texto, icone, titulo, true, Ligacao::ContaEscritasAbertas()});
         if (respostas.empty())
             return true;
         bool r = respostas.front();
@@ -202,7 +205,7 @@ protected:
     }
     QString MostraPedeTexto(const QString &pergunta, const QString &titulo, const QString &defeito) override
     {
-        mensagens.push_back({pergunta, Icone::Nenhum, titulo, true});
+        mensagens.push_back({pergunta, Icone::Nenhum, titulo, true, Ligacao::ContaEscritasAbertas()});
         textosPropostos << defeito;
         if (textosPedidos.empty())
             return QString();
