@@ -12,6 +12,7 @@
 #include "master/ConverteBancosCaixasPagaComo.h"
 #include "master/ConverteTabela.h"
 #include "movements/ConverteTabelaMovimentos.h"
+#include "posting/AvisosExecucao.h"
 #include "posting/MemoriaExecucao.h"
 
 #include <QLocale>
@@ -165,7 +166,14 @@ void ExecutaConversao()
             ConverteLinha(janela, linha);
         }
 
-        janela.Mensagem(QStringLiteral("Fim da Conversão das Tabelas Seleccionadas."), JanelaConversor::Icone::Informacao);
+        // What the rows had to say to the user (rows refused, rows to run
+        // again, allocations removed): once, here, not a box per row.
+        const QString avisos = TextoFimExecucao();
+        const QString fim = QStringLiteral("Fim da Conversão das Tabelas Seleccionadas.");
+        if (avisos.isEmpty())
+            janela.Mensagem(fim, JanelaConversor::Icone::Informacao);
+        else
+            janela.Mensagem(fim + QStringLiteral("\n\n") + avisos, JanelaConversor::Icone::Exclamacao);
     } catch (const LigacoesNaoAbertas &) {
         // The connection message said it all.
     } catch (const ErroBD &e) {
