@@ -1,10 +1,5 @@
 #include "posting/RegistosConvertidos.h"
 
-#include "common/AcessoDados.h"
-#include "common/Janela.h"
-#include "common/Montante.h"
-#include "common/Relatorio.h"
-#include "common/Texto.h"
 #include "db/ComandoPreparado.h"
 #include "db/Dialecto.h"
 #include "db/ErroBD.h"
@@ -15,8 +10,6 @@
 #include "posting/AvisosExecucao.h"
 #include "posting/EmTransaccao.h"
 
-#include <QHash>
-#include <QMap>
 #include <QSqlRecord>
 #include <QVariant>
 

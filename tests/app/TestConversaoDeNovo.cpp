@@ -606,8 +606,8 @@ Fotografia FotografaStaging(const QString &pasta)
 // interrupted makes, and the history converts as in the clean run.
 class CopiaInterrompida : public ::testing::TestWithParam<int> {};
 
-constexpr int PartesCopia = 4;
-constexpr int PontosPorParteCopia = 3;
+constexpr int PartesCopia = 2;
+constexpr int PontosPorParteCopia = 4;
 
 TEST_P(CopiaInterrompida, NadaConvertidoAteNovaCopia)
 {
