@@ -162,7 +162,7 @@ void AtribuiPorAntiguidade(const Variante &v)
         liquidam.Fecha();
         ligacao.Fecha();
         j.CursorEspera(false);
-        j.Mensagem(QStringLiteral("Processo Concluído"), JanelaConversor::Icone::Informacao);
+        j.MensagemFinal(QStringLiteral("Processo Concluído"), JanelaConversor::Icone::Informacao);
     } catch (const std::exception &e) {
         // The allocations written before the error stay, each one whole.
         ligacao.Fecha();

@@ -330,6 +330,20 @@ void RelataDataInvalida(const FicheiroDbf &ficheiro, int campo)
                          .arg(ficheiro.Campos().at(static_cast<std::size_t>(campo)).nome, NomeVisivel(valor)));
 }
 
+// The copy takes the records the header counts; whole records that another
+// program appended past them are named, so that none is left behind unseen.
+void RelataRegistosAlemDoCabecalho(const FicheiroDbf &ficheiro)
+{
+    const int alem = ficheiro.RegistosAlemDoCabecalho();
+    if (alem == 0)
+        return;
+    EscreveRelatorio(QStringLiteral("Registos Além do Cabeçalho (não copiados)-> %1: %2 registo(s) depois dos %3 "
+                                    "que o cabeçalho conta")
+                         .arg(QFileInfo(ficheiro.Caminho()).fileName())
+                         .arg(alem)
+                         .arg(ficheiro.RegistosDoCabecalho()));
+}
+
 } // namespace
 
 DefinicaoTabela DefinicaoTabelaStaging(const QString &tabela, const std::vector<CampoDbf> &campos)
@@ -381,6 +395,7 @@ void CopiaFicheiroDbfParaSql(QString &nomeFicheiro)
 
     FicheiroDbf ficheiro;
     pasta.AbreFicheiro(ficheiro, tabela + QStringLiteral(".dbf"));
+    RelataRegistosAlemDoCabecalho(ficheiro);
 
     struct Copia {
         int campo;
@@ -467,6 +482,7 @@ void ConverteDbfParaSql()
         return;
     FicheiroRelatorio ficheiro(j.Servidor(), j.BaseDados(), QStringLiteral("Passo 2: Converter de DBF para SQL"),
                                {QStringLiteral("Ficheiros de ") + QDir::toNativeSeparators(j.Caminho())});
+    QString ficheiroEmCurso; // as the file list shows it
     try {
         // The staging database is built anew: nothing of an earlier copy survives.
         const QString staging = NomeStaging();
@@ -497,8 +513,11 @@ void ConverteDbfParaSql()
             j.SeleccionaFicheiro(i);
             j.ProcessaEventos();
             QString nome = ficheiros.at(i);
-            if (nome.left(2).toUpper() == QLatin1String("ZD"))
-                CopiaFicheiroDbfParaSql(nome);
+            if (nome.left(2).toUpper() != QLatin1String("ZD"))
+                continue;
+            ficheiroEmCurso = nome;
+            CopiaFicheiroDbfParaSql(nome);
+            ficheiroEmCurso.clear();
         }
 
         {
@@ -510,9 +529,10 @@ void ConverteDbfParaSql()
                 ligacao.Fecha();
             }
         }
-        j.Mensagem(QStringLiteral("Fim de Conversão de DBF para SQL"), JanelaConversor::Icone::Informacao);
+        j.MensagemFinal(QStringLiteral("Fim de Conversão de DBF para SQL"), JanelaConversor::Icone::Informacao);
     } catch (const ErroBD &e) {
         j.CursorEspera(false);
+        RelataErroFinal(ficheiroEmCurso, e);
         j.Mensagem(QString::number(e.Numero()) + QLatin1Char('\n') + e.Descricao(), JanelaConversor::Icone::Erro);
     }
 }

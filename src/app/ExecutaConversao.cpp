@@ -6,6 +6,7 @@
 #include "common/Definicoes.h"
 #include "common/FicheiroRelatorio.h"
 #include "common/Janela.h"
+#include "common/Relatorio.h"
 #include "common/SessaoConversor.h"
 #include "db/ErroBD.h"
 #include "db/Ligacao.h"
@@ -18,6 +19,7 @@
 #include <QLocale>
 #include <cmath>
 #include <exception>
+#include <optional>
 #include <vector>
 
 ConversoresExecucao ConversoresReais()
@@ -114,6 +116,14 @@ void ExecutaConversao()
         return;
     }
 
+    // The run's report file is kept to the run's last line: the error that
+    // ends the run is written there too, with the row it stopped on.
+    std::optional<FicheiroRelatorio> ficheiro;
+    QString linhaEmCurso; // as the list shows it
+    const auto relataErro = [&](const std::exception &e) {
+        if (ficheiro)
+            RelataErroFinal(linhaEmCurso, e);
+    };
     // An error that no converter handles ends the whole run; what was
     // written before it stays written.
     try {
@@ -149,8 +159,8 @@ void ExecutaConversao()
         }
         if (cabecalho.size() == 1)
             cabecalho.last() += QStringLiteral(" nenhuma");
-        FicheiroRelatorio ficheiro(janela.Servidor(), janela.BaseDados(),
-                                   QStringLiteral("Passo 3: Converter Tabelas Seleccionadas"), cabecalho);
+        ficheiro.emplace(janela.Servidor(), janela.BaseDados(), QStringLiteral("Passo 3: Converter Tabelas Seleccionadas"),
+                         cabecalho);
 
         for (int linha = 0; linha < linhas; ++linha) {
             janela.SeleccionaLinhaTabelas(linha);
@@ -158,12 +168,14 @@ void ExecutaConversao()
             // Read only now: the user may tick rows further down while the run goes.
             const bool marcada = janela.LinhaTabelasMarcada(linha);
             if (marcada != anunciadas[static_cast<std::size_t>(linha)])
-                ficheiro.Escreve((marcada ? QStringLiteral("Linha marcada durante a execução: ")
-                                          : QStringLiteral("Linha desmarcada durante a execução: "))
-                                 + janela.TextoLinhaTabelas(linha));
+                ficheiro->Escreve((marcada ? QStringLiteral("Linha marcada durante a execução: ")
+                                           : QStringLiteral("Linha desmarcada durante a execução: "))
+                                  + janela.TextoLinhaTabelas(linha));
             if (!marcada)
                 continue;
+            linhaEmCurso = janela.TextoLinhaTabelas(linha);
             ConverteLinha(janela, linha);
+            linhaEmCurso.clear();
         }
 
         // What the rows had to say to the user (rows refused, rows to run
@@ -171,14 +183,19 @@ void ExecutaConversao()
         const QString avisos = TextoFimExecucao();
         const QString fim = QStringLiteral("Fim da Conversão das Tabelas Seleccionadas.");
         if (avisos.isEmpty())
-            janela.Mensagem(fim, JanelaConversor::Icone::Informacao);
+            janela.MensagemFinal(fim, JanelaConversor::Icone::Informacao);
         else
-            janela.Mensagem(fim + QStringLiteral("\n\n") + avisos, JanelaConversor::Icone::Exclamacao);
+            janela.MensagemFinal(fim + QStringLiteral("\n\n") + avisos, JanelaConversor::Icone::Exclamacao);
     } catch (const LigacoesNaoAbertas &) {
-        // The connection message said it all.
+        // The connection message said why; the report says where the run stopped.
+        if (ficheiro)
+            EscreveRelatorio(QStringLiteral("Execução Terminada com Erro-> ") + linhaEmCurso
+                             + QStringLiteral(" -> a ligação à base de dados não abriu"));
     } catch (const ErroBD &e) {
+        relataErro(e);
         MostraErro(janela, e.Numero(), e.Descricao());
     } catch (const std::exception &e) {
+        relataErro(e);
         MostraErro(janela, ErrosBD::Generico, QString::fromUtf8(e.what()));
     }
 }

@@ -31,6 +31,7 @@ void SaldosCaixas(ContextoSaldos &ctx)
     s.textoEstado = QStringLiteral("Saldo Inicial de Caixa -> ");
     s.tipoDebito = QStringLiteral("TipoSICaiD");
     s.tipoCredito = QStringLiteral("TipoSICaiC");
+    s.tabelaDocumentos = QStringLiteral("MovCaixa");
     s.localiza = [](ContextoSaldos &ctx, Registos &mestre) {
         const QString caixa = UltimosDois(mestre.Valor(QStringLiteral("Codi")));
         return EntidadeSaldo{caixa, QString(), ExisteCodigo(ctx.destino, QStringLiteral("Caixas"), caixa),
@@ -63,6 +64,7 @@ void SaldosBancos(ContextoSaldos &ctx)
     s.textoEstado = QStringLiteral("Saldo Inicial de Bancos -> ");
     s.tipoDebito = QStringLiteral("TipoSIBanD");
     s.tipoCredito = QStringLiteral("TipoSIBanC");
+    s.tabelaDocumentos = QStringLiteral("MovBanco");
     // The account as the bank master stored it.
     s.localiza = [](ContextoSaldos &ctx, Registos &mestre) {
         const QVariant codi = mestre.Valor(QStringLiteral("Codi"));

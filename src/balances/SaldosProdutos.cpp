@@ -96,7 +96,8 @@ void SaldosProdutos(ContextoSaldos &ctx)
                 if (!saldo || saldo->saldo <= Montante())
                     continue;
                 const std::optional<TipoAbertura> tipo = LeTipoAbertura(ctx, colunaTipo);
-                if (!tipo)
+                if (!tipo
+                    || !SerieNumeraSaldo(ctx, *tipo, QStringLiteral("MovProduto"), tabelaSaldos, saldo->numRegisto))
                     continue;
                 const QString armazem = CodigoArmazem(depa);
                 LancaUnidade(ctx, tabelaSaldos, saldo->numRegisto, [&] {

@@ -27,6 +27,7 @@ SeccaoSaldos SeccaoFornece(const QString &prefixo)
     SeccaoSaldos s;
     s.tipoDebito = QStringLiteral("TipoSIForD");
     s.tipoCredito = QStringLiteral("TipoSIForC");
+    s.tabelaDocumentos = QStringLiteral("MovFornece");
     s.localiza = [prefixo](ContextoSaldos &ctx, Registos &mestre) {
         return Localiza(ctx.destino, QStringLiteral("Fornece"), prefixo, mestre.Valor(QStringLiteral("Codi")),
                         TamCodFornece, prefixo.isEmpty() ? QStringLiteral("Fornecedor ") : QStringLiteral("Outro Credor "));
@@ -52,6 +53,7 @@ void SaldosClientes(ContextoSaldos &ctx)
     s.textoEstado = QStringLiteral("Saldo Inicial de Clientes -> ");
     s.tipoDebito = QStringLiteral("TipoSICliD");
     s.tipoCredito = QStringLiteral("TipoSICliC");
+    s.tabelaDocumentos = QStringLiteral("MovCliente");
     s.localiza = [](ContextoSaldos &ctx, Registos &mestre) {
         return Localiza(ctx.destino, QStringLiteral("Clientes"), QString(), mestre.Valor(QStringLiteral("Codi")),
                         TamCodCliente, QStringLiteral("Cliente "));

@@ -11,6 +11,7 @@
 #include "db/Registos.h"
 #include "posting/LeTipoMovimento.h"
 #include "posting/RegistosConvertidos.h"
+#include "posting/SerieNumera.h"
 
 #include <QStringList>
 
@@ -169,6 +170,13 @@ std::optional<TipoAbertura> LeTipoAbertura(ContextoSaldos &ctx, const QString &c
     return tipo;
 }
 
+bool SerieNumeraSaldo(ContextoSaldos &ctx, const TipoAbertura &tipo, const QString &tabelaDocumentos,
+                      const QString &tabelaSaldos, int32_t numRegisto)
+{
+    return SerieNumera(ctx.destino, tipo.codigo, tipo.numero, ctx.data, tabelaDocumentos,
+                       tabelaSaldos + QStringLiteral(", NumRegisto ") + QString::number(numRegisto));
+}
+
 void LancaUnidade(ContextoSaldos &ctx, const QString &tabelaSaldos, int32_t numRegisto,
                   const std::function<void()> &lanca)
 {
@@ -211,7 +219,7 @@ void ExecutaSeccaoSaldos(ContextoSaldos &ctx, const SeccaoSaldos &s)
             }
             const bool debito = saldo->saldo > Montante();
             const std::optional<TipoAbertura> tipo = LeTipoAbertura(ctx, debito ? s.tipoDebito : s.tipoCredito);
-            if (!tipo)
+            if (!tipo || !SerieNumeraSaldo(ctx, *tipo, s.tabelaDocumentos, s.tabelaSaldos, saldo->numRegisto))
                 return;
             const Montante valor = debito ? saldo->saldo : -saldo->saldo;
 

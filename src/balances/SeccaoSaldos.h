@@ -74,6 +74,7 @@ struct SeccaoSaldos {
     QString textoEstado;    // "Saldo Inicial de Clientes -> ", before each posting
     QString tipoDebito;     // the ParamGeral settings of a positive balance
     QString tipoCredito;    // and of a negative one
+    QString tabelaDocumentos; // "MovCliente": where the documents go, numbered by the type's series
 
     // The entity of a master row as the target knows it.
     std::function<EntidadeSaldo(ContextoSaldos &ctx, Registos &mestre)> localiza;
@@ -143,6 +144,11 @@ QString LeDefinicaoTipo(ContextoSaldos &ctx, const QString &coluna);
 // when the setting is blank, or when it names no movement type (reported
 // once per section).
 std::optional<TipoAbertura> LeTipoAbertura(ContextoSaldos &ctx, const QString &coluna);
+
+// Whether the type's series can number the opening document of a balance
+// row; one it cannot is named with the row and left unposted.
+bool SerieNumeraSaldo(ContextoSaldos &ctx, const TipoAbertura &tipo, const QString &tabelaDocumentos,
+                      const QString &tabelaSaldos, int32_t numRegisto);
 
 // Runs one posting as a unit, recorded under the balance row it comes from;
 // an error names that row. A row an earlier run posted is passed by.

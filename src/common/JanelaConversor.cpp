@@ -8,6 +8,13 @@ void JanelaConversor::Mensagem(const QString &texto, Icone icone, const QString 
     MostraMensagem(texto, icone, titulo);
 }
 
+void JanelaConversor::MensagemFinal(const QString &texto, Icone icone, const QString &titulo)
+{
+    Ligacao::ConfirmaTodosGrupos();
+    CompletaBarra();
+    MostraMensagem(texto, icone, titulo);
+}
+
 bool JanelaConversor::Pergunta(const QString &texto, Icone icone, const QString &titulo)
 {
     Ligacao::ConfirmaTodosGrupos();

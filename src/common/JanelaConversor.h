@@ -67,6 +67,10 @@ public:
     // fails there is thrown as ErroBD and the message is not shown.
     void Mensagem(const QString &texto, Icone icone = Icone::Nenhum,
                   const QString &titulo = TituloPrograma());
+    // The message a command ends with once its work is done ("Fim ..."): the
+    // progress bar stands full while it is shown.
+    void MensagemFinal(const QString &texto, Icone icone = Icone::Informacao,
+                       const QString &titulo = TituloPrograma());
     // Yes/No question; true for Yes.
     bool Pergunta(const QString &texto, Icone icone = Icone::Nenhum,
                   const QString &titulo = TituloPrograma());
@@ -129,8 +133,19 @@ public:
 
     virtual void CursorEspera(bool activo) = 0; // the hourglass pointer
     virtual void ProcessaEventos() = 0;          // yield to the message loop
+    // The status caption while a statement waits for a database that another
+    // connection holds locked; the window gives the caption back once the
+    // wait is over.
+    virtual void MostraEspera(const QString &texto)
+    {
+        const QString estado = QStringLiteral("\r\n") + texto;
+        if (Estado() != estado)
+            DefineEstado(estado);
+    }
 
 protected:
+    // The bar shown full until the command sets it again.
+    virtual void CompletaBarra() {}
     virtual void MostraMensagem(const QString &texto, Icone icone, const QString &titulo) = 0;
     virtual bool MostraPergunta(const QString &texto, Icone icone, const QString &titulo) = 0;
     virtual QString MostraPedeTexto(const QString &pergunta, const QString &titulo,

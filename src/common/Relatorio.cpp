@@ -2,6 +2,7 @@
 
 #include "common/FicheiroRelatorio.h"
 #include "common/Janela.h"
+#include "db/ErroBD.h"
 
 void EscreveRelatorio(const QString &texto)
 {
@@ -17,4 +18,22 @@ void MostraEstado(const QString &texto)
     j.DefineEstado(QString());
     j.DefineEstado(QStringLiteral("\r\n") + texto);
     j.ProcessaEventos();
+}
+
+void RelataErroFinal(const QString &onde, const std::exception &erro)
+{
+    long numero = ErrosBD::Generico;
+    QString descricao;
+    if (const auto *e = dynamic_cast<const ErroBD *>(&erro)) {
+        numero = e->Numero();
+        descricao = e->Descricao();
+    } else {
+        descricao = QString::fromUtf8(erro.what());
+    }
+    // One line of the report, whatever line breaks the error's text holds.
+    descricao.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    QString linha = QStringLiteral("Execução Terminada com Erro-> ");
+    if (!onde.isEmpty())
+        linha += onde + QStringLiteral(" -> ");
+    EscreveRelatorio(linha + QStringLiteral("Erro ") + QString::number(numero) + QStringLiteral(": ") + descricao);
 }

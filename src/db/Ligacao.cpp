@@ -3,6 +3,7 @@
 #include "db/CapturaSql.h"
 #include "db/ComandoPreparado.h"
 #include "db/ErroBD.h"
+#include "db/EsperaBloqueio.h"
 #include "db/ValorBD.h"
 #include "db/FuncoesSqlite.h"
 
@@ -194,8 +195,12 @@ void Ligacao::PreparaSqlite(QSqlDatabase &db)
     QVariant h = db.driver()->handle();
     if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) {
         sqlite3 *handle = *static_cast<sqlite3 *const *>(h.data());
-        if (handle)
+        if (handle) {
             RegistaFuncoesSqlite(handle);
+            // A lock held by another connection is waited for as long as the
+            // busy time-out above, saying so past the first second.
+            RegistaEsperaSqlite(handle, baseDados_, ficheiro_, std::max(1, tempoLigacao_) * 1000);
+        }
     }
     if (!emMemoria_) {
         QSqlQuery q(db);

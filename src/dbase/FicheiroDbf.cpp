@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -71,6 +72,7 @@ void FicheiroDbf::Fecha()
     registo_ = -1;
     tuplo_ = nullptr;
     numRegistos_ = 0;
+    registosAlem_ = 0;
 }
 
 void FicheiroDbf::Falha(const QString &motivo) const
@@ -131,6 +133,8 @@ void FicheiroDbf::Abre(const QString &caminho)
                   .arg(tamanhoFicheiro)
                   .arg(tamanhoCab));
     cab += f.read(tamanhoCab - TamanhoCabecalho);
+    char ultimo = 0;
+    const bool temUltimo = f.seek(tamanhoFicheiro - 1) && f.getChar(&ultimo);
     f.close();
 
     // Some programs write a record length shorter than the fields: when the
@@ -157,12 +161,20 @@ void FicheiroDbf::Abre(const QString &caminho)
                   .arg(tamanhoFicheiro)
                   .arg((tamanhoFicheiro - tamanhoCab) / tamanhoReg));
 
+    // What follows the counted records: the end-of-file byte aside, the
+    // whole records in it were appended past the count.
+    qint64 resto = tamanhoFicheiro - tamanhoCab - registos * tamanhoReg;
+    if (resto > 0 && temUltimo && ultimo == '\x1A')
+        --resto;
+    const qint64 alem = resto / tamanhoReg;
+
     DBFHandle h = AbreDbf(caminho, tamanhoRegLido);
     if (!h)
         Falha(QStringLiteral("não foi possível ler o cabeçalho."));
     dbf_ = h;
     numRegistos_ = DBFGetRecordCount(h);
     tamanhoRegisto_ = tamanhoReg;
+    registosAlem_ = static_cast<int>(std::min<qint64>(alem, 0x7fffffff));
 
     int pagina = PaginaDoLdid(ldid);
     std::unique_ptr<EscolhaPaginaPortuguesa> escolha;

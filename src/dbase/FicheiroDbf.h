@@ -38,6 +38,13 @@ public:
 
     const std::vector<CampoDbf> &Campos() const { return campos_; }
     int PaginaCodigo() const;
+    // Whole records the file holds past those its header counts (some
+    // programs append without updating the count): they are not read, and
+    // the caller says so. A trailing end-of-file byte (0x1A) and a partial
+    // record are not records.
+    int RegistosAlemDoCabecalho() const { return registosAlem_; }
+    // The records the header counts, deleted ones included.
+    int RegistosDoCabecalho() const { return numRegistos_; }
 
     // Moves to the next row that is not deleted; false past the last one.
     // The first call gives the first row.
@@ -73,6 +80,7 @@ private:
     void *dbf_ = nullptr; // DBFHandle
     int numRegistos_ = 0;
     int tamanhoRegisto_ = 0;
+    int registosAlem_ = 0;
     std::vector<CampoDbf> campos_;
     std::unique_ptr<Descodificador> descodificador_;
     int registo_ = -1;

@@ -5,6 +5,7 @@
 #include "common/Montante.h"
 #include "common/Relatorio.h"
 #include "db/Registos.h"
+#include "movements/DocumentosDaChave.h"
 #include "movements/PassosComuns.h"
 #include "movements/SeccaoMovimentos.h"
 #include "posting/LancaMovProduto.h"
@@ -15,7 +16,7 @@ namespace {
 
 const QString TabelaOrigem = QStringLiteral("ZdPr10");
 
-Seguimento ConverteGuia(ContextoMovimentos &ctx, Registos &origem)
+Seguimento ConverteGuia(ContextoMovimentos &ctx, const DocumentosDaChave &documentos, Registos &origem)
 {
     auto texto = [&origem](const char *coluna) { return TextoOrigem(origem, QLatin1String(coluna)); };
     const int32_t numRegisto = origem.Valor(QStringLiteral("NumRegisto")).toInt();
@@ -48,6 +49,8 @@ Seguimento ConverteGuia(ContextoMovimentos &ctx, Registos &origem)
     const QString data = ConverteData(dataOrigem.trimmed(), TabelaOrigem, numRegisto);
     const QString ano = data.left(4);
 
+    // The lines of its client, kinds and number that are nearest its date.
+    const FiltroLinhas daDocumento = documentos.LinhasDe({codi, num1, num2, num3}, numRegisto);
     const QString na = QStringLiteral("NA");
     const QString cliFor = QStringLiteral("C");
     const QString vazio = QStringLiteral("");
@@ -58,7 +61,8 @@ Seguimento ConverteGuia(ContextoMovimentos &ctx, Registos &origem)
         const QString tipo = QStringLiteral("GR+");
         const QString modulo = QStringLiteral("FC");
         LancaMovProduto(ctx.staging, ctx.destino, tipo, numero, data, ano, codigo, cliFor, num1, num2, num3,
-                        dataOrigem, codi, modulo, na, na, QStringLiteral("S+"), vazio, true, false, false, 0);
+                        dataOrigem, codi, modulo, na, na, QStringLiteral("S+"), vazio, true, false, false, 0,
+                        daDocumento);
         const Montante z;
         const Montante total = Montante::DeVariant(origem.Valor(QStringLiteral("Valo")));
         QString contribuinte = vazio;
@@ -67,7 +71,7 @@ Seguimento ConverteGuia(ContextoMovimentos &ctx, Registos &origem)
     } else {
         LancaMovProduto(ctx.staging, ctx.destino, QStringLiteral("GR-"), numero, data, ano, codigo, cliFor, num1, num2,
                         num3, dataOrigem, codi, QStringLiteral("ST"), na, na, QStringLiteral("S-"), vazio, true, false,
-                        false, 0);
+                        false, 0, daDocumento);
     }
     MarcaConvertido(ctx.staging, TabelaOrigem, numRegisto);
     unidade.Confirma();
@@ -81,10 +85,17 @@ Seguimento ConverteGuia(ContextoMovimentos &ctx, Registos &origem)
 // 9009 that another pass posted stay as that pass left them.
 void ConverteGuiasRemessa(ContextoMovimentos &ctx)
 {
+    // The notes and returns, converted or not, that share a client, kinds and number.
+    const DocumentosDaChave mesmaChave(ctx.staging, TabelaOrigem,
+                                       {QStringLiteral("Codi"), QStringLiteral("Num1"), QStringLiteral("Num2"),
+                                        QStringLiteral("Num3")},
+                                       QStringLiteral("Num3='9005' or Num3='9009'"));
     SeccaoMovimentos s;
     s.textoEliminacao = QStringLiteral("Eliminando Registos na Tabela de Guias ...");
     s.tabelasLinhas = {QStringLiteral("ZdPr03")};
     s.passagens.push_back({TabelaOrigem, QStringLiteral(" Where Convertido='N' "), QStringLiteral("Convertido='N'"),
-                           {QStringLiteral("Num1")}, ConverteGuia});
+                           {QStringLiteral("Num1")}, [&mesmaChave](ContextoMovimentos &c, Registos &origem) {
+                               return ConverteGuia(c, mesmaChave, origem);
+                           }});
     ExecutaSeccaoMovimentos(ctx, s);
 }

@@ -7,6 +7,7 @@
 #include "common/Relatorio.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
+#include "movements/DocumentosDaChave.h"
 #include "movements/PassosComuns.h"
 #include "movements/SeccaoMovimentos.h"
 #include "posting/LancaMovProduto.h"
@@ -31,7 +32,7 @@ Montante Quantia(Registos &origem, const char *coluna)
     return Montante::DeVariant(origem.Valor(QLatin1String(coluna)));
 }
 
-Seguimento ConverteDocumento(ContextoMovimentos &ctx, Registos &origem)
+Seguimento ConverteDocumento(ContextoMovimentos &ctx, const DocumentosDaChave &documentos, Registos &origem)
 {
     auto texto = [&origem](const char *coluna) { return TextoOrigem(origem, QLatin1String(coluna)); };
     const int32_t numRegisto = origem.Valor(QStringLiteral("NumRegisto")).toInt();
@@ -57,15 +58,14 @@ Seguimento ConverteDocumento(ContextoMovimentos &ctx, Registos &origem)
 
     TipoMovimento tipo;
     ResolveTipoMovimento(ctx.destino, chave, tipo);
-    // The source numbers its documents afresh each year: a document's lines
-    // are those of its client, kinds, number and date.
+    // The lines of its client, kinds and number that are nearest its date.
+    const FiltroLinhas daDocumento = documentos.LinhasDe({codi, num1, num2, num3}, numRegisto);
     const bool temLinhas =
         PromoveModulo(ctx.destino, chave, tipo, QStringLiteral("CL"), QStringLiteral("FC"), QStringLiteral("MovCliente"),
                       [&] {
                           return TemLinhasPorConverter(
-                              ctx.staging,
-                              QStringLiteral("Clie=? and Convertido='N' and Num3=? and Num2=? and Num1=? and Data=?"),
-                              {codi, num3, num2, num1, dataOrigem});
+                              ctx.staging, QStringLiteral("Clie=? and Convertido='N' and Num3=? and Num2=? and Num1=?"),
+                              {codi, num3, num2, num1}, daDocumento);
                       });
 
     const DatasDocumento datas = ConverteDatasDocumento(dataOrigem, origem.Valor(QStringLiteral("Venc")), TabelaOrigem,
@@ -107,7 +107,7 @@ Seguimento ConverteDocumento(ContextoMovimentos &ctx, Registos &origem)
         const QString vazio = QStringLiteral("");
         LancaMovProduto(ctx.staging, ctx.destino, tipo.codigo, numero, datas.data, datas.ano, codigo, cliFor, num1,
                         num2, num3, dataOrigem, codi, tipo.modulo, tipo.afectaCli, tipo.afectaFor, tipo.afectaStk,
-                        vazio, false, false, false, 0);
+                        vazio, false, false, false, 0, daDocumento);
     }
     unidade.Confirma();
     return Seguimento::Continua;
@@ -117,10 +117,17 @@ Seguimento ConverteDocumento(ContextoMovimentos &ctx, Registos &origem)
 
 void ConverteMovClientes(ContextoMovimentos &ctx)
 {
+    const QString documentos = QStringLiteral("Codi<>'' And Valo>0");
+    const DocumentosDaChave mesmaChave(ctx.staging, TabelaOrigem,
+                                       {QStringLiteral("Codi"), QStringLiteral("Num1"), QStringLiteral("Num2"),
+                                        QStringLiteral("Num3")},
+                                       documentos);
     SeccaoMovimentos s;
     s.tabelasLinhas = {QStringLiteral("ZdPr03")};
-    s.passagens.push_back({TabelaOrigem, QString(),
-                           QStringLiteral("Convertido='N' and Codi<>'' And Valo>0"),
-                           {QStringLiteral("Num1"), QStringLiteral("Tipo")}, ConverteDocumento});
+    s.passagens.push_back({TabelaOrigem, QString(), QStringLiteral("Convertido='N' and ") + documentos,
+                           {QStringLiteral("Num1"), QStringLiteral("Tipo")},
+                           [&mesmaChave](ContextoMovimentos &c, Registos &origem) {
+                               return ConverteDocumento(c, mesmaChave, origem);
+                           }});
     ExecutaSeccaoMovimentos(ctx, s);
 }

@@ -7,16 +7,18 @@
 #include "db/Ligacao.h"
 #include "db/Registos.h"
 #include "movements/DocumentoFornecedor.h"
+#include "movements/DocumentosDaChave.h"
 #include "movements/PassosComuns.h"
 #include "movements/SeccaoMovimentos.h"
 #include "posting/LancaMovProduto.h"
 #include "posting/RegistosConvertidos.h"
+#include "posting/SerieNumera.h"
 
 namespace {
 
 const QString TabelaOrigem = QStringLiteral("ZdFr03");
 
-Seguimento ConverteDocumento(ContextoMovimentos &ctx, Registos &origem)
+Seguimento ConverteDocumento(ContextoMovimentos &ctx, const DocumentosDaChave &documentos, Registos &origem)
 {
     auto texto = [&origem](const char *coluna) { return TextoOrigem(origem, QLatin1String(coluna)); };
     const int32_t numRegisto = origem.Valor(QStringLiteral("NumRegisto")).toInt();
@@ -41,7 +43,9 @@ Seguimento ConverteDocumento(ContextoMovimentos &ctx, Registos &origem)
 
     TipoMovimento tipo;
     ResolveTipoMovimento(ctx.destino, chave, tipo);
-    // The lines are the supplier's, of the document's number and kind, and of its date.
+    // A document has lines when one is of its own date; it then takes those of
+    // its supplier, number and kind that are nearest its date (billing lines
+    // are dated apart from their header, and numbers start afresh each year).
     const bool temLinhas =
         PromoveModulo(ctx.destino, chave, tipo, QStringLiteral("FO"), QStringLiteral("FF"), QStringLiteral("MovFornece"),
                       [&] {
@@ -53,7 +57,9 @@ Seguimento ConverteDocumento(ContextoMovimentos &ctx, Registos &origem)
     const DatasDocumento datas =
         ConverteDatasDocumento(dataOrigem, origem.Valor(QStringLiteral("Venc")), TabelaOrigem, numRegisto);
 
-    if (!CompletaDocumento(d, tipo, datas, chave))
+    if (!CompletaDocumento(d, tipo, datas, chave)
+        || !SerieNumera(ctx.destino, d.tipo, d.numero, d.data, QStringLiteral("MovFornece"),
+                        LinhaStaging(TabelaOrigem, numRegisto)))
         return Seguimento::Continua;
 
     MostraEstado(QStringLiteral("Movimentos de Fornecedores -> ") + tipo.codigo + QStringLiteral(" // ") + d.data
@@ -72,7 +78,7 @@ Seguimento ConverteDocumento(ContextoMovimentos &ctx, Registos &origem)
         const QString vazio = QStringLiteral("");
         LancaMovProduto(ctx.staging, ctx.destino, tipo.codigo, d.numero, d.data, d.ano, d.codigo, cliFor, num1, vazio,
                         num2, dataOrigem, codi, tipo.modulo, tipo.afectaCli, tipo.afectaFor, tipo.afectaStk, vazio,
-                        false, false, false, 0);
+                        false, false, false, 0, documentos.LinhasDe({codi, num1, num2}, numRegisto));
     }
     unidade.Confirma();
     return Seguimento::Continua;
@@ -85,9 +91,17 @@ void ConverteMovFornecedores(ContextoMovimentos &ctx)
     // Delete first removes exactly what this section converted (its documents
     // with their lines, and sets back their staging rows): the other
     // creditors' documents and the stock lines other rows wrote stay.
+    const QString documentos = QStringLiteral("Codi<>'' And Valo>0");
+    // The lines carry the document's kind (Num2) in their Num3.
+    const DocumentosDaChave mesmaChave(ctx.staging, TabelaOrigem,
+                                       {QStringLiteral("Codi"), QStringLiteral("Num1"), QStringLiteral("Num2")},
+                                       documentos);
     SeccaoMovimentos s;
     s.tabelasLinhas = {QStringLiteral("ZdPr03")};
-    s.passagens.push_back({TabelaOrigem, QString(), QStringLiteral("Convertido='N' and Codi<>'' And Valo>0"),
-                           {QStringLiteral("Num1"), QStringLiteral("Tipo")}, ConverteDocumento});
+    s.passagens.push_back({TabelaOrigem, QString(), QStringLiteral("Convertido='N' and ") + documentos,
+                           {QStringLiteral("Num1"), QStringLiteral("Tipo")},
+                           [&mesmaChave](ContextoMovimentos &c, Registos &origem) {
+                               return ConverteDocumento(c, mesmaChave, origem);
+                           }});
     ExecutaSeccaoMovimentos(ctx, s);
 }

@@ -10,6 +10,7 @@
 #include "movements/PassosComuns.h"
 #include "movements/SeccaoMovimentos.h"
 #include "posting/RegistosConvertidos.h"
+#include "posting/SerieNumera.h"
 
 namespace {
 
@@ -39,7 +40,9 @@ Seguimento ConverteDocumento(ContextoMovimentos &ctx, Registos &origem)
     const DatasDocumento datas =
         ConverteDatasDocumento(dataOrigem, origem.Valor(QStringLiteral("Venc")), TabelaOrigem, numRegisto);
 
-    if (!CompletaDocumento(d, tipo, datas, chave))
+    if (!CompletaDocumento(d, tipo, datas, chave)
+        || !SerieNumera(ctx.destino, d.tipo, d.numero, d.data, QStringLiteral("MovFornece"),
+                        LinhaStaging(TabelaOrigem, numRegisto)))
         return Seguimento::Continua;
 
     MostraEstado(QStringLiteral("Movimentos de Outros Credores -> ") + tipo.codigo + QStringLiteral(" // ") + d.data

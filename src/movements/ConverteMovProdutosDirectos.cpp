@@ -81,7 +81,13 @@ Seguimento ConverteLinha(ContextoMovimentos &ctx, Registos &origem)
     }
 
     // Each test that holds posts the lines of its kinds still unconverted; a
-    // second call of the row finds them posted by the first.
+    // second call of the row finds them posted by the first. A key's lines of
+    // one calendar year are one document, dated by its earliest line (the
+    // first of them in date order): the source numbers afresh each year.
+    const FiltroLinhas doAno = [ano](const QString &dataLinha) {
+        const QDate d = LeData(dataLinha.trimmed());
+        return d.isValid() && d.toString(QStringLiteral("yyyy")) == ano;
+    };
     struct Chamada {
         bool aplica;
         QString tipoOrigem;
@@ -104,7 +110,7 @@ Seguimento ConverteLinha(ContextoMovimentos &ctx, Registos &origem)
         QString terceiro = vazio;
         LancaMovProduto(ctx.staging, ctx.destino, tipo.codigo, numeroDoc, data, ano, terceiro, vazio, linha.num1,
                         linha.num2, linha.num3, linha.data, vazio, tipo.modulo, tipo.afectaCli, tipo.afectaFor,
-                        tipo.afectaStk, c.tipoOrigem, false, false, false, 0);
+                        tipo.afectaStk, c.tipoOrigem, false, false, false, 0, doAno);
     }
     unidade.Confirma();
     return Seguimento::Continua;

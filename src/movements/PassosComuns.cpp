@@ -9,6 +9,7 @@
 #include "posting/LeTipoMovimento.h"
 
 #include <QDate>
+#include <algorithm>
 #include <QRegularExpression>
 
 bool ResolveTipoMovimento(Ligacao &destino, const QString &chave, TipoMovimento &t)
@@ -23,14 +24,18 @@ void RelataTipoNaoEncontrado(const QString &chave, const QString &numero)
     EscreveRelatorio(QStringLiteral("Tipo de Movimento não Encontrado-> ") + chave + QStringLiteral(" nº ") + numero);
 }
 
-bool TemLinhasPorConverter(Ligacao &staging, const QString &condicao, const QVariantList &valores)
+bool TemLinhasPorConverter(Ligacao &staging, const QString &condicao, const QVariantList &valores,
+                           const FiltroLinhas &daDocumento)
 {
     // Once per document: the statement kept prepared by the connection.
-    return !staging
-                .Preparado(QStringLiteral("Select NumRegisto from ZdPr03") + staging.dialecto().NoLock()
-                           + QStringLiteral(" where ") + condicao)
-                .Consulta(std::vector<QVariant>(valores.cbegin(), valores.cend()))
-                .empty();
+    const auto linhas = staging
+                            .Preparado(QStringLiteral("Select Data from ZdPr03") + staging.dialecto().NoLock()
+                                       + QStringLiteral(" where ") + condicao)
+                            .Consulta(std::vector<QVariant>(valores.cbegin(), valores.cend()));
+    if (!daDocumento)
+        return !linhas.empty();
+    return std::any_of(linhas.begin(), linhas.end(),
+                       [&](const std::vector<QVariant> &l) { return daDocumento(l[0].toString()); });
 }
 
 bool PromoveModulo(Ligacao &destino, const QString &chave, TipoMovimento &tipo, const QString &de,
@@ -51,9 +56,6 @@ bool PromoveModulo(Ligacao &destino, const QString &chave, TipoMovimento &tipo, 
     return linhas;
 }
 
-namespace {
-
-// A day/month/year text as a date; an invalid date when it is none.
 QDate LeData(const QString &texto)
 {
     static const QRegularExpression dma(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})$"));
@@ -62,6 +64,8 @@ QDate LeData(const QString &texto)
         return {};
     return QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
 }
+
+namespace {
 
 QDate LeDataOuErro(const QString &texto, const QString &tabela, int32_t numRegisto)
 {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "posting/LancaMovProduto.h"
+
+#include <QDate>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -41,7 +44,10 @@ void RelataTipoNaoEncontrado(const QString &chave, const QString &numero);
 
 // The line test of a document: whether ZdPr03 still holds an unconverted line
 // under the condition (after "where"; the values as parameters).
-bool TemLinhasPorConverter(Ligacao &staging, const QString &condicao, const QVariantList &valores);
+// With a filter, only a line that it gives to the document counts (by the
+// line's date as stored: see DocumentosDaChave).
+bool TemLinhasPorConverter(Ligacao &staging, const QString &condicao, const QVariantList &valores,
+                           const FiltroLinhas &daDocumento = {});
 
 // For a type found: the document's line test; when the document has lines and
 // the type's module is `de`, the type and every document already written
@@ -52,6 +58,10 @@ bool PromoveModulo(Ligacao &destino, const QString &chave, TipoMovimento &tipo, 
                    const QString &para, const QString &tabelaDocumentos, const std::function<bool()> &temLinhas);
 
 // --- date conversion and payment-term days
+
+// A day/month/year text (trimmed by the caller) as a date; an invalid date
+// when it is none.
+QDate LeData(const QString &texto);
 
 // A day/month/year text (trimmed by the caller) as "yyyy-mm-dd". A text that
 // is no such date ends the command with an error naming the staging table

@@ -48,7 +48,7 @@ void PreencheCamposVazios()
             ligacao.Executa(sql);
         j.CursorEspera(false);
         ligacao.Fecha();
-        j.Mensagem(QStringLiteral("Verificação terminada."), JanelaConversor::Icone::Informacao);
+        j.MensagemFinal(QStringLiteral("Verificação terminada."), JanelaConversor::Icone::Informacao);
     } catch (const std::exception &e) {
         // The statements run before the error stay.
         j.CursorEspera(false);

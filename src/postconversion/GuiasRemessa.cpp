@@ -120,7 +120,7 @@ void ReordenaGuiasRemessa()
         j.CursorEspera(false);
         j.DefineEstado(QStringLiteral("Fim de Reordenação de Guias de Remessa"));
         j.ProcessaEventos();
-        j.Mensagem(QStringLiteral("Fim de Reordenação de Guias de Remessa"), JanelaConversor::Icone::Informacao);
+        j.MensagemFinal(QStringLiteral("Fim de Reordenação de Guias de Remessa"), JanelaConversor::Icone::Informacao);
         ligacao.Fecha();
     } catch (const std::exception &e) {
         // The lines numbered before the error stay numbered.

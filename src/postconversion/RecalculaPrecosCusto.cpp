@@ -199,6 +199,7 @@ void RecalculaPrecosCusto()
         // What was updated before the error stays.
         if (espera)
             j.CursorEspera(false);
+        RelataErroFinal(QStringLiteral("3ª Execução"), e);
         ligacao.Fecha();
         j.Mensagem(TextoErro(e), JanelaConversor::Icone::Erro);
     }

@@ -179,8 +179,8 @@ public:
     }
     void Mensagens(JanelaConversor &j) override
     {
-        j.Mensagem(QStringLiteral("Foi criada a tabela [ProdutosRecodificados] para relatório dos produtos recodificados"),
-                   Icone::Informacao);
+        j.MensagemFinal(QStringLiteral("Foi criada a tabela [ProdutosRecodificados] para relatório dos produtos recodificados"),
+                        Icone::Informacao);
     }
 
 private:
@@ -224,14 +224,14 @@ public:
     void Mensagens(JanelaConversor &j) override
     {
         if (!algum_) {
-            j.Mensagem(QStringLiteral("Não foi alterado qualquer produto!"), Icone::Exclamacao);
+            j.MensagemFinal(QStringLiteral("Não foi alterado qualquer produto!"), Icone::Exclamacao);
             return;
         }
-        j.Mensagem(QStringLiteral("Foi criada a tabela [ProdutosRecodificados] para relatório dos produtos alterados"),
-                   Icone::Informacao);
-        j.Mensagem(todos_ ? QStringLiteral("Todos os produtos foram alterados com sucesso.")
-                          : QStringLiteral("Nem todos os produtos foram alterados com sucesso."),
-                   Icone::Informacao);
+        j.MensagemFinal(QStringLiteral("Foi criada a tabela [ProdutosRecodificados] para relatório dos produtos alterados"),
+                        Icone::Informacao);
+        j.MensagemFinal(todos_ ? QStringLiteral("Todos os produtos foram alterados com sucesso.")
+                               : QStringLiteral("Nem todos os produtos foram alterados com sucesso."),
+                        Icone::Informacao);
     }
 
 private:

@@ -103,7 +103,7 @@ std::optional<QString> Preenche(const QString &codigo, int16_t &largura, int tam
 
 std::vector<LinhaOrigem> LeLinhas(Ligacao &origem, const QString &cliFor, const QString &codigoOrigem,
                                   const QString &num1, const QString &num2, const QString &num3,
-                                  const QString &tipoOrigem, const QString &dataOrigem, int32_t numRegisto)
+                                  const QString &tipoOrigem, int32_t numRegisto, const FiltroLinhas &daDocumento)
 {
     QString sql = QStringLiteral("Select NumRegisto,Clie,Forn,Num2,Num3,Codi,Nome,PUni,Valo,Quan,Data,Desc1,Desc2,"
                                  "Desc3,IVA,Desp,UniD,Vend,TPro from ZdPr03")
@@ -113,11 +113,8 @@ std::vector<LinhaOrigem> LeLinhas(Ligacao &origem, const QString &cliFor, const 
         sql += cliFor == QLatin1String("C") ? QStringLiteral("Clie=? and ") : QStringLiteral("Forn=? and ");
         parametros.push_back(codigoOrigem);
     }
-    // The source numbers its documents afresh each year: a document's lines
-    // are those of its number and date, a line without a date no document's.
-    sql += QStringLiteral("Convertido='N' and Num1=? and Data=?");
+    sql += QStringLiteral("Convertido='N' and Num1=?");
     parametros.push_back(num1);
-    parametros.push_back(dataOrigem);
     if (numRegisto > 0) {
         sql += QStringLiteral(" and NumRegisto=?");
         parametros.push_back(QVariant(numRegisto));
@@ -135,6 +132,8 @@ std::vector<LinhaOrigem> LeLinhas(Ligacao &origem, const QString &cliFor, const 
 
     std::vector<LinhaOrigem> linhas;
     for (const std::vector<QVariant> &v : origem.Preparado(sql).Consulta(parametros)) {
+        if (daDocumento && !daDocumento(Texto(v[10])))
+            continue;
         LinhaOrigem l;
         l.numRegisto = v[0].toInt();
         l.clie = Texto(v[1]);
@@ -447,13 +446,14 @@ bool LancaLinha(Chamada &c, const LinhaOrigem &l)
 
 void LancaMovProduto(Ligacao &ligOrigem, Ligacao &ligDestino, const QString &tipo, QString &numero,
                      const QString &data, const QString &ano, QString &terceiro, const QString &cliFor,
-                     const QString &num1, const QString &num2, const QString &num3, const QString &dataOrigem,
+                     const QString &num1, const QString &num2, const QString &num3,
+                     const QString & /* dataOrigem: the lines are found by their key, not by it */,
                      const QString &codigoOrigem, const QString &aplic, const QString &afectaCli,
                      const QString &afectaFor, const QString &afectaStk, const QString &tipoOrigem, bool modoGuia,
-                     bool dataDaLinha, bool soUmaLinha, int32_t numRegisto)
+                     bool dataDaLinha, bool soUmaLinha, int32_t numRegisto, const FiltroLinhas &daDocumento)
 {
     const std::vector<LinhaOrigem> linhas =
-        LeLinhas(ligOrigem, cliFor, codigoOrigem, num1, num2, num3, tipoOrigem, dataOrigem, numRegisto);
+        LeLinhas(ligOrigem, cliFor, codigoOrigem, num1, num2, num3, tipoOrigem, numRegisto, daDocumento);
     if (linhas.empty())
         return;
 

@@ -2,15 +2,21 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 class Ligacao;
+
+// Which of the lines of a key are the document's, by the line's date as
+// stored; empty: all of them.
+using FiltroLinhas = std::function<bool(const QString &dataLinha)>;
 
 // Posts into MovProduto the unconverted ZdPr03 lines of one source document
 // (or the one line numRegisto names), each marked converted as it is posted:
 // - the lines of client ("C") or supplier ("F") codigoOrigem, or of any party
-//   (cliFor empty), with Num1 num1, Data dataOrigem (the document's date as
-//   stored: the source numbers its documents afresh each year) and, when not
-//   blank, Num2 num2, Num3 num3 and Tipo tipoOrigem;
+//   (cliFor empty), with Num1 num1 and, when not blank, Num2 num2, Num3 num3
+//   and Tipo tipoOrigem, whatever their dates (billing lines are dated apart
+//   from their header), of those the filter daDocumento gives to the document
+//   (the source numbers its documents afresh each year);
 // - a line whose product or party code is longer than its MovProduto column
 //   is named in the report and left unconverted, the code settings unwidened;
 // - each line under its product (or the substitute product of the window),
@@ -28,4 +34,4 @@ void LancaMovProduto(Ligacao &ligOrigem, Ligacao &ligDestino, const QString &tip
                      const QString &num1, const QString &num2, const QString &num3, const QString &dataOrigem,
                      const QString &codigoOrigem, const QString &aplic, const QString &afectaCli,
                      const QString &afectaFor, const QString &afectaStk, const QString &tipoOrigem, bool modoGuia,
-                     bool dataDaLinha, bool soUmaLinha, int32_t numRegisto);
+                     bool dataDaLinha, bool soUmaLinha, int32_t numRegisto, const FiltroLinhas &daDocumento = {});

@@ -292,6 +292,30 @@ TEST_F(ConverteDbfParaSqlTeste, DataInvalidaCopiadaVaziaENomeada)
     EXPECT_EQ(relatorio, nomeadas);
 }
 
+// A file that holds more whole records than its header counts: the copy
+// takes the counted ones, and the report (the box and the file) names the
+// file and how many more it holds.
+TEST_F(ConverteDbfParaSqlTeste, RegistosAlemDoCabecalhoNomeados)
+{
+    EscreveRequeridos();
+    const std::vector<CampoTeste> campos{{"CODI", 'C', 5}};
+    const QString fonte = Fonte(QStringLiteral("ZdCl01.dbf"));
+    Escreve(QStringLiteral("ZdCl01.dbf"), campos, {{QStringLiteral("C1")}, {QStringLiteral("C2")}});
+    // Appended where the end-of-file byte stood, which follows them.
+    CortaFicheiro(fonte, QFileInfo(fonte).size() - 1);
+    AcrescentaAoFicheiro(fonte, RegistosDbf(campos, {{QStringLiteral("C3")}, {QStringLiteral("C4")}, {QStringLiteral("C5")}})
+                                    + QByteArray("\x1A", 1));
+    Executa();
+    ASSERT_EQ(UltimaMensagem(), Fim);
+
+    AbreStaging();
+    EXPECT_EQ(Conta(staging, QStringLiteral("ZdCl01")), 2);
+    const QString linha = QStringLiteral("Registos Além do Cabeçalho (não copiados)-> ZdCl01.dbf: 3 registo(s) depois dos 2 "
+                                         "que o cabeçalho conta");
+    EXPECT_EQ(janela.LinhasRelatorio(), QStringList{linha});
+    EXPECT_TRUE(LinhasFicheiroRelatorio().contains(linha)) << LinhasFicheiroRelatorio().join(QLatin1Char('\n')).toStdString();
+}
+
 // Field names that cannot name the staging table's columns are refused with
 // the file and the field, before anything of the file is copied; a memo field
 // gets no column, so its name does not matter.

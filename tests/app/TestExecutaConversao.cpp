@@ -3,6 +3,7 @@
 #include "common/Definicoes.h"
 #include "common/GuardaComando.h"
 #include "common/Relatorio.h"
+#include "common/SessaoConversor.h"
 #include "db/ErroBD.h"
 #include "support/FalhaConfirmacao.h"
 #include "support/ServidorTeste.h"
@@ -420,6 +421,46 @@ TEST_F(ExecucaoConversao, OutroErroTambemTerminaACorridaComMensagem)
     ASSERT_EQ(janela.mensagens.size(), 2u);
     EXPECT_EQ(janela.mensagens[1].texto, QString::number(ErrosBD::Generico) + QStringLiteral("\nvalor fora do intervalo"));
     EXPECT_EQ(janela.mensagens[1].icone, Icone::Erro);
+}
+
+// The error that ends the run is the last line of the report, in the file
+// and on top of the box, naming the row the run stopped on; a run ended by a
+// connection that did not open (its own message said why) says where.
+TEST_F(ExecucaoConversao, ErroQueTerminaACorridaFicaNoRelatorioComALinha)
+{
+    struct Caso {
+        const char *nome;
+        std::function<void()> falha;
+        QString linha;
+    };
+    const QString inicio = QStringLiteral("Execução Terminada com Erro-> Saldos Iniciais de Clientes -> ");
+    const Caso casos[] = {
+        {"database error", [] { throw ErroBD(19, QStringLiteral("UNIQUE constraint failed\n(ZdCl02, NumRegisto 3)")); },
+         inicio + QStringLiteral("Erro 19: UNIQUE constraint failed (ZdCl02, NumRegisto 3)")},
+        {"other exception", [] { throw std::runtime_error("valor fora do intervalo"); },
+         inicio + QStringLiteral("Erro %1: valor fora do intervalo").arg(ErrosBD::Generico)},
+        {"connection not opened", [] { throw LigacoesNaoAbertas{}; },
+         inicio + QStringLiteral("a ligação à base de dados não abriu")},
+    };
+    Espia();
+    Linha(QStringLiteral("Movimentos de Clientes/Produtos"), QStringLiteral("MovCliente"));
+    Linha(QStringLiteral("Saldos Iniciais de Clientes"), QStringLiteral("ZdCl02"));
+    Linha(QStringLiteral("Saldos Iniciais de Caixa"), QStringLiteral("ZdCx02"));
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        chamadas.clear();
+        antesDe = [&c](const QString &conversor, QString &, int16_t &) {
+            if (conversor == QLatin1String("Saldos"))
+                c.falha();
+        };
+
+        ExecutaConversao();
+
+        EXPECT_EQ(chamadas.size(), 2u);
+        ASSERT_FALSE(LinhasFicheiroRelatorio().isEmpty());
+        EXPECT_EQ(LinhasFicheiroRelatorio().last(), c.linha);
+        EXPECT_EQ(janela.LinhasRelatorio().value(0), c.linha);
+    }
 }
 
 // With the real converters: a statement that fails inside one of them (its

@@ -45,19 +45,22 @@ TEST_F(SaldosTeste, CodigoMaiorQueAColunaNomeadoSemAlargar)
     }
 }
 
-// Opening documents numbered by a series at the end of its column: written
-// with the next number whole and named, the series left where it was; by the
-// posting routine (clients) as by the section itself (banks).
-TEST_F(SaldosTeste, SerieNoFimDaColunaNumeraSemAvancar)
+// Opening documents numbered by a series at the end of its column: no number
+// is left for them, so each balance is left unposted and named with its row;
+// the series stays where it was. By the posting routine (clients) as by the
+// section itself (banks).
+TEST_F(SaldosTeste, SerieNoFimDaColunaNaoNumera)
 {
     struct Caso {
         const char *chave, *tipo, *tabela, *relatorio;
     };
     const Caso casos[] = {
         {"ZdCl02", "SCD", "MovCliente",
-         "Série não Avançada-> Tipo SCD Doc nº 100000000 Dt: 2016-01-01 (o número tem mais de 8 caracteres)"},
+         "Série Esgotada-> Tipo SCD Doc nº 100000000 Dt: 2016-01-01 (o número tem mais de 8 caracteres): documento "
+         "não convertido (ZdCl02, NumRegisto 1)"},
         {"ZdBc02", "SBD", "MovBanco",
-         "Série não Avançada-> Tipo SBD Doc nº 100000000 Dt: 2016-01-01 (o número tem mais de 8 caracteres)"},
+         "Série Esgotada-> Tipo SBD Doc nº 100000000 Dt: 2016-01-01 (o número tem mais de 8 caracteres): documento "
+         "não convertido (ZdBc02, NumRegisto 1)"},
     };
     Mestre("ZdCl01", "1");
     Cliente("1");
@@ -70,7 +73,7 @@ TEST_F(SaldosTeste, SerieNoFimDaColunaNumeraSemAvancar)
         janela.relatorio.clear();
         DefineUltNumero(c.tipo, "99999999");
         Converte(c.chave);
-        EXPECT_EQ(Linhas(destino, QStringLiteral("select Numero from ") + U(c.tabela)), QStringList{U("100000000")});
+        EXPECT_EQ(Linhas(destino, QStringLiteral("select Numero from ") + U(c.tabela)), QStringList{});
         EXPECT_EQ(UltNumero(c.tipo), U("99999999"));
         EXPECT_EQ(LinhasRelatorio(), QStringList{U(c.relatorio)});
     }

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -419,6 +420,57 @@ TEST_F(FicheiroDbfTeste, CabecalhoRecusadoDizOQueNaoBate)
                 EXPECT_TRUE(e.Descricao().contains(QString::fromUtf8(m))) << m << " | " << e.what();
             EXPECT_FALSE(e.Descricao().contains(QStringLiteral("danificado"))) << e.what();
         }
+    }
+}
+
+// Whole records past the header's count (appended by a program that left the
+// count as it was) are counted and not read; the end-of-file byte and a
+// partial record are not records.
+TEST_F(FicheiroDbfTeste, RegistosAlemDoCabecalhoContadosENaoLidos)
+{
+    const std::vector<CampoTeste> campos{{"CODI", 'C', 10}, {"NOME", 'C', 30}};
+    constexpr int Registo = 41;
+    const QByteArray tres = RegistosDbf(campos, {{QStringLiteral("3"), QStringLiteral("Três")},
+                                                 {QStringLiteral("4"), QStringLiteral("Quatro")},
+                                                 {QStringLiteral("5"), QStringLiteral("Cinco")}});
+    ASSERT_EQ(tres.size(), 3 * Registo);
+    const QByteArray fim("\x1A", 1);
+    struct Caso {
+        const char *nome;
+        bool tiraFim; // the end-of-file byte the writer left taken off first
+        QByteArray acrescento;
+        int alem;
+    };
+    const Caso casos[] = {
+        {"as written", false, {}, 0},
+        {"three, the end byte after them", true, tres + fim, 3},
+        {"three after the end byte", false, tres, 3},
+        {"one, no end byte", true, tres.left(Registo), 1},
+        {"two and a half, no end byte", true, tres.left(2 * Registo + 20), 2},
+        {"a record short of a byte, and the end byte", true, tres.left(Registo - 1) + fim, 0},
+        {"the end byte twice", false, fim, 0},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString caminho = Caminho(QStringLiteral("ZdCl01.dbf"));
+        EscreveDbf(caminho, campos, {{QStringLiteral("1"), QStringLiteral("Um")}, {QStringLiteral("2"), QStringLiteral("Dois")}});
+        const qint64 escrito = QFileInfo(caminho).size();
+        if (c.tiraFim) {
+            QFile f(caminho);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            ASSERT_TRUE(f.seek(escrito - 1));
+            ASSERT_EQ(f.read(1), fim);
+            f.close();
+            CortaFicheiro(caminho, escrito - 1);
+        }
+        AcrescentaAoFicheiro(caminho, c.acrescento);
+        FicheiroDbf f;
+        f.Abre(caminho);
+        EXPECT_EQ(f.RegistosAlemDoCabecalho(), c.alem);
+        EXPECT_EQ(f.RegistosDoCabecalho(), 2);
+        const auto linhas = Linhas(f);
+        ASSERT_EQ(linhas.size(), 2u);
+        EXPECT_EQ(linhas[1][1].toString(), QStringLiteral("Dois"));
     }
 }
 

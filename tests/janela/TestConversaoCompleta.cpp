@@ -4,6 +4,7 @@
 // tab; what became of every staging row; and the movement rows run again,
 // with the delete option, on a copy of the first run's result.
 #include "AplicacaoTeste.h"
+#include "LinhasNosDocumentos.h"
 #include "support/Fotografia.h"
 #include "Reconciliacao.h"
 
@@ -163,6 +164,20 @@ TEST_F(ConversaoCompleta, TodasAsLinhasTodosOsSeparadoresEDuasVezes)
             perdidas << r.perdidas;
         }
         EXPECT_EQ(perdidas.join(QLatin1Char('\n')).toStdString(), PerdasConhecidas.join(QLatin1Char('\n')).toStdString());
+
+        // Each product line under the document of its party and key nearest
+        // its date, whatever its own date; none a stock adjustment but where
+        // its supplier's document has no line of its date.
+        const LinhasNosDocumentos linhas = VerificaLinhasNosDocumentos(staging, destino);
+        std::printf("product lines: under their document on their own date %d, dated apart under their key's one "
+                    "document %d, under the nearest of several %d; supplier lines whose document has none of its date, "
+                    "stock entries %d; direct movements dated by their year's first line %d\n",
+                    linhas.mesmoDia, linhas.outroDia, linhas.maisProximo, linhas.semLinhaDoDia, linhas.directosDoAno);
+        EXPECT_TRUE(linhas.erradas.isEmpty()) << linhas.erradas.join(QLatin1Char('\n')).toStdString();
+        EXPECT_GT(linhas.outroDia, 0);
+        EXPECT_GT(linhas.maisProximo, 0);
+        EXPECT_GT(linhas.semLinhaDoDia, 0);
+        EXPECT_GT(linhas.directosDoAno, 0);
 
         // No document allocated beyond its total: each allocation links the
         // documents it names.

@@ -42,6 +42,30 @@ TEST_F(GuiasRemessa, GuiaComLinhasCopiasEDocumento)
               U("00000077"));
 }
 
+// A note's lines are those of its client, kinds and number nearest its date:
+// goods delivered before the note was written go with it, and a number the
+// client had the year before keeps its own lines.
+TEST_F(GuiasRemessa, LinhasDaGuiaMaisProxima)
+{
+    Guia anterior;
+    anterior.data = U("15/03/2015");
+    InsereGuia(anterior);
+    InsereLinhaGuia(anterior, "P1", "1");
+    Guia g;
+    InsereGuia(g);
+    Guia entregue = g;
+    entregue.data = U("12/03/2016");
+    InsereLinhaGuia(entregue, "P2", "2");
+    InsereLinhaGuia(g, "P1", "3");
+
+    Converte(U("MovProduto_Guias"));
+
+    EXPECT_EQ(Coluna(destino, U("select Data || '/' || Codigo || '/' || cast(QuantNormal as integer) from MovProduto "
+                                "order by NumRegisto")),
+              (QStringList{U("2015-03-15/P1/1"), U("2016-03-15/P2/2"), U("2016-03-15/P1/3")}));
+    EXPECT_EQ(Conta(staging, U("ZDPR03"), U("Convertido='N'")), 0);
+}
+
 // A return note: its lines only, as stock exits; any other kind: the status
 // line alone, the row left "N"; a note whose lines another pass took: its
 // document all the same.

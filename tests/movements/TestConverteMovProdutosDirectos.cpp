@@ -131,8 +131,8 @@ TEST_F(MovProdutosDirectos, TipoQueNaoSeCorrigeERelatadoUmaVez)
 }
 
 // The first row met of a document posts all its lines still unconverted,
-// under its own date and number; the later rows show their status line and
-// post nothing. A line of the number on another date is another document.
+// under its own date and number, the lines of the number on other days of the
+// year included; the later rows show their status line and post nothing.
 TEST_F(MovProdutosDirectos, PrimeiraLinhaLancaODocumento)
 {
     InsereTipoComChave(destino, QStringLiteral("TFV"), QStringLiteral("P1TFD"), QStringLiteral("ST"), QStringLiteral("NA"),
@@ -143,9 +143,7 @@ TEST_F(MovProdutosDirectos, PrimeiraLinhaLancaODocumento)
 
     Converte();
 
-    EXPECT_EQ(Movimentos(), (QStringList{QStringLiteral("TFV|00000123|2005-03-10|2005|ST|S-|-1||"),
-                                         QStringLiteral("TFV|00000123|2005-03-10|2005|ST|S-|-1||"),
-                                         QStringLiteral("TFV|00000123|2005-04-02|2005|ST|S-|-1||")}));
+    EXPECT_EQ(Movimentos(), (QStringList(3, QStringLiteral("TFV|00000123|2005-03-10|2005|ST|S-|-1||"))));
     EXPECT_EQ(Conta(staging, QStringLiteral("ZDPR03"), QStringLiteral("Convertido='S'")), 3);
     for (const char *data : {"2005-03-10", "2005-04-02"})
         EXPECT_TRUE(janela.estados.contains(QStringLiteral("\r\nMovimentos de Produtos -> TFV // %1 // 00000123   [Linha 123]  ")
@@ -153,6 +151,24 @@ TEST_F(MovProdutosDirectos, PrimeiraLinhaLancaODocumento)
             << data;
     EXPECT_EQ(Valor(destino, QStringLiteral("select UltNumero from TabTipoMov where Codigo='TFV'")).toString(),
               QStringLiteral("00000123"));
+}
+
+// The source numbers afresh each year: the lines of one number and kinds in
+// another year are another document, dated by its own first line.
+TEST_F(MovProdutosDirectos, CadaAnoUmDocumento)
+{
+    InsereTipoComChave(destino, QStringLiteral("TFV"), QStringLiteral("P1TFD"), QStringLiteral("ST"), QStringLiteral("NA"),
+                       QStringLiteral("S-"));
+    for (const char *data : {"28/12/2005", "06/05/2005", "08/05/2005", "03/01/2006"})
+        InsereLinhaProduto(staging, Linha("6100", "TF", "1", "D", data));
+
+    Converte();
+
+    EXPECT_EQ(Movimentos(), (QStringList{QStringLiteral("TFV|00006100|2005-05-06|2005|ST|S-|-1||"),
+                                         QStringLiteral("TFV|00006100|2005-05-06|2005|ST|S-|-1||"),
+                                         QStringLiteral("TFV|00006100|2005-05-06|2005|ST|S-|-1||"),
+                                         QStringLiteral("TFV|00006100|2006-01-03|2006|ST|S-|-1||")}));
+    EXPECT_EQ(Conta(staging, QStringLiteral("ZDPR03"), QStringLiteral("Convertido='N'")), 0);
 }
 
 // The document number as each row forms it.

@@ -96,28 +96,30 @@ TEST_F(ValoresDasSeccoes, NumeroMaiorQueASerieNaoParaAExecucao)
 }
 
 // Documents numbered by their type's series, when the series has reached the
-// end of its column: each written with the next number whole, each named, two
-// of one day too (a document with lines is named once).
-TEST_F(ValoresDasSeccoes, SerieNoFimDaColunaNumeraSemAvancar)
+// end of its column: no number is left for them, so each is left unconverted
+// and named once with its staging row (a document with lines too); no two
+// documents share a number, and the series stays where it was.
+TEST_F(ValoresDasSeccoes, SerieNoFimDaColunaNaoNumera)
 {
     destino.Executa(QStringLiteral("update TabTipoMov set UltNumero='99999999' where Codigo='VFA'"));
     destino.ConfirmaGrupo();
     DocumentoFornecedorOrigem a, b;
     a.num1 = U("7");
     b.num1 = U("8");
-    Fornecedor(a);
+    const int32_t na = Fornecedor(a);
     InsereLinhaProduto(staging, LinhaDe(a));
-    Fornecedor(b);
+    const int32_t nb = Fornecedor(b);
 
     Converte(U("MovFornece"));
 
-    EXPECT_EQ(Coluna(destino, U("select Numero || '/' || NumeroFor from MovFornece where Tipo='VFA' order by NumRegisto")),
-              (QStringList{U("100000000/7"), U("100000000/8")}));
-    EXPECT_EQ(Coluna(destino, U("select Numero from MovProduto where Tipo='VFA'")), QStringList{U("100000000")});
+    EXPECT_EQ(Conta(destino, U("MovFornece"), U("Tipo='VFA'")), 0);
+    EXPECT_EQ(Conta(destino, U("MovProduto"), U("Numero='100000000'")), 0);
     EXPECT_EQ(UltNumero("VFA"), U("99999999"));
-    EXPECT_EQ(LinhasRelatorio(),
-              QStringList(2, U("Série não Avançada-> Tipo VFA Doc nº 100000000 Dt: 2005-03-15 (o número tem mais de 8 "
-                               "caracteres)")));
+    EXPECT_EQ(Conta(staging, U("ZDFR03"), U("Convertido='N'")), 2);
+    EXPECT_EQ(Conta(staging, U("ZDPR03"), U("Convertido='N'")), 1);
+    const QString linha = U("Série Esgotada-> Tipo VFA Doc nº 100000000 Dt: 2005-03-15 (o número tem mais de 8 "
+                            "caracteres): documento não convertido (ZdFr03, NumRegisto %1)");
+    EXPECT_EQ(LinhasRelatorio(), (QStringList{linha.arg(na), linha.arg(nb)}));
 }
 
 // The source numbers its documents afresh each year: two documents of one
@@ -156,6 +158,83 @@ TEST_F(ValoresDasSeccoes, CadaDocumentoComAsSuasLinhas)
                                       .arg(U(c.tipo))),
                   (QStringList{U("2012/P1"), U("2014/P2")}));
         EXPECT_EQ(Conta(staging, U("ZDPR03"), U("Convertido='N'")), 0);
+    }
+}
+
+// Billing lines are dated apart from their header, and numbers start afresh
+// each year: each line goes under the document of its party and key whose
+// date is nearest its own (a tie to the earlier), a key of one document
+// taking every line of it. A supplier's document has lines only when one is
+// of its own date; lines it does not take wait for the leftover row.
+TEST_F(ValoresDasSeccoes, CadaLinhaNoDocumentoMaisProximo)
+{
+    struct Linha {
+        const char *data;
+        const char *cliente, *fornecedor; // the date of its document; "" none
+    };
+    struct Caso {
+        const char *nome;
+        std::vector<const char *> documentos;
+        std::vector<Linha> linhas;
+    };
+    const Caso casos[] = {
+        {"delivered before its one invoice", {"20/06/2012"},
+         {{"20/06/2012", "2012-06-20", "2012-06-20"}, {"17/06/2012", "2012-06-20", "2012-06-20"},
+          {"11/06/2011", "2012-06-20", "2012-06-20"}}},
+        {"none of its own date", {"20/06/2012"},
+         {{"19/06/2012", "2012-06-20", ""}, {"11/06/2012", "2012-06-20", ""}}},
+        {"one number in two years", {"12/03/2013", "12/03/2014"},
+         {{"12/03/2013", "2013-03-12", "2013-03-12"}, {"12/03/2014", "2014-03-12", "2014-03-12"},
+          {"10/03/2014", "2014-03-12", "2014-03-12"}}},
+        {"January invoice of December's deliveries", {"15/03/2013", "03/01/2014"},
+         {{"15/03/2013", "2013-03-15", "2013-03-15"}, {"03/01/2014", "2014-01-03", "2014-01-03"},
+          {"28/12/2013", "2014-01-03", "2014-01-03"}, {"30/12/2013", "2014-01-03", "2014-01-03"}}},
+        {"a tie to the earlier", {"04/01/2014", "25/12/2013"},
+         {{"25/12/2013", "2013-12-25", "2013-12-25"}, {"30/12/2013", "2013-12-25", "2013-12-25"},
+          {"04/01/2014", "2014-01-04", "2014-01-04"}}},
+        {"a line without a date to the earliest", {"01/03/2013", "01/03/2014"},
+         {{"01/03/2013", "2013-03-01", "2013-03-01"}, {"", "2013-03-01", "2013-03-01"},
+          {"01/03/2014", "2014-03-01", "2014-03-01"}}},
+    };
+    for (bool fornecedor : {false, true}) {
+        int numero = 20;
+        QStringList esperadas;
+        for (const Caso &c : casos) {
+            const QString num1 = QString::number(++numero);
+            for (const char *data : c.documentos) {
+                DocumentoCliente dc;
+                DocumentoFornecedorOrigem df;
+                for (CabecalhoOrigem *d : {static_cast<CabecalhoOrigem *>(&dc), static_cast<CabecalhoOrigem *>(&df)}) {
+                    d->num1 = num1;
+                    d->data = U(data);
+                }
+                if (fornecedor)
+                    Fornecedor(df);
+                else
+                    InsereDocumentoCliente(staging, dc);
+            }
+            DocumentoCliente dc;
+            DocumentoFornecedorOrigem df;
+            dc.num1 = df.num1 = num1;
+            for (const Linha &l : c.linhas) {
+                LinhaProduto p = fornecedor ? LinhaDe(df) : LinhaDe(dc);
+                p.data = U(l.data);
+                p.nome = num1 + QStringLiteral(" ") + U(l.data);
+                InsereLinhaProduto(staging, p);
+                const QString documento = U(fornecedor ? l.fornecedor : l.cliente);
+                if (!documento.isEmpty())
+                    esperadas << p.nome + QStringLiteral(" -> ") + documento;
+            }
+        }
+        Converte(fornecedor ? U("MovFornece") : U("MovCliente"));
+        QStringList postas = Coluna(destino, U("select Descricao || ' -> ' || Data from MovProduto where Tipo='%1'")
+                                                 .arg(fornecedor ? U("VFA") : U("FAC")));
+        postas.sort();
+        esperadas.sort();
+        // Each case's number names its lines.
+        EXPECT_EQ(postas, esperadas) << (fornecedor ? "suppliers" : "clients");
+        destino.Executa(U("delete from MovProduto"));
+        destino.ConfirmaGrupo();
     }
 }
 

@@ -1,7 +1,9 @@
 #include "support/EscritorDbf.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <shapefil.h>
 
@@ -76,4 +78,26 @@ void CortaFicheiro(const QString &caminho, qint64 tamanho)
     QFile f(caminho);
     if (!f.resize(tamanho))
         throw std::runtime_error("resize");
+}
+
+QByteArray RegistosDbf(const std::vector<CampoTeste> &campos, const std::vector<LinhaTeste> &linhas)
+{
+    QTemporaryDir pasta;
+    const QString caminho = QDir(pasta.path()).filePath(QStringLiteral("registos.dbf"));
+    EscreveDbf(caminho, campos, linhas);
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("open");
+    const QByteArray b = f.readAll();
+    const auto byte = [&](int i) { return static_cast<int>(static_cast<unsigned char>(b.at(i))); };
+    const int cabecalho = byte(8) | (byte(9) << 8);
+    const int registo = byte(10) | (byte(11) << 8);
+    return b.mid(cabecalho, static_cast<qsizetype>(registo) * static_cast<qsizetype>(linhas.size()));
+}
+
+void AcrescentaAoFicheiro(const QString &caminho, const QByteArray &bytes)
+{
+    QFile f(caminho);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(bytes) != bytes.size())
+        throw std::runtime_error("append");
 }

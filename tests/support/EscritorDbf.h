@@ -33,3 +33,9 @@ QByteArray Codifica(const QString &texto, const char *pagina);
 
 // Cuts the file to that many bytes.
 void CortaFicheiro(const QString &caminho, qint64 tamanho);
+
+// The rows as the records of a file of those fields, without its header and
+// end-of-file byte: what a program that appends to such a file writes.
+QByteArray RegistosDbf(const std::vector<CampoTeste> &campos, const std::vector<LinhaTeste> &linhas);
+// Appends the bytes at the end of the file.
+void AcrescentaAoFicheiro(const QString &caminho, const QByteArray &bytes);

@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
@@ -15,6 +16,21 @@ public:
     using QPushButton::QPushButton;
     QSize sizeHint() const override { return QPushButton::sizeHint() + QSize(14, 0); }
     QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    // Enter, the main key's or the keypad's, clicks the button that has the
+    // focus, as Space does: the desktop this window replaces did so.
+    void keyPressEvent(QKeyEvent *evento) override
+    {
+        const bool enter = evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter;
+        if (!enter || (evento->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+            QPushButton::keyPressEvent(evento);
+            return;
+        }
+        evento->accept();
+        if (!evento->isAutoRepeat())
+            click();
+    }
 };
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -213,6 +214,7 @@ void FrmConversor::TerminaComando(bool concluido)
     if (concluido && barraUsada_)
         barraCompleta_ = true;
     // What the command left on the bar and the caption shows when it ends.
+    FimDaEspera();
     MostraPendentes();
 }
 
@@ -296,6 +298,29 @@ bool FrmConversor::eventFilter(QObject *objecto, QEvent *evento)
     if (objecto == lblStatus && evento->type() == QEvent::Resize && estadoCortado_)
         MostraEstadoActual();
     return QWidget::eventFilter(objecto, evento);
+}
+
+void FrmConversor::closeEvent(QCloseEvent *evento)
+{
+    if (!ComandoEmCurso()) {
+        QWidget::closeEvent(evento);
+        return;
+    }
+    evento->ignore();
+    // Not modal: the command goes on while the box stands, and one box
+    // answers every click on the close button.
+    if (!avisoFecho_) {
+        avisoFecho_ = new QMessageBox(QMessageBox::Warning, TituloPrograma(),
+                                      QStringLiteral("Está a decorrer um comando. A janela não pode ser fechada "
+                                                     "antes de ele terminar."),
+                                      QMessageBox::Ok, this);
+        avisoFecho_->setTextFormat(Qt::PlainText);
+        avisoFecho_->setWindowModality(Qt::NonModal);
+        avisoFecho_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    avisoFecho_->show();
+    avisoFecho_->raise();
+    avisoFecho_->activateWindow();
 }
 
 namespace {

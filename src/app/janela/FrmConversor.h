@@ -14,6 +14,7 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMessageBox;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -102,6 +103,7 @@ public:
     QString RelatorioAtribuicao(Terceiros lado) const override;
     void CursorEspera(bool activo) override;
     void ProcessaEventos() override;
+    void MostraEspera(const QString &texto) override;
     // "Passo 5" (TabPasso5.cpp)
     void DefineEstadoFinal(const QString &texto) override;
     QString EstadoFinal() const override;
@@ -178,10 +180,14 @@ public:
     QPlainTextEdit *txtRelatorioAtribuiFOR = nullptr;
 
 protected:
+    void CompletaBarra() override;
     void MostraMensagem(const QString &texto, Icone icone, const QString &titulo) override;
     bool MostraPergunta(const QString &texto, Icone icone, const QString &titulo) override;
     QString MostraPedeTexto(const QString &pergunta, const QString &titulo, const QString &defeito) override;
     bool eventFilter(QObject *objecto, QEvent *evento) override;
+    // Closed while a command runs, the window stays and says why: the
+    // command goes on to its end.
+    void closeEvent(QCloseEvent *evento) override;
 
 private:
     QWidget *CriaPasso1();
@@ -207,6 +213,9 @@ private:
     void MostraEstadoFinalActual();
     void AplicaCursor();
     void MostraPendentes();
+    // The caption of before a wait for a locked database given back, once
+    // the command goes on.
+    void FimDaEspera();
     // The allocation lists' columns widened to what they hold (TabPasso6.cpp).
     void AjustaColunasAtribuicoes();
 
@@ -226,6 +235,9 @@ private:
     int valorBarra_ = 0;
     QString estado_;
     bool estadoPendente_ = false;
+    bool emEspera_ = false;       // the caption says that a statement waits for a locked database
+    QString estadoAntesDaEspera_;
+    QPointer<QMessageBox> avisoFecho_; // the box that says a command runs, while it is open
     bool estadoCortado_ = false; // the label shows the start of the caption only
     QElapsedTimer passagem_;     // the loop's last pass during a yield
     QString tipoMovimento_ = QStringLiteral("...............");

@@ -8,11 +8,14 @@
 #include "app/janela/FrmConversor.h"
 
 #include "common/GuardaComando.h"
+#include "db/EsperaBloqueio.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
+
+#include <utility>
 
 namespace {
 
@@ -103,6 +106,14 @@ void FrmConversor::DefineMaximoBarra(int maximo)
 
 int FrmConversor::MaximoBarra() const { return maximoBarra_; }
 
+// The command has done its work: its last row is done, whatever one short of
+// the maximum the bar stands at (a command's maximum is its rows + 1).
+void FrmConversor::CompletaBarra()
+{
+    if (barraUsada_)
+        barraCompleta_ = true;
+}
+
 void FrmConversor::DefineValorBarra(int valor)
 {
     valorBarra_ = valor;
@@ -132,6 +143,7 @@ void FrmConversor::MostraBarra(bool exacto)
 
 void FrmConversor::DefineEstado(const QString &texto)
 {
+    emEspera_ = false;
     estado_ = texto;
     estadoPendente_ = true;
     // While a command runs the label takes the caption with the loop's next
@@ -142,13 +154,43 @@ void FrmConversor::DefineEstado(const QString &texto)
 
 void FrmConversor::AcrescentaEstado(const QString &texto)
 {
+    FimDaEspera();
     estado_ += texto;
     estadoPendente_ = true;
     if (!ComandoEmCurso())
         MostraEstadoActual();
 }
 
-QString FrmConversor::Estado() const { return estado_; }
+QString FrmConversor::Estado() const
+{
+    return emEspera_ && !EmEsperaBloqueio() ? estadoAntesDaEspera_ : estado_;
+}
+
+void FrmConversor::MostraEspera(const QString &texto)
+{
+    if (!emEspera_) {
+        estadoAntesDaEspera_ = estado_;
+        emEspera_ = true;
+    }
+    const QString estado = QStringLiteral("\r\n") + texto;
+    if (estado == estado_)
+        return;
+    estado_ = estado;
+    estadoPendente_ = true;
+    if (!ComandoEmCurso())
+        MostraEstadoActual();
+}
+
+void FrmConversor::FimDaEspera()
+{
+    if (!emEspera_ || EmEsperaBloqueio())
+        return;
+    emEspera_ = false;
+    estado_ = std::exchange(estadoAntesDaEspera_, QString());
+    estadoPendente_ = true;
+    if (!ComandoEmCurso())
+        MostraEstadoActual();
+}
 
 void FrmConversor::MostraEstadoActual()
 {
@@ -192,6 +234,8 @@ void FrmConversor::MostraPendentes()
 
 void FrmConversor::ProcessaEventos()
 {
+    // A yield of the command itself: any wait for a lock is over.
+    FimDaEspera();
     if (passagem_.isValid() && !passagem_.hasExpired(FatiaEventosMs))
         return;
     if (estadoPendente_)
