@@ -14,8 +14,8 @@
 #include "db/Ligacao.h"
 #include "db/Registos.h"
 #include "dbase/FicheiroDbf.h"
+#include "posting/CopiaStaging.h"
 #include "posting/CriaTipoMovimento.h"
-#include "posting/RegistosConvertidos.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -527,6 +527,8 @@ void ConverteDbfParaSql()
             Ligacao ligacao;
             if (AbreLigacao(ligacao, staging, TempoLigacao, true)) {
                 ExecutaFinais(ligacao);
+                // Last of all: until now a conversion row refuses this copy.
+                MarcaCopiaCompleta(ligacao);
                 ligacao.Fecha();
             }
         }

@@ -13,6 +13,7 @@
 #include "master/ConverteBancosCaixasPagaComo.h"
 #include "master/ConverteTabela.h"
 #include "movements/ConverteTabelaMovimentos.h"
+#include "posting/AvisosExecucao.h"
 #include "posting/MemoriaExecucao.h"
 
 #include <QLocale>
@@ -177,7 +178,14 @@ void ExecutaConversao()
             linhaEmCurso.clear();
         }
 
-        janela.MensagemFinal(QStringLiteral("Fim da Conversão das Tabelas Seleccionadas."), JanelaConversor::Icone::Informacao);
+        // What the rows had to say to the user (rows refused, rows to run
+        // again, allocations removed): once, here, not a box per row.
+        const QString avisos = TextoFimExecucao();
+        const QString fim = QStringLiteral("Fim da Conversão das Tabelas Seleccionadas.");
+        if (avisos.isEmpty())
+            janela.MensagemFinal(fim, JanelaConversor::Icone::Informacao);
+        else
+            janela.MensagemFinal(fim + QStringLiteral("\n\n") + avisos, JanelaConversor::Icone::Exclamacao);
     } catch (const LigacoesNaoAbertas &) {
         // The connection message said why; the report says where the run stopped.
         if (ficheiro)

@@ -2,6 +2,7 @@
 
 #include "balances/SeccaoSaldos.h"
 #include "common/SessaoConversor.h"
+#include "posting/CopiaStaging.h"
 #include "posting/RegistosConvertidos.h"
 
 namespace {
@@ -33,7 +34,8 @@ void ConverteSaldosIniciais(QString &Tabela, int16_t &Eliminar)
             continue;
         // Nothing is deleted or posted on a connection that did not open.
         sessao.ExigeLigacoes();
-        {
+        // Nothing is read of a copy that stopped half way.
+        if (ExigeCopiaCompleta(sessao.staging, Tabela)) {
             // What the section posts is recorded under its key, for its delete option.
             SeccaoConversao registo(sessao.destino, sessao.staging, Tabela);
             ContextoSaldos ctx{Tabela, Eliminar, sessao.staging, sessao.destino, {}, {}, {}, {}, {}};

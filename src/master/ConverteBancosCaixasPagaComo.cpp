@@ -6,6 +6,7 @@
 #include "db/Ligacao.h"
 #include "db/Registos.h"
 #include "master/SeccaoMestre.h"
+#include "posting/CopiaStaging.h"
 
 namespace {
 
@@ -131,11 +132,15 @@ void ConvertePagaComo(ContextoMestre &ctx)
 void ConverteBancosCaixasPagaComo(QString &Tabela, int16_t &Eliminar)
 {
     ExecutaFrameMestre(Tabela, Eliminar, [](ContextoMestre &ctx) {
+        void (*seccao)(ContextoMestre &) = nullptr;
         if (ctx.Tabela == QLatin1String("BANCOS"))
-            ConverteBancos(ctx);
+            seccao = ConverteBancos;
         else if (ctx.Tabela == QLatin1String("CAIXAS"))
-            ConverteCaixas(ctx);
+            seccao = ConverteCaixas;
         else if (ctx.Tabela == QLatin1String("PAGACOMO"))
-            ConvertePagaComo(ctx);
+            seccao = ConvertePagaComo;
+        // Nothing is read of a copy that stopped half way.
+        if (seccao && ExigeCopiaCompleta(ctx.staging, ctx.Tabela))
+            seccao(ctx);
     });
 }

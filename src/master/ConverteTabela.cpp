@@ -1,6 +1,7 @@
 #include "master/ConverteTabela.h"
 
 #include "master/Seccoes.h"
+#include "posting/CopiaStaging.h"
 
 namespace {
 
@@ -31,7 +32,9 @@ void ConverteTabela(QString &Tabela, int16_t &Eliminar)
     ExecutaFrameMestre(Tabela, Eliminar, [](ContextoMestre &ctx) {
         for (const Entrada &e : Despacho) {
             if (ctx.Tabela == QLatin1String(e.chave)) {
-                e.seccao(ctx);
+                // Nothing is read of a copy that stopped half way.
+                if (ExigeCopiaCompleta(ctx.staging, ctx.Tabela))
+                    e.seccao(ctx);
                 return;
             }
         }

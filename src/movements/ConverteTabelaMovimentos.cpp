@@ -7,6 +7,7 @@
 #include "movements/ConvertePontos.h"
 #include "movements/SeccaoMovimentos.h"
 #include "movements/SeccoesMovimentos.h"
+#include "posting/CopiaStaging.h"
 #include "posting/RegistosConvertidos.h"
 
 namespace {
@@ -75,6 +76,9 @@ void ConverteTabelaMovimentos(QString &Tabela, int16_t &Eliminar)
     for (const EntradaSeccao &e : Seccoes) {
         if (Tabela != QString::fromLatin1(e.chave).toUpper())
             continue;
+        // Nothing is read of a copy that stopped half way.
+        if (!ExigeCopiaCompleta(sessao.staging, Tabela))
+            break;
         {
             // What the section posts is recorded under its key, for its delete option.
             SeccaoConversao registos(sessao.destino, sessao.staging, Tabela);

@@ -3,18 +3,21 @@
 #include "common/Montante.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <map>
 #include <utility>
+#include <vector>
 
 // What one conversion run (the ticked rows of the table list, one after the
 // other) remembers from row to row, and forgets when it ends, so that a new
 // run starts afresh: the answers given to the question for a VAT rate the
-// target's table lacks, which hold for the rest of the run. Outside a run (a
-// routine called alone) nothing is remembered; a movement section called alone
-// keeps one of its own, since a question it leaves until a row's unit is rolled
-// back must be found when the row converts again.
+// target's table lacks, which hold for the rest of the run, and what the
+// run's end must tell the user. Outside a run (a routine called alone)
+// nothing is remembered; a movement section called alone keeps one of its
+// own, since a question it leaves until a row's unit is rolled back must be
+// found when the row converts again.
 class MemoriaExecucao {
 public:
     MemoriaExecucao();
@@ -33,6 +36,20 @@ public:
     };
     // By side and rate asked for (in ten-thousandths).
     std::map<std::pair<QString, int64_t>, RespostaIva> respostasIva;
+
+    // Said once, in the message that ends the run (posting/AvisosExecucao.h):
+    // the rows refused and why, in the order met, by their key.
+    struct Recusa {
+        QString chave, linha, motivo;
+    };
+    std::vector<Recusa> recusas;
+    // Rows that hold data of an earlier staging copy, by key and name, that
+    // must be run with the delete option too; dropped when the run does it.
+    std::vector<std::pair<QString, QString>> porEliminar;
+    // Rows whose delete removed allocations, by name, and the allocation
+    // rows (key, name) whose allocations went, until the run converts them.
+    QStringList atribuicoesEliminadas;
+    std::vector<std::pair<QString, QString>> atribuicoesPorConverter;
 
 private:
     MemoriaExecucao *anterior_;

@@ -1,19 +1,15 @@
 #include "posting/RegistosConvertidos.h"
 
-#include "common/AcessoDados.h"
-#include "common/Janela.h"
-#include "common/Montante.h"
-#include "common/Relatorio.h"
-#include "common/Texto.h"
 #include "db/ComandoPreparado.h"
 #include "db/Dialecto.h"
 #include "db/ErroBD.h"
 #include "db/Esquema.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
+#include "posting/AvancaSerie.h"
+#include "posting/AvisosExecucao.h"
+#include "posting/EmTransaccao.h"
 
-#include <QHash>
-#include <QMap>
 #include <QSqlRecord>
 #include <QVariant>
 
@@ -32,12 +28,16 @@ struct EstadoSeccao {
     // Records of the unit under way, written together when it is confirmed:
     // one statement for many rows costs less than one per row.
     std::vector<std::vector<QVariant>> pendentes;
+    // The series whose standing before the section first stepped them is
+    // recorded (read once), and those recorded by the unit under way, which
+    // go with it when it is rolled back.
+    bool seriesLidas = false;
+    QSet<QString> series, seriesDaUnidade;
 };
 
 namespace {
 
 const QString NomeTabela = QStringLiteral("RegistosConvertidos");
-const QString TabelaCopia = QStringLiteral("IdentidadeCopia");
 
 EstadoSeccao *&EstadoActual()
 {
@@ -68,48 +68,9 @@ DefinicaoTabela Definicao()
     return t;
 }
 
-DefinicaoTabela DefinicaoCopia()
-{
-    DefinicaoTabela t;
-    t.nome = TabelaCopia;
-    using T = DefinicaoColuna::Tipo;
-    t.colunas = {
-        {QStringLiteral("Copia"), T::Texto, 38, false, true, {}},
-        {QStringLiteral("DataCopia"), T::DataHora, 0, false, false, {}},
-    };
-    return t;
-}
-
-// DDL and the rows that go with it whole, so that a crash leaves no table
-// without its indexes or its row.
-void EmTransaccao(Ligacao &ligacao, const std::function<void()> &trabalho)
-{
-    ligacao.IniciaTransaccao();
-    try {
-        trabalho();
-        ligacao.ConfirmaTransaccao();
-    } catch (...) {
-        ligacao.AnulaTransaccao();
-        throw;
-    }
-}
-
 bool TemColuna(Ligacao &ligacao, const QString &tabela, const QString &coluna)
 {
     return ligacao.BaseEscrita().record(tabela).contains(coluna);
-}
-
-QString CriaIdentidade(Ligacao &staging)
-{
-    const QString copia = ObtemGUID();
-    EmTransaccao(staging, [&] {
-        if (!staging.ExisteTabela(TabelaCopia))
-            CriaTabela(staging, DefinicaoCopia());
-        staging.Executa(QStringLiteral("delete from ") + TabelaCopia);
-        staging.Executa(QStringLiteral("insert into ") + TabelaCopia + QStringLiteral(" (Copia, DataCopia) values (?, ?)"),
-                        {copia, DataHoraActual(staging)});
-    });
-    return copia;
 }
 
 constexpr std::size_t RegistosPorInsercao = 8;
@@ -169,115 +130,9 @@ std::vector<int32_t> Inteiros(Ligacao &ligacao, const QString &sql, const QVaria
     return r;
 }
 
-// What a delete removed besides the section's own rows, said once it is committed.
-struct Consequencias {
-    QStringList linhas;             // report lines, in order
-    QStringList tabelasStaging;     // staging tables whose marks a removed record held
-    bool documentosRemovidos = false;
-};
-
-// A document's key as the allocations name it (type, year, number), compared
-// as the server compares text: trailing blanks and case aside.
-QString ChaveDocumento(const QVariant &tipo, const QVariant &ano, const QVariant &numero)
-{
-    return ChaveComoBD(tipo.toString()) + QLatin1Char('\x1f') + ChaveComoBD(ano.toString()) + QLatin1Char('\x1f')
-           + ChaveComoBD(numero.toString());
-}
-
-// The allocations that link a document the section's delete removes: an
-// allocation left behind would point at a document that no longer exists, and
-// the document converted again would be open and allocated at once. One
-// recorded by an allocation row goes with its records, so that its staging
-// row is set back and that row converts it again; one made after the
-// conversion (the allocation tabs) lowered both balances: the document that
-// stays gets its part back.
-void DesligaAtribuicoes(Ligacao &destino, const QString &chave, const QString &tabelaDocumentos,
-                        const QString &cliFor, Consequencias &c)
-{
-    QSet<QString> removidos;
-    {
-        Registos r;
-        r.Abre(destino,
-               QStringLiteral("select Tipo, Ano, Numero, Afecta from ") + tabelaDocumentos
-                   + QStringLiteral(" where NumRegisto in (select NumRegistoDestino from RegistosConvertidos "
-                                    "where Seccao = ? and TabelaDestino = ?)"),
-               Registos::Modo::Leitura, {chave, tabelaDocumentos});
-        for (; !r.Fim(); r.MoveSeguinte()) {
-            removidos.insert(ChaveDocumento(r.Valor(0), r.Valor(1), r.Valor(2)));
-            // The documents whose balances the allocation check and tabs work on.
-            const QString afecta = r.Valor(3).toString().trimmed().toUpper();
-            if (afecta != QLatin1String("NA") && afecta != QLatin1String("S+") && afecta != QLatin1String("S-"))
-                c.documentosRemovidos = true;
-        }
-    }
-    if (removidos.isEmpty())
-        return;
-
-    struct Origem {
-        QString seccao, tabela;
-        int32_t numero = 0;
-    };
-    QHash<qlonglong, Origem> registadas;
-    {
-        Registos r;
-        r.Abre(destino,
-               QStringLiteral("select NumRegistoDestino, Seccao, TabelaOrigem, NumRegistoOrigem from RegistosConvertidos "
-                              "where TabelaDestino = 'Atribui'"),
-               Registos::Modo::Leitura);
-        for (; !r.Fim(); r.MoveSeguinte())
-            registadas.insert(r.Valor(0).toLongLong(), {r.Valor(1).toString(), r.Valor(2).toString(), r.Valor(3).toInt()});
-    }
-
-    struct Atribuicao {
-        qlonglong numRegisto;
-        QVariant tipo[2], ano[2], num[2];
-        QVariant valor, terceiro;
-    };
-    std::vector<Atribuicao> ligadas;
-    {
-        Registos r;
-        r.Abre(destino,
-               QStringLiteral("select NumRegisto, Tipo0, Ano0, Num0, Tipo1, Ano1, Num1, Avalor, Terceiro from Atribui "
-                              "where CliFor = ?"),
-               Registos::Modo::Leitura, {cliFor});
-        for (; !r.Fim(); r.MoveSeguinte()) {
-            Atribuicao a{r.Valor(0).toLongLong(), {r.Valor(1), r.Valor(4)}, {r.Valor(2), r.Valor(5)},
-                         {r.Valor(3), r.Valor(6)}, r.Valor(7), r.Valor(8)};
-            if (removidos.contains(ChaveDocumento(a.tipo[0], a.ano[0], a.num[0]))
-                || removidos.contains(ChaveDocumento(a.tipo[1], a.ano[1], a.num[1])))
-                ligadas.push_back(a);
-        }
-    }
-
-    for (const Atribuicao &a : ligadas) {
-        auto registada = registadas.constFind(a.numRegisto);
-        if (registada != registadas.cend()) {
-            destino.Executa(QStringLiteral("delete from RegistosConvertidos where Seccao = ? and TabelaOrigem = ? "
-                                           "and NumRegistoOrigem = ?"),
-                            {registada->seccao, registada->tabela, QVariant(registada->numero)});
-            if (!c.tabelasStaging.contains(registada->tabela, Qt::CaseInsensitive))
-                c.tabelasStaging << registada->tabela;
-        } else {
-            for (int lado = 0; lado < 2; ++lado) {
-                if (removidos.contains(ChaveDocumento(a.tipo[lado], a.ano[lado], a.num[lado])))
-                    continue;
-                destino.Executa(QStringLiteral("update ") + tabelaDocumentos
-                                    + QStringLiteral(" set SaldoDoc = SaldoDoc + ? where Tipo = ? and Ano = ? and Numero = ?"),
-                                {Montante::DeVariant(a.valor).ParaVariant(), a.tipo[lado], a.ano[lado], a.num[lado]});
-            }
-        }
-        destino.Executa(QStringLiteral("delete from Atribui where NumRegisto = ?"), {QVariant(a.numRegisto)});
-        c.linhas << QStringLiteral("Atribuição Eliminada-> ") + a.terceiro.toString() + QStringLiteral(" ")
-                        + a.tipo[0].toString() + QStringLiteral(" nº ") + a.num[0].toString() + QLatin1Char('/')
-                        + a.ano[0].toString() + QStringLiteral(" - ") + a.tipo[1].toString() + QStringLiteral(" nº ")
-                        + a.num[1].toString() + QLatin1Char('/') + a.ano[1].toString() + QStringLiteral(" Valor ")
-                        + Montante::DeVariant(a.valor).ParaTexto();
-    }
-}
-
-// The sections, other than the current one, whose records of another copy
-// name one of the staging tables; the current one when its own records are
-// of another copy.
+// The sections whose records of another copy name one of the staging
+// tables, the current one among them when its own records (of any table)
+// are of another copy.
 QStringList SeccoesDeOutraCopia(Ligacao &destino, const QString &chave, const QString &copia,
                                 const QStringList &tabelasStaging)
 {
@@ -293,26 +148,28 @@ QStringList SeccoesDeOutraCopia(Ligacao &destino, const QString &chave, const QS
     Registos r;
     r.Abre(destino, sql, Registos::Modo::Leitura, parametros);
     for (; !r.Fim(); r.MoveSeguinte())
-        seccoes << r.Valor(0).toString();
-    seccoes.sort();
+        seccoes << r.Valor(0).toString().toUpper();
+    seccoes.removeDuplicates();
+    // In the table list's order, as the user reads them.
+    std::stable_sort(seccoes.begin(), seccoes.end(), [](const QString &a, const QString &b) {
+        return PosicaoLinhaTabelas(a) < PosicaoLinhaTabelas(b);
+    });
     return seccoes;
 }
 
-void RecusaOutraCopia(const QString &chave, const QStringList &seccoes)
+QString Nomes(const QStringList &seccoes)
 {
-    const QString texto =
-        QStringLiteral("Os ficheiros DBF foram copiados de novo para a base de dados intermédia depois da conversão de ")
-        + seccoes.join(QStringLiteral(", ")) + QStringLiteral(": ") + chave
-        + QStringLiteral(" não foi convertida. Execute de novo essas linhas com a opção \"Eliminar os registos "
-                         "existentes na tabela destino\".");
-    EscreveRelatorio(QStringLiteral("Não Convertido-> ") + texto);
-    frmConversor().Mensagem(texto, JanelaConversor::Icone::Exclamacao);
+    QStringList nomes;
+    for (const QString &s : seccoes)
+        nomes << QLatin1Char('"') + NomeLinhaTabelas(s) + QLatin1Char('"');
+    return nomes.join(QStringLiteral(", "));
 }
 
 } // namespace
 
 void PreparaRegistosConvertidos(Ligacao &destino)
 {
+    PreparaSeriesConvertidas(destino);
     if (!destino.ExisteTabela(NomeTabela)) {
         EmTransaccao(destino, [&] { CriaTabela(destino, Definicao()); });
         return;
@@ -329,25 +186,6 @@ void PreparaRegistosConvertidos(Ligacao &destino)
             destino.Executa(d.CriaIndice(t.indices.at(1).nome, NomeTabela, t.indices.at(1).colunas));
         });
     }
-}
-
-QString IdentidadeCopia(Ligacao &staging, Ligacao &destino)
-{
-    if (staging.ExisteTabela(TabelaCopia)) {
-        const QString copia =
-            LeValorSQL(staging, QStringLiteral("select Copia from ") + TabelaCopia, QStringLiteral("Copia"), false).toString();
-        if (!copia.trimmed().isEmpty())
-            return copia;
-    }
-    const QString copia = CriaIdentidade(staging);
-    PreparaRegistosConvertidos(destino);
-    destino.Executa(QStringLiteral("update RegistosConvertidos set Copia = ? where Copia is null"), {copia});
-    return copia;
-}
-
-void RegistaNovaCopia(Ligacao &staging)
-{
-    CriaIdentidade(staging);
 }
 
 SeccaoConversao::SeccaoConversao(Ligacao &destino, Ligacao &staging, const QString &chave) : anterior_(EstadoActual())
@@ -372,20 +210,42 @@ bool IniciaSeccao(bool eliminar, const QStringList &tabelasStaging, const std::f
     EstadoSeccao *e = EstadoActual();
     if (!e)
         throw ErroBD(ErrosBD::Generico, QStringLiteral("Conversão sem secção"));
+    // Rows converted from another copy cannot be told apart from this copy's
+    // rows by their number: converting now could write them a second time.
+    const QStringList outras = SeccoesDeOutraCopia(*e->destino, e->chave, e->copia, tabelasStaging);
+    const int posicao = PosicaoLinhaTabelas(e->chave);
+    QStringList anteriores, posteriores;
+    for (const QString &s : outras) {
+        if (s == e->chave)
+            continue;
+        (PosicaoLinhaTabelas(s) < posicao ? anteriores : posteriores) << s;
+    }
+    if (!anteriores.isEmpty()) {
+        // What they took of the staging tables they share comes first: in
+        // list order each row takes again what it took before.
+        RecusaLinha(e->chave, QStringLiteral("Os ficheiros DBF foram copiados de novo para a base de dados intermédia "
+                                             "depois da conversão de linhas que a antecedem na lista e lêem as mesmas "
+                                             "tabelas: execute primeiro, com a opção ")
+                                  + OpcaoEliminar() + QStringLiteral(", ") + Nomes(anteriores)
+                                  + (outras.contains(e->chave) ? QStringLiteral("; depois esta linha, também com essa opção.")
+                                                               : QStringLiteral("; depois esta linha.")));
+        return false;
+    }
+    if (outras.contains(e->chave) && !eliminar) {
+        RecusaLinha(e->chave, QStringLiteral("Os ficheiros DBF foram copiados de novo para a base de dados intermédia "
+                                             "depois da conversão desta linha: execute-a de novo com a opção ")
+                                  + OpcaoEliminar() + QLatin1Char('.'));
+        return false;
+    }
     if (eliminar) {
         if (avisa)
             avisa();
         EliminaConvertidos(*e->destino, *e->staging, e->chave);
     }
-    // Rows converted from another copy cannot be told apart from this copy's
-    // rows by their number: converting now could write them a second time.
-    // With the delete option the section's own went just above; another
-    // section's still bar a run without it.
-    const QStringList outras = SeccoesDeOutraCopia(*e->destino, e->chave, e->copia, eliminar ? QStringList() : tabelasStaging);
-    if (!outras.isEmpty()) {
-        RecusaOutraCopia(e->chave, outras);
-        return false;
-    }
+    RegistaConversao(e->chave, eliminar);
+    // A later row keeps what it took of the earlier copy until its own delete.
+    if (!posteriores.isEmpty())
+        PedeEliminacao(posteriores, e->chave);
     AcertaMarcas(*e->destino, *e->staging, tabelasStaging);
     return true;
 }
@@ -446,61 +306,6 @@ void MarcaConvertido(Ligacao &staging, const QString &tabelaStaging, int32_t num
     Regista(QString(), 0);
 }
 
-void EliminaConvertidos(Ligacao &destino, Ligacao &staging, const QString &chaveSeccao)
-{
-    PreparaRegistosConvertidos(destino);
-    const QString chave = chaveSeccao.toUpper();
-    const QString copia = IdentidadeCopia(staging, destino);
-    const Dialecto &dd = destino.dialecto();
-
-    Consequencias c;
-    QStringList tabelasDestino;
-    {
-        Registos r;
-        r.Abre(destino, QStringLiteral("select distinct TabelaOrigem from RegistosConvertidos where Seccao = ? and Copia = ?"),
-               Registos::Modo::Leitura, {chave, copia});
-        for (; !r.Fim(); r.MoveSeguinte())
-            c.tabelasStaging << r.Valor(0).toString();
-        r.Abre(destino, QStringLiteral("select distinct TabelaDestino from RegistosConvertidos where Seccao = ?"),
-               Registos::Modo::Leitura, {chave});
-        for (; !r.Fim(); r.MoveSeguinte()) {
-            const QString t = r.Valor(0).toString();
-            if (!t.isEmpty())
-                tabelasDestino << t;
-        }
-    }
-
-    // The target rows and their records go together: the record stays the
-    // truth of what is converted whatever happens next.
-    EmTransaccao(destino, [&] {
-        for (const QString &t : tabelasDestino) {
-            if (t.compare(QLatin1String("MovCliente"), Qt::CaseInsensitive) == 0)
-                DesligaAtribuicoes(destino, chave, t, QStringLiteral("C"), c);
-            else if (t.compare(QLatin1String("MovFornece"), Qt::CaseInsensitive) == 0)
-                DesligaAtribuicoes(destino, chave, t, QStringLiteral("F"), c);
-        }
-        for (const QString &t : tabelasDestino)
-            destino.Executa(QStringLiteral("delete from ") + dd.Identificador(t)
-                                + QStringLiteral(" where NumRegisto in (select NumRegistoDestino from RegistosConvertidos "
-                                                 "where Seccao = ? and TabelaDestino = ?)"),
-                            {chave, t});
-        destino.Executa(QStringLiteral("delete from RegistosConvertidos where Seccao = ?"), {chave});
-    });
-
-    for (const QString &linha : std::as_const(c.linhas))
-        EscreveRelatorio(linha);
-    if (!c.linhas.isEmpty())
-        EscreveRelatorio(QStringLiteral("Atribuições Eliminadas com os documentos de ") + chave
-                         + QStringLiteral(": converta de novo as linhas das Atribuições e execute de novo as "
-                                          "Atribuições Indirectas e o Passo 6."));
-    else if (c.documentosRemovidos)
-        EscreveRelatorio(QStringLiteral("Documentos de ") + chave
-                         + QStringLiteral(" eliminados e convertidos de novo: se já executou o Passo 6 ou as "
-                                          "Atribuições Indirectas, execute-os de novo."));
-
-    AcertaMarcas(destino, staging, c.tabelasStaging, true);
-}
-
 void AcertaMarcas(Ligacao &destino, Ligacao &staging, const QStringList &tabelasStaging, bool soRepoe)
 {
     if (tabelasStaging.isEmpty())
@@ -545,6 +350,24 @@ void AcertaMarcas(Ligacao &destino, Ligacao &staging, const QStringList &tabelas
     }
 }
 
+void RegistaSerie(Ligacao &destino, const QString &tipo)
+{
+    EstadoSeccao *e = EstadoActual();
+    if (!e || e->destino != &destino)
+        return;
+    if (!e->seriesLidas) {
+        e->series = SeriesRegistadas(destino, e->chave);
+        e->seriesLidas = true;
+    }
+    const QString t = tipo.trimmed().toUpper();
+    if (e->series.contains(t))
+        return;
+    // Again for each step until its unit is confirmed: guarded by the record
+    // itself, so that a unit rolled back takes it and the next one writes it.
+    RegistaSerieAntes(destino, e->chave, tipo);
+    (destino.EmUnidade() ? e->seriesDaUnidade : e->series).insert(t);
+}
+
 UnidadeConversao::UnidadeConversao(Ligacao &destino, Ligacao *staging)
 {
     auto livre = [](Ligacao &l) { return !l.EmUnidade() && !l.EmTransaccao(); };
@@ -569,8 +392,10 @@ UnidadeConversao::UnidadeConversao(Ligacao &destino, Ligacao *staging)
 UnidadeConversao::~UnidadeConversao()
 {
     // Not confirmed: an error left the unit half written; nothing of it stays.
-    if (EstadoSeccao *e = EstadoActual(); e && destino_ == e->destino)
+    if (EstadoSeccao *e = EstadoActual(); e && destino_ == e->destino) {
         e->pendentes.clear();
+        e->seriesDaUnidade.clear();
+    }
     if (larguras_ && !confirmada_)
         larguras_->Repoe();
     for (Ligacao *l : {destino_, staging_}) {
@@ -588,9 +413,15 @@ void UnidadeConversao::Confirma()
 {
     // The target first: the marks follow the record.
     if (destino_) {
-        if (EstadoSeccao *e = EstadoActual(); e && destino_ == e->destino)
+        EstadoSeccao *e = EstadoActual();
+        const bool daSeccao = e && destino_ == e->destino;
+        if (daSeccao)
             DescarregaRegistos(*e);
         std::exchange(destino_, nullptr)->ConfirmaUnidade();
+        if (daSeccao) {
+            e->series.unite(e->seriesDaUnidade);
+            e->seriesDaUnidade.clear();
+        }
     }
     if (staging_) {
         std::exchange(staging_, nullptr)->ConfirmaUnidade();

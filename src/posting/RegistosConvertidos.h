@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+#include "posting/CopiaStaging.h"
+
 class Ligacao;
 
 // What each converted staging row produced in the target, so that the delete
@@ -32,18 +34,9 @@ class Ligacao;
 // converted goes through MarcaConvertido. Outside a section nothing is
 // recorded, so the posting routines run unchanged when called alone.
 
-// Creates RegistosConvertidos in the target when it is missing, and adds what
-// a table of an earlier version lacks.
+// Creates RegistosConvertidos (and SeriesConvertidas, posting/AvancaSerie.h)
+// in the target when missing, and adds what a table of an earlier version lacks.
 void PreparaRegistosConvertidos(Ligacao &destino);
-
-// The identity of the copy the staging database holds. A staging database
-// without one (made outside the copy) gets one here; the records written
-// before copies had an identity are taken as made from it.
-QString IdentidadeCopia(Ligacao &staging, Ligacao &destino);
-
-// Gives a freshly copied staging database a new identity (the copy of the
-// dBase files calls it before it copies any table).
-void RegistaNovaCopia(Ligacao &staging);
 
 struct EstadoSeccao;
 
@@ -58,13 +51,19 @@ private:
     EstadoSeccao *anterior_;
 };
 
-// What the current section does before it reads its staging rows:
-// - records of another staging copy and no delete option: nothing may be
-//   converted (the rows' numbers no longer name what was converted); a message
-//   box and the report say that the files were copied again and that the row
-//   must be run with the delete option; false;
-// - with the delete option: `avisa` (the status line), then EliminaConvertidos;
-// - then the marks of the staging tables named are mended from the record.
+// What the current section does before it reads its staging rows. Records
+// of an earlier staging copy (the rows' numbers no longer name what was
+// converted) bar it, converting nothing, the row refused and the user told
+// (posting/AvisosExecucao.h); false:
+// - records of a row that comes earlier in the table list, on the staging
+//   tables named, with or without the delete option: the rows that share a
+//   staging table take its rows in list order, each what the earlier ones
+//   left, so the earlier rows must take theirs from the new copy first;
+// - its own records, without the delete option.
+// Otherwise: with the delete option, `avisa` (the status line), then
+// EliminaConvertidos; the later rows that still hold records of an earlier
+// copy on those tables named, to be run with the delete option too; then the
+// marks of the staging tables named mended from the record.
 bool IniciaSeccao(bool eliminar, const QStringList &tabelasStaging, const std::function<void()> &avisa = {});
 
 // The staging rows of a table from which the current section recorded target
@@ -99,9 +98,11 @@ void MarcaConvertido(Ligacao &staging, const QString &tabelaStaging, int32_t num
 // the section recorded (whatever copy it came from) and the records; the
 // allocations that link a client or supplier document removed (they would
 // point at a document that no longer exists) with their records, a balance
-// they lowered given back, each named in the report. Then the staging rows of
-// the current copy whose records went are set back to "N"; should that fail,
-// the mend of the next section finishes it.
+// they lowered given back, each named in the report; each series the section
+// stepped put back (RepoeSeries, posting/AvancaSerie.h), so that its
+// documents take again the numbers they had. Then the staging rows of the
+// current copy whose records went are set back to "N"; should that fail, the
+// mend of the next section finishes it.
 void EliminaConvertidos(Ligacao &destino, Ligacao &staging, const QString &chave);
 
 // Sets the marks of the staging tables to what the record holds for the
@@ -109,6 +110,10 @@ void EliminaConvertidos(Ligacao &destino, Ligacao &staging, const QString &chave
 // record of its own when it wrote none), "N" for any other; only the latter
 // when soRepoe (the delete option setting its rows back).
 void AcertaMarcas(Ligacao &destino, Ligacao &staging, const QStringList &tabelasStaging, bool soRepoe = false);
+
+// Where the type's series stands, recorded for the current section before it
+// first steps it (AvancaSerie), with the unit under way; kept across deletes.
+void RegistaSerie(Ligacao &destino, const QString &tipo);
 
 // A unit of conversion (a document with its lines, an allocation with its
 // balance changes): a unit of writes on both connections (Ligacao::IniciaUnidade),

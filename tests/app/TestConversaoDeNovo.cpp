@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <span>
 #include <string_view>
 
 namespace {
@@ -91,14 +92,21 @@ struct Execucao {
     bool erro = false;
 };
 
-Execucao Executa(const QString &pasta, const LinhaLista *linhas, std::size_t n, bool eliminar)
+// The table list as the window shows it, the given rows ticked: a section
+// knows which rows come before it by their place in the list.
+Execucao Executa(const QString &pasta, const std::vector<const LinhaLista *> &marcadas, bool eliminar)
 {
     Consultor j;
     j.servidor = QStringLiteral("sqlite:") + pasta;
     j.baseDados = Base;
     j.eliminar = eliminar ? 1 : 0;
-    for (std::size_t i = 0; i < n; ++i)
-        j.tabelas.push_back({QString::fromUtf16(linhas[i].texto), QString::fromUtf16(linhas[i].destino), true});
+    auto acrescenta = [&](const auto &lista) {
+        for (const LinhaLista &l : lista)
+            j.tabelas.push_back({QString::fromUtf16(l.texto), QString::fromUtf16(l.destino),
+                                 std::find(marcadas.begin(), marcadas.end(), &l) != marcadas.end()});
+    };
+    acrescenta(Mestres);
+    acrescenta(Historico);
     DefineJanela(&j);
     TamCodCliente = TamCodFornece = TamCodProduto = 0;
     ExecutaConversao();
@@ -115,18 +123,27 @@ Execucao Executa(const QString &pasta, const LinhaLista *linhas, std::size_t n, 
 template <std::size_t N>
 Execucao Executa(const QString &pasta, const LinhaLista (&linhas)[N], bool eliminar)
 {
-    return Executa(pasta, linhas, N, eliminar);
+    std::vector<const LinhaLista *> marcadas;
+    for (const LinhaLista &l : linhas)
+        marcadas.push_back(&l);
+    return Executa(pasta, marcadas, eliminar);
+}
+
+const LinhaLista &LinhaHistorico(std::u16string_view chave)
+{
+    for (const LinhaLista &l : Historico)
+        if (chave == l.destino)
+            return l;
+    throw std::logic_error("no such row");
 }
 
 // Some rows of the history, by their keys.
 Execucao Executa(const QString &pasta, std::initializer_list<const char16_t *> chaves, bool eliminar)
 {
-    std::vector<LinhaLista> linhas;
+    std::vector<const LinhaLista *> marcadas;
     for (const char16_t *chave : chaves)
-        for (const LinhaLista &l : Historico)
-            if (std::u16string_view(l.destino) == chave)
-                linhas.push_back(l);
-    return Executa(pasta, linhas.data(), linhas.size(), eliminar);
+        marcadas.push_back(&LinhaHistorico(chave));
+    return Executa(pasta, marcadas, eliminar);
 }
 
 void CopiaPasta(const QString &origem, const QString &destino)
@@ -209,6 +226,8 @@ public:
     const QString &Mestres() const { return mestres_; }
     const QString &Dbf() const { return dbf_; }
     const Fotografia &Limpa(bool renumerado) const { return renumerado ? limpaRenumerada_ : limpa_; }
+    // The target after the clean run of rows 15 to 31.
+    const QString &PastaLimpa() const { return limpa_pasta_; }
     const QStringList &RelatorioLimpo() const { return relatorio_; }
     int Confirmacoes() const { return confirmacoes_; }
 
@@ -228,7 +247,7 @@ private:
         if (m.erro)
             throw std::runtime_error(m.mensagens.join(QLatin1Char('\n')).toStdString());
 
-        const QString limpa = pasta_.filePath(QStringLiteral("limpa"));
+        const QString limpa = limpa_pasta_ = pasta_.filePath(QStringLiteral("limpa"));
         CopiaPasta(mestres_, limpa);
         GruposPequenos grupos;
         Ligacao::SimulaQueda(0);
@@ -260,7 +279,7 @@ public:
 
 private:
     QTemporaryDir pasta_;
-    QString dbf_, mestres_;
+    QString dbf_, mestres_, limpa_pasta_;
     Fotografia limpa_, limpaRenumerada_;
     QStringList relatorio_;
     int confirmacoes_ = 0;
@@ -332,8 +351,81 @@ TEST_P(ConversaoInterrompida, CadaConfirmacaoFalhadaEExecutadaDeNovo)
 
 INSTANTIATE_TEST_SUITE_P(Partes, ConversaoInterrompida, ::testing::Range(0, Partes));
 
-// A new copy of the same files: without the delete option nothing is written
-// and the user is told why; with it, each row's data once.
+// Columns that a row run again cannot give as the first run gave them, for a
+// reason that is no fault: left out of both photographs, each with its reason.
+struct Excepcao {
+    QString tabela;
+    QStringList colunas;
+    QStringList tipos; // the rows of these movement types only (TabTipoMov: by Codigo); none: every row
+};
+
+// A stock exit copies the product's prices as they stand when it is posted:
+// a row converted again while the first run's later entries are still there
+// sees the prices those entries left.
+const Excepcao PrecosDasSaidas[] = {
+    {QStringLiteral("MovProduto"), {QStringLiteral("UPCompra"), QStringLiteral("UPCusto"), QStringLiteral("PMCusto")}, {}},
+    {QStringLiteral("HistoricoGuias"), {QStringLiteral("UPCompra"), QStringLiteral("UPCusto"), QStringLiteral("PMCusto")}, {}},
+};
+// A product's last prices are those of the last stock entry posted: a row run
+// again posts its entries after the rows that came after it.
+const Excepcao UltimosPrecos = {QStringLiteral("Produtos"),
+                                {QStringLiteral("UltPrecoCompra"), QStringLiteral("UltPrecoCusto"),
+                                 QStringLiteral("PrecoMedioCusto")},
+                                {}};
+// The suppliers' and the other creditors' openings share two series (the
+// sample's TipoSIForD and TipoSIForC): the row run again numbers its
+// documents after the other row's, which stay in use, and a series never
+// goes back below a number in use.
+const Excepcao AberturasFornecedores[] = {
+    {QStringLiteral("MovFornece"), {QStringLiteral("Numero"), QStringLiteral("NumeroFor")}, {QStringLiteral("SFD"), QStringLiteral("SFC")}},
+    {QStringLiteral("TabTipoMov"), {QStringLiteral("UltNumero")}, {QStringLiteral("SFD"), QStringLiteral("SFC")}},
+};
+
+std::vector<Excepcao> Excepcoes(std::initializer_list<std::span<const Excepcao>> grupos)
+{
+    std::vector<Excepcao> r;
+    for (const auto &g : grupos)
+        r.insert(r.end(), g.begin(), g.end());
+    return r;
+}
+
+Fotografia Sem(Fotografia f, const std::vector<Excepcao> &excepcoes)
+{
+    for (const Excepcao &e : excepcoes) {
+        const auto t = f.find(e.tabela);
+        if (t == f.end())
+            continue;
+        const QString colunaTipo = e.tabela == QLatin1String("TabTipoMov") ? QStringLiteral("Codigo=") : QStringLiteral("Tipo=");
+        for (QString &linha : t->second) {
+            QStringList campos = linha.split(QLatin1Char('|'));
+            const auto tipo = std::find_if(campos.begin(), campos.end(), [&](const QString &c) { return c.startsWith(colunaTipo); });
+            if (!e.tipos.isEmpty() && (tipo == campos.end() || !e.tipos.contains(tipo->mid(colunaTipo.size()))))
+                continue;
+            for (QString &c : campos)
+                for (const QString &coluna : e.colunas)
+                    if (c.startsWith(coluna + QLatin1Char('=')))
+                        c = coluna + QLatin1Char('=');
+            linha = campos.join(QLatin1Char('|'));
+        }
+        std::sort(t->second.begin(), t->second.end());
+    }
+    return f;
+}
+
+// The end of a run: its last message.
+QString Fim(const Execucao &e)
+{
+    return e.mensagens.isEmpty() ? QString() : e.mensagens.last();
+}
+
+QString Nome(const LinhaLista &l)
+{
+    return QString::fromUtf16(l.texto).trimmed();
+}
+
+// A new copy of the same files, the rows run together: without the delete
+// option nothing is written and one message at the run's end names the
+// rows, the report one line each; with it, each row's data once.
 TEST(ConversaoDeNovo, NovaCopiaSemEliminarNadaComEliminarUmaVez)
 {
     const Empresa &empresa = Empresa::Uma();
@@ -346,16 +438,143 @@ TEST(ConversaoDeNovo, NovaCopiaSemEliminarNadaComEliminarUmaVez)
     const Execucao sem = Executa(trabalho, Historico, false);
     EXPECT_FALSE(sem.erro) << sem.mensagens.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(Compara(empresa.Limpa(false), Fotografa(trabalho, false)), "");
-    const int avisos = static_cast<int>(std::count_if(sem.mensagens.begin(), sem.mensagens.end(), [](const QString &m) {
-        return m.startsWith(QStringLiteral("Os ficheiros DBF foram copiados de novo"));
-    }));
-    EXPECT_EQ(avisos, static_cast<int>(std::size(Historico))) << sem.mensagens.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(sem.relatorio.filter(QStringLiteral("Não Convertido-> Os ficheiros DBF foram copiados de novo")).size(),
-              avisos);
+    ASSERT_EQ(sem.mensagens.size(), 2) << sem.mensagens.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(Fim(sem).startsWith(QStringLiteral("Fim da Conversão das Tabelas Seleccionadas.\n\nLinhas não convertidas:")));
+    EXPECT_TRUE(Fim(sem).contains(QStringLiteral("Os ficheiros DBF foram copiados de novo")));
+    const QStringList recusadas = sem.relatorio.filter(QStringLiteral("Não Convertido-> "));
+    EXPECT_EQ(recusadas.size(), static_cast<qsizetype>(std::size(Historico))) << recusadas.join(QLatin1Char('\n')).toStdString();
+    for (const LinhaLista &l : Historico) {
+        EXPECT_EQ(recusadas.filter(QStringLiteral("Não Convertido-> ") + Nome(l) + QStringLiteral(": ")).size(), 1) << Nome(l).toStdString();
+        EXPECT_TRUE(Fim(sem).contains(QStringLiteral("\n  ") + Nome(l) + QLatin1Char('\n'))) << Nome(l).toStdString();
+    }
 
     const Execucao com = Executa(trabalho, Historico, true);
     EXPECT_FALSE(com.erro) << com.mensagens.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(Compara(empresa.Limpa(true), Fotografa(trabalho, true)), "");
+    const auto excepcoes = Excepcoes({PrecosDasSaidas, AberturasFornecedores});
+    EXPECT_EQ(Compara(Sem(empresa.Limpa(false), excepcoes), Sem(Fotografa(trabalho, false), excepcoes)), "");
+    // The allocation rows came after the documents' in the same run: only
+    // the tabs and "Passo 6" are left to the user; no row still holds data
+    // of the earlier copy.
+    EXPECT_TRUE(Fim(com).contains(QStringLiteral("Foram eliminadas atribuições"))) << Fim(com).toStdString();
+    EXPECT_FALSE(Fim(com).contains(QStringLiteral("Converta de novo"))) << Fim(com).toStdString();
+    EXPECT_FALSE(Fim(com).contains(QStringLiteral("cópia anterior"))) << Fim(com).toStdString();
+}
+
+// After a new copy, each row of the history run alone with the delete option,
+// as the user who follows the messages would: in list order, or starting
+// with row 25, which waits for the rows before it that read the same lines
+// (15, 16, 20 and 24) and is run again at the end. The target ends as the
+// clean run left it.
+struct OrdemNovaCopia {
+    const char *nome;
+    std::vector<const char16_t *> chaves; // run in this order, each alone
+};
+
+std::ostream &operator<<(std::ostream &os, const OrdemNovaCopia &o) { return os << o.nome; }
+
+std::vector<const char16_t *> ChavesHistorico()
+{
+    std::vector<const char16_t *> r;
+    for (const LinhaLista &l : Historico)
+        r.push_back(l.destino);
+    return r;
+}
+
+std::vector<const char16_t *> ComecandoPelaInconsistencia()
+{
+    std::vector<const char16_t *> r{u"MovProduto_Inconsistencia"};
+    for (const char16_t *c : ChavesHistorico())
+        if (std::u16string_view(c) != u"MovProduto_Inconsistencia")
+            r.push_back(c);
+    r.push_back(u"MovProduto_Inconsistencia");
+    return r;
+}
+
+class NovaCopiaLinhaALinha : public ::testing::TestWithParam<OrdemNovaCopia> {};
+
+TEST_P(NovaCopiaLinhaALinha, CadaLinhaSozinhaComEliminar)
+{
+    const OrdemNovaCopia &ordem = GetParam();
+    std::printf("case: after a new copy, each row alone with the delete option, %s\n", ordem.nome);
+    const Empresa &empresa = Empresa::Uma();
+    const QString trabalho = empresa.Pasta(QStringLiteral("linha-a-linha"));
+    CopiaPasta(empresa.PastaLimpa(), trabalho);
+    empresa.Copia(trabalho);
+
+    // The rows before row 25 that read ZdPr03.
+    const QStringList antes25 = {Nome(LinhaHistorico(u"MovCliente")), Nome(LinhaHistorico(u"MovFornece")),
+                                 Nome(LinhaHistorico(u"MovProduto")), Nome(LinhaHistorico(u"MovProduto_Guias"))};
+    QSet<QString> feitas;
+    for (const char16_t *chave : ordem.chaves) {
+        const LinhaLista &linha = LinhaHistorico(chave);
+        SCOPED_TRACE(Nome(linha).toStdString());
+        const bool recusada = std::u16string_view(chave) == u"MovProduto_Inconsistencia"
+                              && !std::all_of(antes25.begin(), antes25.end(), [&](const QString &n) { return feitas.contains(n); });
+        const Fotografia antes = recusada ? Fotografa(trabalho, false) : Fotografia();
+        const Execucao e = Executa(trabalho, {chave}, true);
+        EXPECT_FALSE(e.erro) << e.mensagens.join(QLatin1Char('\n')).toStdString();
+        // A refusal is said once, at the run's end.
+        EXPECT_TRUE(Fim(e).startsWith(QStringLiteral("Fim da Conversão das Tabelas Seleccionadas.")));
+        EXPECT_EQ(e.mensagens.filter(QStringLiteral("não convertida")).size(), recusada ? 1 : 0)
+            << e.mensagens.join(QLatin1Char('\n')).toStdString();
+        if (recusada) {
+            EXPECT_EQ(Compara(antes, Fotografa(trabalho, false)), "");
+            EXPECT_TRUE(Fim(e).contains(QStringLiteral("Linha não convertida:\n  ") + Nome(linha) + QLatin1Char('\n')))
+                << Fim(e).toStdString();
+            for (const LinhaLista &l : Historico)
+                EXPECT_EQ(Fim(e).contains(QLatin1Char('"') + Nome(l) + QLatin1Char('"')), antes25.contains(Nome(l)))
+                    << Nome(l).toStdString() << "\n" << Fim(e).toStdString();
+            EXPECT_EQ(e.relatorio.filter(QStringLiteral("Não Convertido-> ") + Nome(linha) + QStringLiteral(": ")).size(), 1);
+        } else {
+            feitas.insert(Nome(linha));
+        }
+    }
+    const auto excepcoes = Excepcoes({PrecosDasSaidas, AberturasFornecedores});
+    EXPECT_EQ(Compara(Sem(empresa.Limpa(false), excepcoes), Sem(Fotografa(trabalho, false), excepcoes)), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ordens, NovaCopiaLinhaALinha,
+                         ::testing::Values(OrdemNovaCopia{"in list order", ChavesHistorico()},
+                                           OrdemNovaCopia{"starting with row 25", ComecandoPelaInconsistencia()}),
+                         [](const auto &i) { return i.index == 0 ? std::string("OrdemDaLista") : std::string("ComecandoPela25"); });
+
+// Rows 15 to 31 converted, then one row run again with the delete option (and
+// the allocation rows again when the report asks for them): every table as
+// the first run left it, the numbers each series gave included.
+TEST(ConversaoDeNovo, EliminarDaOsMesmosNumeros)
+{
+    const Empresa &empresa = Empresa::Uma();
+    const struct {
+        const char *nome;
+        const char16_t *chave;
+        std::vector<Excepcao> excepcoes;
+    } casos[] = {
+        {"row 16, supplier documents", u"MovFornece", {UltimosPrecos}},
+        {"row 17, other creditors' documents", u"MovFornece_OC", {}},
+        {"row 26, clients' openings", u"ZdCl02", {}},
+        {"row 27, suppliers' openings", u"ZdFr02", Excepcoes({AberturasFornecedores})},
+        {"row 28, other creditors' openings", u"ZdOc02", {}},
+        {"row 29, opening stock", u"ZdPr02", {UltimosPrecos}},
+        {"row 30, cash openings", u"ZdCx02", {}},
+        {"row 31, bank openings", u"ZdBc02", {}},
+    };
+    const QString trabalho = empresa.Pasta(QStringLiteral("mesmos-numeros"));
+    for (const auto &c : casos) {
+        std::printf("case: after rows 15 to 31, %s with the delete option\n", c.nome);
+        SCOPED_TRACE(c.nome);
+        CopiaPasta(empresa.PastaLimpa(), trabalho);
+        const Execucao e = Executa(trabalho, {c.chave}, true);
+        EXPECT_FALSE(e.erro) << e.mensagens.join(QLatin1Char('\n')).toStdString();
+        if (!e.relatorio.filter(QStringLiteral("Atribuições Eliminadas com os documentos de ")).isEmpty()) {
+            // Said at the run's end too, naming the allocation row to run again.
+            EXPECT_TRUE(Fim(e).contains(QStringLiteral("Foram eliminadas atribuições"))) << Fim(e).toStdString();
+            EXPECT_TRUE(Fim(e).contains(QStringLiteral("Converta de novo:\n  Movimentos - Atribuições"))) << Fim(e).toStdString();
+            const Execucao atribuicoes =
+                Executa(trabalho, {u"MovCliente_Atribui", u"MovFornece_Atribui", u"MovForneceOC_Atribui"}, false);
+            EXPECT_FALSE(atribuicoes.erro);
+        }
+        EXPECT_EQ(Compara(Sem(empresa.Limpa(false), c.excepcoes), Sem(Fotografa(trabalho, false), c.excepcoes)), "");
+    }
 }
 
 // Every staging table's rows as text, sorted; the copy's identity aside.
@@ -381,9 +600,16 @@ Fotografia FotografaStaging(const QString &pasta)
     return f;
 }
 
-// "Passo 2" interrupted at a commit and run again: the staging database is
-// the one a copy that was never interrupted makes.
-TEST(ConversaoDeNovo, CopiaInterrompidaECopiadaDeNovo)
+// "Passo 2" interrupted at a commit: every row of the table list, masters
+// included, converts nothing and the run's one message says that the copy
+// must be made again; the copy made again is the one a copy that was never
+// interrupted makes, and the history converts as in the clean run.
+class CopiaInterrompida : public ::testing::TestWithParam<int> {};
+
+constexpr int PartesCopia = 2;
+constexpr int PontosPorParteCopia = 4;
+
+TEST_P(CopiaInterrompida, NadaConvertidoAteNovaCopia)
 {
     const Empresa &empresa = Empresa::Uma();
     const QString trabalho = empresa.Pasta(QStringLiteral("copia-interrompida"));
@@ -395,9 +621,16 @@ TEST(ConversaoDeNovo, CopiaInterrompidaECopiadaDeNovo)
     const Fotografia limpa = FotografaStaging(trabalho);
     ASSERT_GT(confirmacoes, 0);
 
-    constexpr int Amostra = 6;
-    for (int i = 0; i < Amostra; ++i) {
+    std::vector<const LinhaLista *> todas;
+    for (const LinhaLista &l : Mestres)
+        todas.push_back(&l);
+    for (const LinhaLista &l : Historico)
+        todas.push_back(&l);
+
+    constexpr int Amostra = PartesCopia * PontosPorParteCopia;
+    for (int i = GetParam(); i < Amostra; i += PartesCopia) {
         const int n = 1 + i * (confirmacoes - 1) / (Amostra - 1);
+        std::printf("case: the copy interrupted at its commit %d of %d\n", n, confirmacoes);
         SCOPED_TRACE("commit " + std::to_string(n) + " of " + std::to_string(confirmacoes));
         CopiaPasta(empresa.Mestres(), trabalho);
         Ligacao::SimulaQueda(n);
@@ -405,10 +638,30 @@ TEST(ConversaoDeNovo, CopiaInterrompidaECopiadaDeNovo)
         const bool caiu = Ligacao::Caiu();
         Ligacao::FimDaQueda();
         ASSERT_TRUE(caiu);
+
+        const Fotografia antes = Fotografa(trabalho, false);
+        const Execucao recusada = Executa(trabalho, todas, false);
+        EXPECT_FALSE(recusada.erro) << recusada.mensagens.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(Compara(antes, Fotografa(trabalho, false)), "");
+        ASSERT_EQ(recusada.mensagens.size(), 2) << recusada.mensagens.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(Fim(recusada).contains(QStringLiteral("A cópia dos ficheiros DBF para a base de dados intermédia não terminou")))
+            << Fim(recusada).toStdString();
+        const QStringList linhas = recusada.relatorio.filter(QStringLiteral("Não Convertido-> "));
+        EXPECT_EQ(linhas.size(), static_cast<qsizetype>(todas.size())) << linhas.join(QLatin1Char('\n')).toStdString();
+        for (const LinhaLista *l : todas)
+            EXPECT_TRUE(Fim(recusada).contains(QStringLiteral("\n  ") + Nome(*l) + QLatin1Char('\n'))) << Nome(*l).toStdString();
+
         empresa.Copia(trabalho);
         EXPECT_EQ(Compara(limpa, FotografaStaging(trabalho)), "");
+        const Execucao convertida = Executa(trabalho, Historico, false);
+        EXPECT_FALSE(convertida.erro) << convertida.mensagens.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(Compara(empresa.Limpa(false), Fotografa(trabalho, false)), "");
+        if (HasFailure())
+            return;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Partes, CopiaInterrompida, ::testing::Range(0, PartesCopia));
 
 // One side's allocations as a consultant reads them, document by document:
 // each document by its party, type, year, date and the number the source gave
@@ -507,6 +760,7 @@ TEST(ConversaoDeNovo, AtribuicoesDosDocumentosEliminados)
         EXPECT_EQ(eliminada.relatorio.filter(QStringLiteral("Atribuição Eliminada-> ")).size(),
                   antes.ligacoes.size() - depois.ligacoes.size());
         EXPECT_EQ(eliminada.relatorio.filter(QStringLiteral("Atribuições Eliminadas com os documentos de ")).size(), 1);
+        EXPECT_TRUE(Fim(eliminada).contains(QStringLiteral("Foram eliminadas atribuições"))) << Fim(eliminada).toStdString();
 
         ASSERT_FALSE(Executa(trabalho, {c.atribuicoes}, false).erro);
         AtribuiPorAntiguidade(trabalho, c.lado, c.terceiro);

@@ -468,6 +468,8 @@ TEST_F(ExecucaoConversao, ErroQueTerminaACorridaFicaNoRelatorioComALinha)
 TEST_F(ExecucaoConversao, ErroDeUmConversorRealTerminaACorrida)
 {
     CriaStaging();
+    // A copy of the files, however small: an empty staging database is a copy that stopped.
+    CriaTabelaStaging(QStringLiteral("ZDCL02\n  NumRegisto identity\n  Convertido varchar(1)\n"));
     Linha(QStringLiteral("Saldos Iniciais de Clientes"), QStringLiteral("ZdCl02"));
     Linha(QStringLiteral("Saldos Iniciais de Fornecedores"), QStringLiteral("ZdFr02"));
     janela.aoProcessarEventos = [this] {
@@ -497,6 +499,8 @@ TEST_F(ExecucaoConversao, ErroDeUmConversorRealTerminaACorrida)
 TEST_F(ExecucaoConversao, ParagensDosConversoresReaisNaoTerminamACorrida)
 {
     CriaStaging();
+    // A copy of the files, however small: an empty staging database is a copy that stopped.
+    CriaTabelaStaging(QStringLiteral("ZDCL02\n  NumRegisto identity\n  Convertido varchar(1)\n"));
     destino.Executa(QStringLiteral("update ParamGeral set AnoCalculo = ' '"));
     destino.ConfirmaGrupo();
     janela.produtoSubstituto = QStringLiteral("SEMPROD");

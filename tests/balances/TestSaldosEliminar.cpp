@@ -49,6 +49,7 @@ protected:
         for (const char *t : {"ZDCL", "ZDFR", "ZDOC"})
             CriaTabelasStaging(U(t));
         RegistaNovaCopia(staging);
+        MarcaCopiaCompleta(staging);
         Origens();
     }
 
@@ -111,22 +112,22 @@ INSTANTIATE_TEST_SUITE_P(
         CasoEliminar{"sem eliminar a segunda corrida nada lanca de novo", {{"ZdCl02"}, {"ZdCl02"}},
                      {HistCliente, "1 SCD 00000001"},
                      {HistFornecedor, HistOutroCredor}},
-        CasoEliminar{"clientes com eliminar ficam uma vez", {{"ZdCl02"}, {"ZdCl02", 1}, {"ZdCl02", 1}},
-                     {HistCliente, "1 SCD 00000003"}, {HistFornecedor, HistOutroCredor}},
+        CasoEliminar{"clientes com eliminar ficam uma vez, com o mesmo número", {{"ZdCl02"}, {"ZdCl02", 1}, {"ZdCl02", 1}},
+                     {HistCliente, "1 SCD 00000001"}, {HistFornecedor, HistOutroCredor}},
         CasoEliminar{"fornecedores com eliminar poupam os outros credores",
                      {{"ZdFr02"}, {"ZdOc02"}, {"ZdFr02", 1}},
                      {HistCliente}, {HistFornecedor, HistOutroCredor, "OC1 SFD 00000002", "F1 SFD 00000003"}},
-        CasoEliminar{"outros credores com eliminar ficam uma vez", {{"ZdFr02"}, {"ZdOc02", 1}, {"ZdOc02", 1}},
-                     {HistCliente}, {HistFornecedor, HistOutroCredor, "F1 SFD 00000001", "OC1 SFD 00000003"}},
+        CasoEliminar{"outros credores com eliminar ficam uma vez, com o mesmo número", {{"ZdFr02"}, {"ZdOc02", 1}, {"ZdOc02", 1}},
+                     {HistCliente}, {HistFornecedor, HistOutroCredor, "F1 SFD 00000001", "OC1 SFD 00000002"}},
         CasoEliminar{"outros credores sem eliminar nada lancam de novo", {{"ZdOc02"}, {"ZdOc02"}},
                      {HistCliente}, {HistFornecedor, HistOutroCredor, "OC1 SFD 00000001"}},
         CasoEliminar{"eliminar depois de uma nova copia das origens", {{"ZdCl02"}, {"copia"}, {"ZdCl02", 1}},
-                     {HistCliente, "1 SCD 00000002"}, {HistFornecedor, HistOutroCredor}},
+                     {HistCliente, "1 SCD 00000001"}, {HistFornecedor, HistOutroCredor}},
         CasoEliminar{"eliminar sem nada lancado antes", {{"ZdFr02", 1}},
                      {HistCliente}, {HistFornecedor, HistOutroCredor, "F1 SFD 00000001"}}));
 
 // Rows 15 and 26 in one run with the delete option, twice: the client
-// history and the client openings each stay once.
+// history and the client openings each stay once, under the same numbers.
 TEST_F(SaldosEliminar, HistoricoEAberturasNaMesmaConversao)
 {
     RepoeConversores repoe;
@@ -159,7 +160,7 @@ TEST_F(SaldosEliminar, HistoricoEAberturasNaMesmaConversao)
         EXPECT_EQ(janela.mensagens[1].texto, U("Fim da Conversão das Tabelas Seleccionadas."));
         EXPECT_EQ(Documentos("MovCliente"),
                   (QStringList{U(HistCliente), U("1 C01 00000002"), U("1 C01 00000003"),
-                               QStringLiteral("1 SCD 0000000%1").arg(corrida)}));
+                               QStringLiteral("1 SCD 00000001")}));
     }
 }
 

@@ -99,8 +99,12 @@ protected:
             vistas << m.texto;
         ASSERT_GE(j.mensagens.size(), 2u) << vistas.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(j.mensagens.front().texto, QStringLiteral("Confirma a Importação ?"));
-        EXPECT_EQ(j.mensagens.back().texto, QStringLiteral("Fim da Conversão das Tabelas Seleccionadas."))
-            << vistas.join(QLatin1Char('\n')).toStdString();
+        // With the delete option the end also says which allocations went.
+        const QString fim = QStringLiteral("Fim da Conversão das Tabelas Seleccionadas.");
+        if (eliminar)
+            EXPECT_TRUE(j.mensagens.back().texto.startsWith(fim)) << vistas.join(QLatin1Char('\n')).toStdString();
+        else
+            EXPECT_EQ(j.mensagens.back().texto, fim) << vistas.join(QLatin1Char('\n')).toStdString();
         for (const auto &m : j.mensagens)
             EXPECT_NE(m.icone, JanelaConversor::Icone::Erro) << m.texto.toStdString();
     }

@@ -212,6 +212,12 @@ TEST_F(FimDoComando, ErroQueTerminaOComandoFicaNoRelatorio)
              Copia();
          }, {InicioErroFinal + QStringLiteral("ZdBb01.dbf -> Erro "), QStringLiteral("ZdBb01.dbf\": o cabeçalho indica 3 registos")}},
         {"a row ended by a bad date", [this] {
+             // A staging database of its own: the damaged copy above left its copy unfinished.
+             {
+                 Ligacao master;
+                 master.Abre(Servidor(), QStringLiteral("MASTER"), QStringLiteral("sa"), QString(), 30, 15);
+                 master.EliminaBaseDados(NomeStaging());
+             }
              CriaStaging();
              CriaZdCx03(staging);
              Insere(destino, QStringLiteral("Produtos"), {QStringLiteral("Codigo")}, {QStringLiteral("S/Codigo")});

@@ -274,17 +274,17 @@ TEST(PontaAPonta, SaldosIniciaisPelaJanela)
     for (const QString &l : faltas)
         EXPECT_TRUE(esperada.match(l).hasMatch()) << l.toStdString();
 
-    // The six rows again, with the delete option: each opening once, under new numbers.
+    // The six rows again, with the delete option: each opening once, under the same numbers.
     j.chkDeleteTabDetino->setChecked(true);
     converte({25, 26, 27, 28, 29, 30});
     EXPECT_TRUE(linhasDe(repetidos).isEmpty());
     EXPECT_EQ(Conta(destino, QStringLiteral("MovCliente"), QStringLiteral("ObservaExt='Saldo Inicial'")), clientes);
     EXPECT_EQ(linhasDe(documentosFornece), fornece);
     EXPECT_EQ(linhasDe(linhasProdutos), stock);
-    EXPECT_EQ(linhasDe(caixas), (QStringList{QStringLiteral("01 SXD 00000003 350.4"), QStringLiteral("01 SXC 00000002 20"),
-                                             QStringLiteral("2 SXD 00000004 75")}));
-    EXPECT_EQ(linhasDe(bancos), (QStringList{QStringLiteral("01 101 SBD 00000003 1500"), QStringLiteral("01 201 SBC 00000002 250.75"),
-                                             QStringLiteral("12 O'12 SBD 00000004 42")}));
+    EXPECT_EQ(linhasDe(caixas), (QStringList{QStringLiteral("01 SXD 00000001 350.4"), QStringLiteral("01 SXC 00000001 20"),
+                                             QStringLiteral("2 SXD 00000002 75")}));
+    EXPECT_EQ(linhasDe(bancos), (QStringList{QStringLiteral("01 101 SBD 00000001 1500"), QStringLiteral("01 201 SBC 00000001 250.75"),
+                                             QStringLiteral("12 O'12 SBD 00000002 42")}));
     DefineJanela(nullptr);
 }
 

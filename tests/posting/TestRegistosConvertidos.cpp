@@ -1,8 +1,12 @@
 #include "db/ErroBD.h"
 #include "db/Esquema.h"
 #include "db/Ligacao.h"
+#include "posting/AvancaSerie.h"
 #include "posting/RegistosConvertidos.h"
 #include "support/ServidorTeste.h"
+
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -164,52 +168,207 @@ TEST_F(RegistosConvertidosTeste, MarcasAcertadasPeloRegisto)
     EXPECT_EQ(Convertidos(QStringLiteral("ZDPR03")), QStringLiteral("SSN"));
 }
 
-// A section started without the delete option on a new staging copy converts
-// nothing and says why; with the delete option it removes what the earlier
-// copy's rows wrote and goes on.
-TEST_F(RegistosConvertidosTeste, RegistosDeOutraCopia)
+// A new copy of the files: every staging row is "N" again under a new identity.
+void NovaCopia(Ligacao &staging)
 {
-    {
-        SeccaoConversao seccao(destino, staging, QStringLiteral("MOVCLIENTE"));
-        ASSERT_TRUE(IniciaSeccao(false, {QStringLiteral("ZdCl03"), QStringLiteral("ZdPr03")}));
-        ConverteDocumento(1, 1);
-    }
     RegistaNovaCopia(staging);
+    MarcaCopiaCompleta(staging);
     staging.Executa(QStringLiteral("update ZDCL03 set Convertido='N'"));
     staging.Executa(QStringLiteral("update ZDPR03 set Convertido='N'"));
     staging.ConfirmaGrupo();
+}
+
+// After a new staging copy a section converts nothing, and deletes nothing,
+// while a row before it in the table list holds records of the earlier copy
+// on the staging tables it reads, with the delete option or without; its own
+// records bar it without the delete option only; a later row's records are
+// named, for a run with the delete option too. Outside a run, a refusal is
+// said at once, naming the rows as the list shows them.
+TEST_F(RegistosConvertidosTeste, RegistosDeOutraCopia)
+{
+    const QString clientes = QStringLiteral("Movimentos de Clientes/Produtos");
+    const QString inconsistencias = QStringLiteral("Movimentos de Produtos não Convertidos (Inconsist.)");
+    janela.tabelas = {{clientes, QStringLiteral("MovCliente"), true}, {inconsistencias, QStringLiteral("MovProduto_Inconsistencia"), true}};
+    const QStringList tabelas{QStringLiteral("ZdCl03"), QStringLiteral("ZdPr03")};
+    {
+        SeccaoConversao seccao(destino, staging, QStringLiteral("MOVCLIENTE"));
+        ASSERT_TRUE(IniciaSeccao(false, tabelas));
+        ConverteDocumento(1, 1);
+    }
+    {
+        SeccaoConversao seccao(destino, staging, QStringLiteral("MOVPRODUTO_INCONSISTENCIA"));
+        ASSERT_TRUE(IniciaSeccao(false, tabelas));
+        UnidadeConversao unidade(destino, &staging);
+        OrigemConversao origem(QStringLiteral("ZDPR03"), 3);
+        Escreve(QStringLiteral("MovProduto"), QStringLiteral("AE+"));
+        MarcaConvertido(staging, QStringLiteral("ZDPR03"), 3);
+        unidade.Confirma();
+    }
+    NovaCopia(staging);
 
     const struct {
         const char *nome, *seccao;
         bool eliminar, converte;
-        int movCliente;
+        QStringList nomeadas; // the earlier rows the refusal names
+        int movCliente, movProduto;
+        QString pedida; // the later row named for the delete option
     } casos[] = {
-        // Another row reading the same lines would post them a second time.
-        {"outra secção sobre as mesmas linhas", "MOVPRODUTO_INCONSISTENCIA", false, false, 1},
-        {"a própria sem eliminar", "MOVCLIENTE", false, false, 1},
-        {"a própria com eliminar", "MOVCLIENTE", true, true, 0},
-        {"depois de eliminar, sem eliminar", "MOVCLIENTE", false, true, 0},
+        {"uma linha anterior com registos da outra cópia, sem eliminar", "MOVPRODUTO_INCONSISTENCIA", false, false,
+         {clientes}, 1, 3, {}},
+        {"uma linha anterior com registos da outra cópia, com eliminar: nada eliminado", "MOVPRODUTO_INCONSISTENCIA",
+         true, false, {clientes}, 1, 3, {}},
+        {"fora da lista: depois de todas as linhas", "ENCOMENDASFOR", true, false, {clientes, inconsistencias}, 1, 3, {}},
+        {"a própria sem eliminar", "MOVCLIENTE", false, false, {}, 1, 3, {}},
+        {"a própria com eliminar, a seguinte pedida", "MOVCLIENTE", true, true, {}, 0, 1, inconsistencias},
+        {"a seguinte sem eliminar", "MOVPRODUTO_INCONSISTENCIA", false, false, {}, 0, 1, {}},
+        {"a seguinte com eliminar", "MOVPRODUTO_INCONSISTENCIA", true, true, {}, 0, 0, {}},
+        {"depois de eliminar, sem eliminar", "MOVCLIENTE", false, true, {}, 0, 0, {}},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nome);
         janela.mensagens.clear();
         janela.relatorio.clear();
         SeccaoConversao seccao(destino, staging, QString::fromUtf8(c.seccao));
-        EXPECT_EQ(IniciaSeccao(c.eliminar, {QStringLiteral("ZdCl03"), QStringLiteral("ZdPr03")}), c.converte);
+        EXPECT_EQ(IniciaSeccao(c.eliminar, tabelas), c.converte);
         EXPECT_EQ(Conta(destino, QStringLiteral("MovCliente")), c.movCliente);
+        EXPECT_EQ(Conta(destino, QStringLiteral("MovProduto")), c.movProduto);
+        const QStringList pedidas = janela.LinhasRelatorio().filter(QStringLiteral("Converter de Novo-> "));
+        if (c.pedida.isEmpty()) {
+            EXPECT_TRUE(pedidas.isEmpty()) << pedidas.join(QLatin1Char('\n')).toStdString();
+        } else {
+            ASSERT_EQ(pedidas.size(), 1);
+            EXPECT_TRUE(pedidas[0].startsWith(QStringLiteral("Converter de Novo-> ") + c.pedida + QStringLiteral(": ")))
+                << pedidas[0].toStdString();
+        }
         if (c.converte) {
             EXPECT_TRUE(janela.mensagens.empty());
-        } else {
-            ASSERT_EQ(janela.mensagens.size(), 1u);
-            EXPECT_EQ(janela.mensagens[0].texto,
-                      QStringLiteral("Os ficheiros DBF foram copiados de novo para a base de dados intermédia depois da "
-                                     "conversão de MOVCLIENTE: %1 não foi convertida. Execute de novo essas linhas com a "
-                                     "opção \"Eliminar os registos existentes na tabela destino\".")
-                          .arg(QString::fromUtf8(c.seccao)));
-            EXPECT_EQ(janela.LinhasRelatorio(), QStringList{QStringLiteral("Não Convertido-> ") + janela.mensagens[0].texto});
+            continue;
         }
+        // As the list shows it; a section the list lacks by its key.
+        const QString chave = QString::fromUtf8(c.seccao);
+        const QString linha = chave == QLatin1String("MOVCLIENTE")                  ? clientes
+                              : chave == QLatin1String("MOVPRODUTO_INCONSISTENCIA") ? inconsistencias
+                                                                                    : chave;
+        ASSERT_EQ(janela.mensagens.size(), 1u);
+        const QString &texto = janela.mensagens[0].texto;
+        EXPECT_TRUE(texto.startsWith(QStringLiteral("Linha não convertida: ") + linha + QStringLiteral("\nOs ficheiros DBF foram "
+                                                                                                     "copiados de novo")))
+            << texto.toStdString();
+        for (const QString &l : {clientes, inconsistencias})
+            EXPECT_EQ(texto.contains(QLatin1Char('"') + l + QLatin1Char('"')), c.nomeadas.contains(l)) << texto.toStdString();
+        const QStringList recusas = janela.LinhasRelatorio().filter(QStringLiteral("Não Convertido-> "));
+        ASSERT_EQ(recusas.size(), 1);
+        EXPECT_EQ(recusas[0], QStringLiteral("Não Convertido-> ") + linha + QStringLiteral(": ") + texto.section(QLatin1Char('\n'), 1));
     }
     EXPECT_EQ(Convertidos(QStringLiteral("ZDCL03")), QStringLiteral("NNN"));
+}
+
+// A section that steps a movement type's series records where it stood
+// before the section first stepped it; its delete puts the series back there,
+// or to the highest number still in use for the type, never lower. The record
+// survives any number of deletes, and goes with a unit rolled back.
+TEST_F(RegistosConvertidosTeste, EliminarRepoeASerie)
+{
+    Insere(destino, QStringLiteral("TabTipoMov"), {QStringLiteral("Codigo"), QStringLiteral("UltNumero")},
+           {QStringLiteral("F01"), QStringLiteral("00000005")});
+    int origem = 0;
+    auto documento = [&](const char *seccao, const char *numero, bool falha) {
+        SeccaoConversao s(destino, staging, QString::fromUtf8(seccao));
+        try {
+            UnidadeConversao unidade(destino, &staging);
+            OrigemConversao o(QStringLiteral("ZDFR03"), ++origem);
+            const int64_t n = destino
+                                  .InsereDevolveIdentidade(QStringLiteral("insert into MovFornece (Tipo, Numero) values (?, ?)"),
+                                                           {QStringLiteral("F01"), QString::fromUtf8(numero)})
+                                  .toLongLong();
+            RegistaDestino(QStringLiteral("MovFornece"), n);
+            AvancaSerie(destino, QStringLiteral("F01"), QString::fromUtf8(numero), QStringLiteral("2014-01-01"));
+            if (falha)
+                throw ErroBD(ErrosBD::Generico, QStringLiteral("falha"));
+            unidade.Confirma();
+        } catch (const ErroBD &) {
+        }
+    };
+    const struct {
+        const char *nome, *seccao, *accao, *numero, *ultNumero;
+    } passos[] = {
+        {"primeira conversão", "MOVFORNECE", "documento", "00000006", "00000006"},
+        {"primeira conversão", "MOVFORNECE", "documento", "00000007", "00000007"},
+        {"eliminar: onde estava antes", "MOVFORNECE", "elimina", "", "00000005"},
+        {"de novo", "MOVFORNECE", "documento", "00000006", "00000006"},
+        {"de novo", "MOVFORNECE", "documento", "00000007", "00000007"},
+        {"uma linha seguinte", "ZDFR02", "documento", "00000008", "00000008"},
+        {"eliminar: nunca abaixo de um número em uso", "MOVFORNECE", "elimina", "", "00000008"},
+        {"um número maior do que a série", "", "longo", "123456789", "00000008"},
+        {"eliminar a seguinte: onde estava antes da sua primeira conversão", "ZDFR02", "elimina", "", "00000007"},
+        {"uma unidade anulada", "MOVCAIXA", "falha", "00000008", "00000007"},
+        {"a unidade seguinte", "MOVCAIXA", "documento", "00000008", "00000008"},
+        {"a seguinte, de novo", "MOVCAIXA", "documento", "00000009", "00000009"},
+        {"eliminar: o registo da unidade anulada não ficou", "MOVCAIXA", "elimina", "", "00000007"},
+    };
+    for (const auto &p : passos) {
+        SCOPED_TRACE(std::string(p.nome) + " " + p.seccao + " " + p.numero);
+        const std::string accao = p.accao;
+        if (accao == "documento" || accao == "falha")
+            documento(p.seccao, p.numero, accao == "falha");
+        else if (accao == "longo")
+            Insere(destino, QStringLiteral("MovFornece"), {QStringLiteral("Tipo"), QStringLiteral("Numero")},
+                   {QStringLiteral("F01"), QString::fromUtf8(p.numero)});
+        else
+            EliminaConvertidos(destino, staging, QString::fromUtf8(p.seccao));
+        destino.ConfirmaGrupo();
+        EXPECT_EQ(Valor(destino, QStringLiteral("select UltNumero from TabTipoMov where Codigo='F01'")).toString(),
+                  QString::fromUtf8(p.ultNumero));
+    }
+}
+
+// The staging copy is whole only once its last step marked it: until then no
+// conversion row reads it. A staging database of an earlier version (no mark
+// at all) is whole, unless it holds no table: a copy stopped before it had
+// an identity.
+TEST_F(RegistosConvertidosTeste, CopiaCompletaSoDepoisDaMarca)
+{
+    const struct {
+        const char *nome;
+        std::function<void()> prepara;
+        bool completa;
+    } casos[] = {
+        {"sem identidade, de uma versão anterior", [] {}, true},
+        {"copiando", [&] { RegistaNovaCopia(staging); }, false},
+        {"copiada", [&] { MarcaCopiaCompleta(staging); }, true},
+        {"copiando de novo", [&] { RegistaNovaCopia(staging); }, false},
+        {"identidade de uma versão anterior",
+         [&] {
+             staging.Executa(QStringLiteral("drop table IdentidadeCopia"));
+             CriaTabelaStaging(QStringLiteral("IdentidadeCopia\n  Copia varchar(38) notnull\n  DataCopia datetime\n"));
+             Insere(staging, QStringLiteral("IdentidadeCopia"), {QStringLiteral("Copia")}, {QStringLiteral("{1}")});
+         },
+         true},
+        {"base intermédia sem tabelas",
+         [&] {
+             for (const char *t : {"IdentidadeCopia", "ZDCL03", "ZDPR03"})
+                 staging.Executa(QStringLiteral("drop table ") + QString::fromLatin1(t));
+         },
+         false},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        c.prepara();
+        staging.ConfirmaGrupo();
+        janela.mensagens.clear();
+        janela.relatorio.clear();
+        EXPECT_EQ(CopiaCompleta(staging), c.completa);
+        EXPECT_EQ(ExigeCopiaCompleta(staging, QStringLiteral("MovCliente")), c.completa);
+        if (c.completa) {
+            EXPECT_TRUE(janela.mensagens.empty());
+            continue;
+        }
+        // Outside a run, said at once.
+        ASSERT_EQ(janela.mensagens.size(), 1u);
+        EXPECT_TRUE(janela.mensagens[0].texto.startsWith(QStringLiteral("Linha não convertida: MOVCLIENTE\nA cópia dos ficheiros DBF")))
+            << janela.mensagens[0].texto.toStdString();
+        EXPECT_EQ(janela.LinhasRelatorio().filter(QStringLiteral("Não Convertido-> MOVCLIENTE: A cópia")).size(), 1);
+    }
 }
 
 // A record table of an earlier version (no staging copy named) gains the

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <limits>
+
+// What a conversion row tells the user beyond its report lines, said where
+// it is read: inside a run of the table list, once, in the message that ends
+// the run (one box for all the rows, not one per row); outside a run, at once.
+// Rows are named as the table list shows them.
+
+// The delete option as the window names it, in quotes.
+QString OpcaoEliminar();
+
+// The text of the table list's row whose key ("Destino") is `chave`, in any
+// case; the key itself for a section the list has no row for.
+QString NomeLinhaTabelas(const QString &chave);
+// The row's place in the table list; a section the list has no row for
+// comes after every row.
+constexpr int ForaDaLista = std::numeric_limits<int>::max();
+int PosicaoLinhaTabelas(const QString &chave);
+
+// A row that converts nothing: "Não Convertido-> <row>: <motivo>" in the
+// report, once per row and run; the motive in a message box at once outside
+// a run, at the run's end inside one.
+void RecusaLinha(const QString &chave, const QString &motivo);
+
+// Rows that hold data of an earlier staging copy on tables another row
+// reads: named in the report, and at the run's end unless the run converts
+// them with the delete option meanwhile.
+void PedeEliminacao(const QStringList &chaves, const QString &chaveQueLe);
+
+// A row whose delete removed allocations, and the rows that had converted
+// them: the run's end says so, and names those rows unless the run converts
+// them meanwhile.
+void RegistaAtribuicoesEliminadas(const QString &chave, const QStringList &seccoesAtribuicoes);
+
+// A row that converts (with the delete option or not) after what came
+// before in the run.
+void RegistaConversao(const QString &chave, bool eliminar);
+
+// What the run's end adds to its closing message; empty when nothing.
+QString TextoFimExecucao();

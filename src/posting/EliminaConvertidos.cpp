@@ -1,0 +1,192 @@
+#include "posting/RegistosConvertidos.h"
+
+#include "common/Montante.h"
+#include "common/Relatorio.h"
+#include "common/Texto.h"
+#include "db/Dialecto.h"
+#include "db/Ligacao.h"
+#include "db/Registos.h"
+#include "posting/AvancaSerie.h"
+#include "posting/AvisosExecucao.h"
+#include "posting/EmTransaccao.h"
+
+#include <QHash>
+#include <QSet>
+#include <QVariant>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+// What a delete removed besides the section's own rows, said once it is committed.
+struct Consequencias {
+    QStringList linhas;             // report lines, in order
+    QStringList tabelasStaging;     // staging tables whose marks a removed record held
+    QStringList seccoesAtribuicoes; // the rows whose allocations went
+    bool documentosRemovidos = false;
+};
+
+// A document's key as the allocations name it (type, year, number), compared
+// as the server compares text: trailing blanks and case aside.
+QString ChaveDocumento(const QVariant &tipo, const QVariant &ano, const QVariant &numero)
+{
+    return ChaveComoBD(tipo.toString()) + QLatin1Char('\x1f') + ChaveComoBD(ano.toString()) + QLatin1Char('\x1f')
+           + ChaveComoBD(numero.toString());
+}
+
+// The allocations that link a document the section's delete removes: an
+// allocation left behind would point at a document that no longer exists, and
+// the document converted again would be open and allocated at once. One
+// recorded by an allocation row goes with its records, so that its staging
+// row is set back and that row converts it again; one made after the
+// conversion (the allocation tabs) lowered both balances: the document that
+// stays gets its part back.
+void DesligaAtribuicoes(Ligacao &destino, const QString &chave, const QString &tabelaDocumentos,
+                        const QString &cliFor, Consequencias &c)
+{
+    QSet<QString> removidos;
+    {
+        Registos r;
+        r.Abre(destino,
+               QStringLiteral("select Tipo, Ano, Numero, Afecta from ") + tabelaDocumentos
+                   + QStringLiteral(" where NumRegisto in (select NumRegistoDestino from RegistosConvertidos "
+                                    "where Seccao = ? and TabelaDestino = ?)"),
+               Registos::Modo::Leitura, {chave, tabelaDocumentos});
+        for (; !r.Fim(); r.MoveSeguinte()) {
+            removidos.insert(ChaveDocumento(r.Valor(0), r.Valor(1), r.Valor(2)));
+            // The documents whose balances the allocation check and tabs work on.
+            const QString afecta = r.Valor(3).toString().trimmed().toUpper();
+            if (afecta != QLatin1String("NA") && afecta != QLatin1String("S+") && afecta != QLatin1String("S-"))
+                c.documentosRemovidos = true;
+        }
+    }
+    if (removidos.isEmpty())
+        return;
+
+    struct Origem {
+        QString seccao, tabela;
+        int32_t numero = 0;
+    };
+    QHash<qlonglong, Origem> registadas;
+    {
+        Registos r;
+        r.Abre(destino,
+               QStringLiteral("select NumRegistoDestino, Seccao, TabelaOrigem, NumRegistoOrigem from RegistosConvertidos "
+                              "where TabelaDestino = 'Atribui'"),
+               Registos::Modo::Leitura);
+        for (; !r.Fim(); r.MoveSeguinte())
+            registadas.insert(r.Valor(0).toLongLong(), {r.Valor(1).toString(), r.Valor(2).toString(), r.Valor(3).toInt()});
+    }
+
+    struct Atribuicao {
+        qlonglong numRegisto;
+        QVariant tipo[2], ano[2], num[2];
+        QVariant valor, terceiro;
+    };
+    std::vector<Atribuicao> ligadas;
+    {
+        Registos r;
+        r.Abre(destino,
+               QStringLiteral("select NumRegisto, Tipo0, Ano0, Num0, Tipo1, Ano1, Num1, Avalor, Terceiro from Atribui "
+                              "where CliFor = ?"),
+               Registos::Modo::Leitura, {cliFor});
+        for (; !r.Fim(); r.MoveSeguinte()) {
+            Atribuicao a{r.Valor(0).toLongLong(), {r.Valor(1), r.Valor(4)}, {r.Valor(2), r.Valor(5)},
+                         {r.Valor(3), r.Valor(6)}, r.Valor(7), r.Valor(8)};
+            if (removidos.contains(ChaveDocumento(a.tipo[0], a.ano[0], a.num[0]))
+                || removidos.contains(ChaveDocumento(a.tipo[1], a.ano[1], a.num[1])))
+                ligadas.push_back(a);
+        }
+    }
+
+    for (const Atribuicao &a : ligadas) {
+        auto registada = registadas.constFind(a.numRegisto);
+        if (registada != registadas.cend()) {
+            destino.Executa(QStringLiteral("delete from RegistosConvertidos where Seccao = ? and TabelaOrigem = ? "
+                                           "and NumRegistoOrigem = ?"),
+                            {registada->seccao, registada->tabela, QVariant(registada->numero)});
+            if (!c.tabelasStaging.contains(registada->tabela, Qt::CaseInsensitive))
+                c.tabelasStaging << registada->tabela;
+            if (!c.seccoesAtribuicoes.contains(registada->seccao, Qt::CaseInsensitive))
+                c.seccoesAtribuicoes << registada->seccao;
+        } else {
+            for (int lado = 0; lado < 2; ++lado) {
+                if (removidos.contains(ChaveDocumento(a.tipo[lado], a.ano[lado], a.num[lado])))
+                    continue;
+                destino.Executa(QStringLiteral("update ") + tabelaDocumentos
+                                    + QStringLiteral(" set SaldoDoc = SaldoDoc + ? where Tipo = ? and Ano = ? and Numero = ?"),
+                                {Montante::DeVariant(a.valor).ParaVariant(), a.tipo[lado], a.ano[lado], a.num[lado]});
+            }
+        }
+        destino.Executa(QStringLiteral("delete from Atribui where NumRegisto = ?"), {QVariant(a.numRegisto)});
+        c.linhas << QStringLiteral("Atribuição Eliminada-> ") + a.terceiro.toString() + QStringLiteral(" ")
+                        + a.tipo[0].toString() + QStringLiteral(" nº ") + a.num[0].toString() + QLatin1Char('/')
+                        + a.ano[0].toString() + QStringLiteral(" - ") + a.tipo[1].toString() + QStringLiteral(" nº ")
+                        + a.num[1].toString() + QLatin1Char('/') + a.ano[1].toString() + QStringLiteral(" Valor ")
+                        + Montante::DeVariant(a.valor).ParaTexto();
+    }
+}
+
+} // namespace
+
+void EliminaConvertidos(Ligacao &destino, Ligacao &staging, const QString &chaveSeccao)
+{
+    PreparaRegistosConvertidos(destino);
+    const QString chave = chaveSeccao.toUpper();
+    const QString copia = IdentidadeCopia(staging, destino);
+    const Dialecto &dd = destino.dialecto();
+
+    Consequencias c;
+    QStringList tabelasDestino;
+    {
+        Registos r;
+        r.Abre(destino, QStringLiteral("select distinct TabelaOrigem from RegistosConvertidos where Seccao = ? and Copia = ?"),
+               Registos::Modo::Leitura, {chave, copia});
+        for (; !r.Fim(); r.MoveSeguinte())
+            c.tabelasStaging << r.Valor(0).toString();
+        r.Abre(destino, QStringLiteral("select distinct TabelaDestino from RegistosConvertidos where Seccao = ?"),
+               Registos::Modo::Leitura, {chave});
+        for (; !r.Fim(); r.MoveSeguinte()) {
+            const QString t = r.Valor(0).toString();
+            if (!t.isEmpty())
+                tabelasDestino << t;
+        }
+    }
+
+    // The target rows and their records go together: the record stays the
+    // truth of what is converted whatever happens next.
+    EmTransaccao(destino, [&] {
+        for (const QString &t : tabelasDestino) {
+            if (t.compare(QLatin1String("MovCliente"), Qt::CaseInsensitive) == 0)
+                DesligaAtribuicoes(destino, chave, t, QStringLiteral("C"), c);
+            else if (t.compare(QLatin1String("MovFornece"), Qt::CaseInsensitive) == 0)
+                DesligaAtribuicoes(destino, chave, t, QStringLiteral("F"), c);
+        }
+        for (const QString &t : tabelasDestino)
+            destino.Executa(QStringLiteral("delete from ") + dd.Identificador(t)
+                                + QStringLiteral(" where NumRegisto in (select NumRegistoDestino from RegistosConvertidos "
+                                                 "where Seccao = ? and TabelaDestino = ?)"),
+                            {chave, t});
+        destino.Executa(QStringLiteral("delete from RegistosConvertidos where Seccao = ?"), {chave});
+        // After the rows: what is still in use is what stays.
+        RepoeSeries(destino, chave);
+    });
+
+    for (const QString &texto : std::as_const(c.linhas))
+        EscreveRelatorio(texto);
+    const QString linha = NomeLinhaTabelas(chave);
+    if (!c.linhas.isEmpty()) {
+        EscreveRelatorio(QStringLiteral("Atribuições Eliminadas com os documentos de ") + linha
+                         + QStringLiteral(": converta de novo as linhas das Atribuições e execute de novo as "
+                                          "Atribuições Indirectas e o Passo 6."));
+        RegistaAtribuicoesEliminadas(chave, c.seccoesAtribuicoes);
+    } else if (c.documentosRemovidos) {
+        EscreveRelatorio(QStringLiteral("Documentos de ") + linha
+                         + QStringLiteral(" eliminados e convertidos de novo: se já executou o Passo 6 ou as "
+                                          "Atribuições Indirectas, execute-os de novo."));
+    }
+
+    AcertaMarcas(destino, staging, c.tabelasStaging, true);
+}
+

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "db/Ligacao.h"
+
+#include <functional>
+
+// DDL and the rows that go with it, or a delete and what it sets back, whole:
+// a crash leaves all of it or none.
+inline void EmTransaccao(Ligacao &ligacao, const std::function<void()> &trabalho)
+{
+    ligacao.IniciaTransaccao();
+    try {
+        trabalho();
+        ligacao.ConfirmaTransaccao();
+    } catch (...) {
+        ligacao.AnulaTransaccao();
+        throw;
+    }
+}
