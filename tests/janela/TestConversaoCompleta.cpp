@@ -5,6 +5,7 @@
 // with the delete option, on a copy of the first run's result.
 #include "AplicacaoTeste.h"
 #include "support/Fotografia.h"
+#include "support/ModeloInstalado.h"
 #include "Reconciliacao.h"
 
 #include "EmpresaExemplo.h"
@@ -111,6 +112,9 @@ protected:
 
 TEST_F(ConversaoCompleta, TodasAsLinhasTodosOsSeparadoresEDuasVezes)
 {
+    // Every session of every command under SQL Server's transaction rules
+    // (the drivers part only when autocommit is turned off, which the program never does).
+    ModeloInstalado modelo(ModeloSqlServer::Driver::Microsoft);
     JanelaTeste &j = *janela;
     // "Passo 2"
     j.tabPagina->setCurrentIndex(1);
@@ -294,6 +298,7 @@ TEST_F(ConversaoCompleta, TodasAsLinhasTodosOsSeparadoresEDuasVezes)
         EXPECT_TRUE(perdidas.isEmpty()) << tabela.toStdString() << " lost:\n" << Amostra(perdidas).toStdString();
         EXPECT_TRUE(novas.isEmpty()) << tabela.toStdString() << " new:\n" << Amostra(novas).toStdString();
     }
+    EXPECT_EQ(modelo.Recusas().join(QLatin1Char('\n')).toStdString(), "");
 }
 
 } // namespace
