@@ -53,8 +53,9 @@ TEST(ConversaoNoModelo, LinhasUmATrintaEUmaComoNoMotorEmbebido)
     }
 }
 
-// A crash at a commit, then the run again, as the fault-injection test does
-// on the embedded engine: a few points across the run.
+// A crash at a commit, then the run again, without and with the delete
+// option, as the fault-injection test does on the embedded engine: a few
+// points across the run.
 TEST(ConversaoNoModelo, ConfirmacaoFalhadaEExecutadaDeNovo)
 {
     const Empresa &empresa = Empresa::Uma();
@@ -64,6 +65,7 @@ TEST(ConversaoNoModelo, ConfirmacaoFalhadaEExecutadaDeNovo)
         const Driver driver = Drivers[i % 2];
         SCOPED_TRACE("commit " + std::to_string(n) + " [" + ModeloSqlServer::NomeDriver(driver) + "]");
         const QString trabalho = empresa.Pasta(QStringLiteral("interrompida"));
+        const QString copia = empresa.Pasta(QStringLiteral("interrompida-copia"));
         CopiaPasta(empresa.Mestres(), trabalho);
         ModeloInstalado modelo(driver);
         GruposPequenos grupos;
@@ -73,10 +75,17 @@ TEST(ConversaoNoModelo, ConfirmacaoFalhadaEExecutadaDeNovo)
         Ligacao::FimDaQueda();
         ASSERT_TRUE(caiu);
         EXPECT_TRUE(interrompida.erro);
+        CopiaPasta(trabalho, copia);
+
         const Execucao outra = Executa(trabalho, Historico, false);
         EXPECT_FALSE(outra.erro) << Texto(outra.mensagens);
-        EXPECT_EQ(Texto(modelo.Recusas()), "");
         EXPECT_EQ(Compara(empresa.Limpa(false), Fotografa(trabalho, false)), "");
+        EXPECT_EQ(Texto(EmFalta(empresa.RelatorioLimpo(), {LinhasDoFicheiro(trabalho)})), "");
+
+        const Execucao eliminada = Executa(copia, Historico, true);
+        EXPECT_FALSE(eliminada.erro) << Texto(eliminada.mensagens);
+        EXPECT_EQ(Compara(empresa.Limpa(true), Fotografa(copia, true)), "");
+        EXPECT_EQ(Texto(modelo.Recusas()), "");
     }
 }
 
