@@ -77,6 +77,8 @@ void Depois(int sessao, const Texto &texto, bool preparada, long erro, bool doMo
 // (the catalogue of databases, the reader's isolation).
 void Regista(const Ligacao &ligacao, int sessao, const QString &sqlServidor, bool preparada,
              const std::source_location &origem);
+// A transaction call of the ODBC API, before and after: the layer turns no
+// driver's autocommit off today, and any code that would goes through these.
 std::optional<ErroBD> AntesDaChamada(int sessao, ChamadaTransaccao chamada);
 void DepoisDaChamada(int sessao, ChamadaTransaccao chamada, long erro);
 // The answer the server gives to the question of the transaction's state.
