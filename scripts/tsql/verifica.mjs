@@ -1,8 +1,9 @@
 // Parses, as T-SQL, every statement the program sent while the test suite
 // ran (the capture the layer writes when CONVERSOR_CAPTURA_SQL names a
-// folder). A statement that does not parse fails, unless it matches one of
-// the reviewed parser gaps of lacunas.txt. Statements written by the tests
-// themselves are left out.
+// folder: each text in full on the line of its first run in a file, later
+// runs by its number). A statement that does not parse fails, unless it
+// matches one of the reviewed parser gaps of lacunas.txt. Statements written
+// by the tests themselves are left out.
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -38,7 +39,8 @@ for (const l of lacunas) l.regex = new RegExp(`^(?:${l.padrao})$`, 'is');
 const instrucoes = new Map();
 for (const f of fs.readdirSync(pasta).filter((f) => f.endsWith('.jsonl'))) {
   for (const linha of fs.readFileSync(path.join(pasta, f), 'utf8').split('\n')) {
-    if (!linha.trim()) continue;
+    // Only a text's first line holds it; the others name it by its number.
+    if (!linha.includes('"sql":"')) continue;
     const { sql, origem } = JSON.parse(linha);
     if (origem.startsWith('tests/')) continue;
     if (!instrucoes.has(sql)) instrucoes.set(sql, origem);

@@ -1,5 +1,7 @@
 #include "db/CapturaSql.h"
 
+#include "db/Ligacao.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -7,27 +9,73 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QRegularExpression>
-#include <QSet>
 
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <map>
 #include <vector>
 
 namespace {
 
-struct Estado {
+struct EstadoCaptura {
     QMutex mutex;
     QString pasta;
     QHash<QString, int> ids;                     // embedded text + '\0' + SQL Server text
     std::vector<std::pair<QString, QString>> pares;
-    QSet<QString> escritos;
+    // The capture's file: each text numbered at its first line; a session's
+    // later runs gathered into one line of their numbers (the order between
+    // sessions means nothing); the lines written a block at a time.
+    QHash<QString, int> textos;                  // SQL Server text, origin file, how it was sent
+    std::map<int, std::pair<QByteArray, int>> execucoes; // per session: numbers waiting, how many
     QFile ficheiro;
+    QByteArray pendente;
+    bool falhou = false;
+
+    // The session's numbers waiting, as a line.
+    void Descarrega(int sessao)
+    {
+        const auto it = execucoes.find(sessao);
+        if (it == execucoes.end())
+            return;
+        pendente += "{\"ligacao\":" + QByteArray::number(sessao) + ",\"sql\":[" + it->second.first + "]}\n";
+        execucoes.erase(it);
+    }
+
+    void Escreve(bool todas = false)
+    {
+        if (todas)
+            while (!execucoes.empty())
+                Descarrega(execucoes.begin()->first);
+        if (pendente.isEmpty() || falhou)
+            return;
+        if (!ficheiro.isOpen()) {
+            ficheiro.setFileName(QDir(pasta).filePath(QStringLiteral("captura-%1.jsonl").arg(::getpid())));
+            if (!ficheiro.open(QIODevice::Append | QIODevice::WriteOnly)) {
+                falhou = true;
+                return;
+            }
+        }
+        ficheiro.write(pendente);
+        ficheiro.flush();
+        pendente.clear();
+    }
 };
 
-Estado &Captura()
+EstadoCaptura &Captura()
 {
-    static Estado e;
-    return e;
+    // Never destroyed: a connection a static closes at the exit still writes its lines.
+    static EstadoCaptura *const e = [] {
+        auto *novo = new EstadoCaptura;
+        std::atexit([] {
+            EstadoCaptura &c = Captura();
+            QMutexLocker l(&c.mutex);
+            c.Escreve(true);
+        });
+        return novo;
+    }();
+    return *e;
 }
 
 bool LeActiva()
@@ -38,6 +86,10 @@ bool LeActiva()
     Captura().pasta = pasta;
     return QDir().mkpath(pasta);
 }
+
+std::atomic<ObservadorServidor *> observador{nullptr};
+// Once a connection marked its texts, every text is read for marks.
+std::atomic<bool> marcou{false};
 
 const QRegularExpression &RegiaoInterior()
 {
@@ -119,23 +171,66 @@ QString Origem(const std::source_location &origem)
     return f + QLatin1Char(':') + QString::number(origem.line());
 }
 
-void Escreve(const QString &sqlServidor, const std::source_location &origem)
+
+// A text as the capture tells texts apart: SQL Server's, the file it is sent
+// from, and whether prepared.
+QString Chave(const CapturaSql::Texto &t, bool preparada)
 {
-    Estado &e = Captura();
-    const QString sql = Normaliza(sqlServidor.trimmed());
-    const QString onde = Origem(origem);
-    QMutexLocker l(&e.mutex);
-    if (e.escritos.contains(sql + QLatin1Char('\n') + onde.section(QLatin1Char(':'), 0, 0)))
-        return;
-    e.escritos.insert(sql + QLatin1Char('\n') + onde.section(QLatin1Char(':'), 0, 0));
-    if (!e.ficheiro.isOpen()) {
-        e.ficheiro.setFileName(QDir(e.pasta).filePath(QStringLiteral("captura-%1.jsonl").arg(::getpid())));
-        if (!e.ficheiro.open(QIODevice::Append | QIODevice::WriteOnly))
-            return;
+    return Normaliza(t.servidor.trimmed()) + QLatin1Char('\n') + Origem(t.origem).section(QLatin1Char(':'), 0, 0)
+           + (preparada ? QLatin1Char('p') : QLatin1Char('d'));
+}
+
+void FimDaLinha(EstadoCaptura &e, long erro, const EstadoTransaccao *resposta);
+
+// A run of a text: its number joins the session's waiting ones, unless the
+// line says more (the text in full at its first line, an error, an answer).
+void EscreveTexto(EstadoCaptura &e, int sessao, const CapturaSql::Texto &t, bool preparada, long erro,
+                  const EstadoTransaccao *resposta)
+{
+    int &id = t.id[preparada ? 1 : 0];
+    if (id < 0) {
+        const auto it = e.textos.constFind(Chave(t, preparada));
+        if (it != e.textos.constEnd())
+            id = *it;
     }
-    const QJsonObject linha{{QStringLiteral("sql"), sql}, {QStringLiteral("origem"), onde}};
-    e.ficheiro.write(QJsonDocument(linha).toJson(QJsonDocument::Compact) + '\n');
-    e.ficheiro.flush();
+    if (id >= 0 && erro == 0 && !resposta) {
+        auto &[numeros, quantos] = e.execucoes[sessao];
+        if (quantos++ > 0)
+            numeros += ',';
+        numeros += QByteArray::number(id);
+        if (quantos >= 500)
+            e.Descarrega(sessao);
+        return;
+    }
+    e.Descarrega(sessao);
+    QByteArray &p = e.pendente;
+    p += "{\"ligacao\":" + QByteArray::number(sessao) + ",";
+    if (id < 0) {
+        const int novo = static_cast<int>(e.textos.size());
+        e.textos.insert(Chave(t, preparada), novo);
+        const QJsonObject texto{{QStringLiteral("sql"), Normaliza(t.servidor.trimmed())},
+                                {QStringLiteral("origem"), Origem(t.origem)},
+                                {QStringLiteral("preparada"), preparada}};
+        const QByteArray json = QJsonDocument(texto).toJson(QJsonDocument::Compact);
+        // the object's members after the number, without its braces
+        p += "\"id\":" + QByteArray::number(novo) + "," + json.mid(1, json.size() - 2);
+        id = novo;
+    } else {
+        p += "\"sql\":" + QByteArray::number(id);
+    }
+    FimDaLinha(e, erro, resposta);
+}
+
+void FimDaLinha(EstadoCaptura &e, long erro, const EstadoTransaccao *resposta)
+{
+    QByteArray &p = e.pendente;
+    if (erro != 0)
+        p += ",\"erro\":" + QByteArray::number(static_cast<qlonglong>(erro));
+    if (resposta)
+        p += ",\"resposta\":[" + QByteArray::number(resposta->nivel) + "," + QByteArray::number(resposta->estado) + "]";
+    p += "}\n";
+    if (p.size() >= (1 << 18))
+        e.Escreve();
 }
 
 // Each piece as the engine's dialect writes it, marked with the SQL Server
@@ -173,10 +268,14 @@ public:
     QString ConsultaTamanhosTexto() const override { return M(a_->ConsultaTamanhosTexto(), s_.ConsultaTamanhosTexto()); }
     QString ConsultaIndice() const override { return M(a_->ConsultaIndice(), s_.ConsultaIndice()); }
     QString DevolveIdentidade() const override { return M(a_->DevolveIdentidade(), s_.DevolveIdentidade()); }
-    // Sent by the layer as they are, never through a captured statement.
+    // Sent by the layer as they are, with SQL Server's text beside them.
+    QString IniciaTransaccao() const override { return a_->IniciaTransaccao(); }
+    QString ConfirmaTransaccao() const override { return a_->ConfirmaTransaccao(); }
+    QString AnulaTransaccao() const override { return a_->AnulaTransaccao(); }
     QString Salvaguarda(const QString &n) const override { return a_->Salvaguarda(n); }
     QString LibertaSalvaguarda(const QString &n) const override { return a_->LibertaSalvaguarda(n); }
     QString RepoeSalvaguarda(const QString &n) const override { return a_->RepoeSalvaguarda(n); }
+    QString ConsultaEstadoTransaccao() const override { return a_->ConsultaEstadoTransaccao(); }
 
 private:
     static QString M(const QString &actual, const QString &servidor) { return CapturaSql::Marca(actual, servidor); }
@@ -187,6 +286,18 @@ private:
 
 } // namespace
 
+void ObservadorServidor::Instala(ObservadorServidor *o)
+{
+    if (o)
+        marcou = true;
+    observador = o;
+}
+
+ObservadorServidor *ObservadorServidor::Instalado()
+{
+    return observador.load(std::memory_order_relaxed);
+}
+
 namespace CapturaSql {
 
 bool Activa()
@@ -195,11 +306,17 @@ bool Activa()
     return activa;
 }
 
+bool Observada()
+{
+    return Activa() || observador.load(std::memory_order_relaxed) != nullptr;
+}
+
 QString Marca(const QString &actual, const QString &servidor)
 {
-    if (!Activa() || actual == servidor)
+    if (actual == servidor || !Observada())
         return actual;
-    Estado &e = Captura();
+    marcou = true;
+    EstadoCaptura &e = Captura();
     QMutexLocker l(&e.mutex);
     const QString chave = actual + QChar(0) + servidor;
     auto it = e.ids.constFind(chave);
@@ -217,9 +334,9 @@ QString Marca(const QString &actual, const QString &servidor)
 
 QString TextoServidor(const QString &sql)
 {
-    if (!Activa())
+    if (!marcou)
         return sql;
-    Estado &e = Captura();
+    EstadoCaptura &e = Captura();
     return Resolve(sql, [&e](int id, const QString &) {
         QMutexLocker l(&e.mutex);
         return id >= 0 && static_cast<std::size_t>(id) < e.pares.size() ? e.pares[static_cast<std::size_t>(id)].second
@@ -229,30 +346,109 @@ QString TextoServidor(const QString &sql)
 
 QString TextoActual(const QString &sql)
 {
-    if (!Activa())
+    if (!marcou)
         return sql;
     return Resolve(sql, [](int, const QString &conteudo) { return conteudo; });
 }
 
-QString Trata(const QString &sql, const std::source_location &origem)
+Texto Prepara(const QString &sql, const std::source_location &origem)
 {
-    if (!Activa())
-        return sql;
-    Escreve(TextoServidor(sql), origem);
-    return TextoActual(sql);
+    if (!marcou)
+        return Texto{sql, Observada() ? sql : QString(), origem};
+    return Texto{TextoActual(sql), Observada() ? TextoServidor(sql) : QString(), origem};
 }
 
-void Regista(const QString &sqlServidor, const std::source_location &origem)
+Texto Proprio(const QString &actual, const QString &servidor, const std::source_location &origem)
 {
-    if (Activa())
-        Escreve(TextoServidor(sqlServidor), origem);
+    return Texto{actual, Observada() ? servidor : QString(), origem};
 }
 
 std::unique_ptr<Dialecto> DialectoDaLigacao(std::unique_ptr<Dialecto> dialecto)
 {
-    if (!Activa())
+    if (!Observada())
         return dialecto;
+    marcou = true;
     return std::make_unique<DialectoCaptura>(std::move(dialecto));
+}
+
+std::optional<ObservadorServidor::Recusa> Antes(const Ligacao &ligacao, int sessao, const Texto &texto,
+                                                bool preparada)
+{
+    ObservadorServidor *o = observador.load(std::memory_order_relaxed);
+    if (!o || texto.servidor.isEmpty())
+        return std::nullopt;
+    return o->Instrucao(ligacao, sessao, texto.servidor, preparada);
+}
+
+void Depois(int sessao, const Texto &texto, bool preparada, long erro, bool doMotor, const EstadoTransaccao *resposta)
+{
+    if (texto.servidor.isEmpty())
+        return;
+    if (erro != 0 && doMotor)
+        if (ObservadorServidor *o = observador.load(std::memory_order_relaxed))
+            o->Falhou(sessao);
+    if (!Activa())
+        return;
+    EstadoCaptura &e = Captura();
+    QMutexLocker l(&e.mutex);
+    EscreveTexto(e, sessao, texto, preparada, erro, resposta);
+}
+
+void Regista(const Ligacao &ligacao, int sessao, const QString &sqlServidor, bool preparada,
+             const std::source_location &origem)
+{
+    if (!Observada())
+        return;
+    const Texto t = Prepara(sqlServidor, origem);
+    const Texto servidor{t.servidor, t.servidor, origem};
+    if (const auto recusa = Antes(ligacao, sessao, servidor, preparada)) {
+        Depois(sessao, servidor, preparada, recusa->erro.Numero(), false);
+        throw recusa->erro;
+    }
+    Depois(sessao, servidor, preparada, 0);
+}
+
+std::optional<ErroBD> AntesDaChamada(int sessao, ChamadaTransaccao chamada)
+{
+    ObservadorServidor *o = observador.load(std::memory_order_relaxed);
+    return o ? o->Chamada(sessao, chamada) : std::nullopt;
+}
+
+void DepoisDaChamada(int sessao, ChamadaTransaccao chamada, long erro)
+{
+    if (!Observada())
+        return;
+    if (erro != 0)
+        if (ObservadorServidor *o = observador.load(std::memory_order_relaxed))
+            o->Falhou(sessao);
+    if (!Activa())
+        return;
+    static const char *const nomes[] = {"autocommit-off", "autocommit-on", "commit", "rollback"};
+    EstadoCaptura &e = Captura();
+    QMutexLocker l(&e.mutex);
+    e.Descarrega(sessao);
+    e.pendente += "{\"ligacao\":" + QByteArray::number(sessao) + ",\"transaccao\":\""
+                  + nomes[static_cast<int>(chamada)] + "\"";
+    FimDaLinha(e, erro, nullptr);
+}
+
+EstadoTransaccao Estado(int sessao, EstadoTransaccao motor)
+{
+    ObservadorServidor *o = observador.load(std::memory_order_relaxed);
+    return o ? o->Estado(sessao, motor) : motor;
+}
+
+void Fim(int sessao)
+{
+    if (ObservadorServidor *o = observador.load(std::memory_order_relaxed))
+        o->Fim(sessao);
+    if (Activa()) {
+        // Each session whole on disk when it ends, whatever becomes of the process.
+        EstadoCaptura &e = Captura();
+        QMutexLocker l(&e.mutex);
+        e.Descarrega(sessao);
+        e.Escreve();
+    }
 }
 
 } // namespace CapturaSql

@@ -1,42 +1,88 @@
 #pragma once
 
 #include "db/Dialecto.h"
+#include "db/ObservadorServidor.h"
 
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <source_location>
 
-// The SQL Server text of every statement the program sends, written down
-// while the test suite runs on the embedded engine, so that a T-SQL parser can
-// check it. Off unless the environment variable CONVERSOR_CAPTURA_SQL names a
-// folder; each process then appends one JSON line per distinct statement
-// ({"sql": ..., "origem": "src/...cpp:line"}) to a file of its own there.
+class Ligacao;
+
+// What each session of the program sends to SQL Server, as SQL Server would
+// receive it, while the tests run on the embedded engine: for the tests'
+// model of SQL Server's transaction rules (ObservadorServidor), and for the
+// capture that CONVERSOR_CAPTURA_SQL turns on (a folder): each process then
+// writes, to a file of its own there, one JSON line per statement run and per
+// transaction call, in order:
+//   {"ligacao":3,"id":7,"sql":"<text>","origem":"src/x.cpp:12","preparada":true}
+//       the first run of a text from a file of the code, sent prepared or not
+//   {"ligacao":3,"sql":7}          a later run of text 7
+//   {"ligacao":3,"sql":[7,9,7]}    later runs, in order (a session's runs
+//                                  are gathered: lines of different sessions
+//                                  keep no order between them)
+//   {"ligacao":3,"transaccao":"commit"}   autocommit-off, autocommit-on, commit, rollback
+// a run that failed with ,"erro":<number>, the question of the transaction's
+// state with its answer ,"resposta":[<@@TRANCOUNT>,<XACT_STATE()>]. "ligacao"
+// is the session, unique within its file. The T-SQL check parses each text;
+// the replay checks each session's sequence against the model's rules.
 //
 // Where the engines differ, the embedded text carries the SQL Server text
 // beside it in comments (Marca), so that a statement built from the pieces of
 // a connection's dialect can be written as SQL Server would receive it.
-// Entering the layer, a statement loses these comments (Trata).
+// Entering the layer, a statement loses these comments (Prepara). None of it
+// costs anything while neither the capture nor a model is on.
 namespace CapturaSql {
 
+// The capture's file is written.
 bool Activa();
+// Statements carry SQL Server's text: the capture is on or a model watches.
+bool Observada();
 
-// The embedded text, marked with its SQL Server counterpart when capturing.
+// A statement as the layer keeps it.
+struct Texto {
+    QString actual;   // what the engine runs
+    QString servidor; // as SQL Server receives it; empty while not observed
+    std::source_location origem;
+    mutable int id[2] = {-1, -1}; // its number in the capture, sent as a batch / prepared
+};
+
+// The statement as the engine runs it, with its SQL Server text when observed.
+Texto Prepara(const QString &sql, const std::source_location &origem);
+// A statement whose two texts the layer writes itself (the transactions').
+Texto Proprio(const QString &actual, const QString &servidor, const std::source_location &origem);
+
+// The embedded text, marked with its SQL Server counterpart when observed.
 QString Marca(const QString &actual, const QString &servidor);
-
-// The statement as the engine runs it: with capture on, its SQL Server
-// rendering is written down first, under the caller's place in the code.
-QString Trata(const QString &sql, const std::source_location &origem);
-
-// Writes down a SQL Server statement that has no embedded counterpart.
-void Regista(const QString &sqlServidor, const std::source_location &origem);
 
 // The two readings of a marked text.
 QString TextoServidor(const QString &sql);
 QString TextoActual(const QString &sql);
 
-// The dialect a connection uses: the engine's own, or, when capturing, one
+// The dialect a connection uses: the engine's own, or, when observed, one
 // that marks each piece with the SQL Server dialect's rendering of it.
 std::unique_ptr<Dialecto> DialectoDaLigacao(std::unique_ptr<Dialecto> dialecto);
+
+// A statement about to reach a session: the model may refuse it, as SQL
+// Server would (nothing reaches the engine then).
+std::optional<ObservadorServidor::Recusa> Antes(const Ligacao &ligacao, int sessao, const Texto &texto,
+                                                bool preparada);
+// The statement ran: its error (0 none; doMotor when the engine gave it, not
+// the model), and the answer to the question of the transaction's state.
+void Depois(int sessao, const Texto &texto, bool preparada, long erro, bool doMotor = true,
+            const EstadoTransaccao *resposta = nullptr);
+// A statement SQL Server receives that the embedded engine has no use for
+// (the catalogue of databases, the reader's isolation).
+void Regista(const Ligacao &ligacao, int sessao, const QString &sqlServidor, bool preparada,
+             const std::source_location &origem);
+// A transaction call of the ODBC API, before and after: the layer turns no
+// driver's autocommit off today, and any code that would goes through these.
+std::optional<ErroBD> AntesDaChamada(int sessao, ChamadaTransaccao chamada);
+void DepoisDaChamada(int sessao, ChamadaTransaccao chamada, long erro);
+// The answer the server gives to the question of the transaction's state.
+EstadoTransaccao Estado(int sessao, EstadoTransaccao motor);
+void Fim(int sessao);
 
 } // namespace CapturaSql

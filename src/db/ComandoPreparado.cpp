@@ -71,9 +71,9 @@ ComandoPreparado::ComandoPreparado(Ligacao &ligacao, const QString &sql, Devolve
                                    const std::source_location &origem)
     : ligacao_(&ligacao)
 {
-    sql_ = CapturaSql::Trata(devolve == Devolve::Identidade ? sql + ligacao.dialecto().DevolveIdentidade() : sql,
-                             origem);
-    escrita_ = Ligacao::EhEscrita(sql_);
+    texto_ = CapturaSql::Prepara(devolve == Devolve::Identidade ? sql + ligacao.dialecto().DevolveIdentidade() : sql,
+                                 origem);
+    escrita_ = Ligacao::EhEscrita(texto_.actual);
     QSqlDatabase db = ligacao.BaseEscrita();
     if (ligacao.EhEmbebida()) {
         const QVariant h = db.driver()->handle();
@@ -81,7 +81,7 @@ ComandoPreparado::ComandoPreparado(Ligacao &ligacao, const QString &sql, Devolve
             sqlite_ = *static_cast<sqlite3 *const *>(h.data());
     }
     if (sqlite_) {
-        const QByteArray texto = sql_.toUtf8();
+        const QByteArray texto = texto_.actual.toUtf8();
         if (sqlite3_prepare_v2(sqlite_, texto.constData(), static_cast<int>(texto.size()), &instrucao_, nullptr) != SQLITE_OK) {
             const ErroBD erro = ligacao.Erro(sqlite3_errcode(sqlite_), QString::fromUtf8(sqlite3_errmsg(sqlite_)));
             sqlite3_finalize(instrucao_);
@@ -156,7 +156,7 @@ bool ComandoPreparado::LigaSqlite(const std::vector<QVariant> &parametros)
             rc = sqlite3_bind_int64(instrucao_, n, v.toLongLong());
         }
         if (rc != SQLITE_OK)
-            throw ligacao_->Erro(rc, QString::fromUtf8(sqlite3_errmsg(sqlite_)));
+            ligacao_->LancaErro(ligacao_->Erro(rc, QString::fromUtf8(sqlite3_errmsg(sqlite_))));
     }
     return true;
 }
@@ -165,13 +165,16 @@ bool ComandoPreparado::ExecutaSqlite(const std::vector<QVariant> &parametros)
 {
     if (!LigaSqlite(parametros))
         return false;
+    ligacao_->AntesDeEnviar(texto_, true);
     const int rc = sqlite3_step(instrucao_);
     // Reset at once: the values bound are the caller's, and a statement left
     // running would hold the group's commit.
     sqlite3_reset(instrucao_);
     sqlite3_clear_bindings(instrucao_);
-    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
-        throw ligacao_->Erro(rc, QString::fromUtf8(sqlite3_errmsg(sqlite_)));
+    const bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
+    ligacao_->DepoisDeEnviar(texto_, true, ok ? 0 : rc);
+    if (!ok)
+        ligacao_->LancaErro(ligacao_->Erro(rc, QString::fromUtf8(sqlite3_errmsg(sqlite_))));
     return true;
 }
 
@@ -181,15 +184,18 @@ void ComandoPreparado::PreparaQt()
         return;
     consulta_ = std::make_unique<QSqlQuery>(ligacao_->BaseEscrita());
     consulta_->setForwardOnly(true);
-    if (!ligacao_->Prepara(*consulta_, sql_))
-        ligacao_->LancaErro(consulta_->lastError(), sql_);
+    if (!ligacao_->Prepara(*consulta_, texto_.actual))
+        ligacao_->LancaErro(consulta_->lastError(), texto_.actual);
 }
 
 void ComandoPreparado::ExecutaQt(const std::vector<QVariant> &parametros)
 {
     PreparaQt();
-    if (!ligacao_->ExecutaPreparada(*consulta_, QVariantList(parametros.begin(), parametros.end())))
-        ligacao_->LancaErro(consulta_->lastError(), sql_);
+    ligacao_->AntesDeEnviar(texto_, true);
+    const bool ok = ligacao_->ExecutaPreparada(*consulta_, QVariantList(parametros.begin(), parametros.end()));
+    ligacao_->DepoisDeEnviar(texto_, true, ok ? 0 : Ligacao::NumeroErro(consulta_->lastError()));
+    if (!ok)
+        ligacao_->LancaErro(consulta_->lastError(), texto_.actual);
 }
 
 int ComandoPreparado::Executa(const std::vector<QVariant> &parametros)
@@ -213,6 +219,7 @@ std::vector<std::vector<QVariant>> ComandoPreparado::Consulta(const std::vector<
     VerificaAberto();
     std::vector<std::vector<QVariant>> linhas;
     if (instrucao_ && LigaSqlite(parametros)) {
+        ligacao_->AntesDeEnviar(texto_, true);
         const int colunas = sqlite3_column_count(instrucao_);
         int rc;
         while ((rc = sqlite3_step(instrucao_)) == SQLITE_ROW) {
@@ -223,8 +230,9 @@ std::vector<std::vector<QVariant>> ComandoPreparado::Consulta(const std::vector<
         }
         sqlite3_reset(instrucao_);
         sqlite3_clear_bindings(instrucao_);
+        ligacao_->DepoisDeEnviar(texto_, true, rc == SQLITE_DONE ? 0 : rc);
         if (rc != SQLITE_DONE)
-            throw ligacao_->Erro(rc, QString::fromUtf8(sqlite3_errmsg(sqlite_)));
+            ligacao_->LancaErro(ligacao_->Erro(rc, QString::fromUtf8(sqlite3_errmsg(sqlite_))));
         return linhas;
     }
     ExecutaQt(parametros);
@@ -240,7 +248,7 @@ std::vector<std::vector<QVariant>> ComandoPreparado::Consulta(const std::vector<
     const QSqlError erro = consulta_->lastError();
     consulta_->finish();
     if (erro.isValid())
-        ligacao_->LancaErro(erro, sql_);
+        ligacao_->LancaErro(erro, texto_.actual);
     return linhas;
 }
 
@@ -287,30 +295,26 @@ void ComandoPreparado::EnviaLinhas()
     VerificaAberto();
     ligacao_->PreparaGrupo(escrita_);
     if (linhas.size() > 1 && consulta_) {
-        QSqlDatabase db = ligacao_->BaseEscrita();
-        const bool propria = !ligacao_->EmTransaccao();
-        if (propria && !db.transaction())
-            ligacao_->LancaErro(db.lastError(), sql_);
+        // Each array a unit of the group, rolled back alone when it fails,
+        // unless the caller's unit or transaction holds it: that fails whole.
+        const bool propria = !ligacao_->EmUnidade() && !ligacao_->EmTransaccao();
+        if (propria)
+            ligacao_->IniciaUnidade();
         ExecucaoOdbc::ErroOdbc erro;
+        ligacao_->AntesDeEnviar(texto_, true);
         const ExecucaoOdbc::Lote r = ExecucaoOdbc::ExecutaLote(*consulta_, linhas, ligacao_->Pagina(), erro);
+        const bool falhou = r == ExecucaoOdbc::Lote::Falhou;
+        ligacao_->DepoisDeEnviar(texto_, true, falhou ? (erro.numero ? erro.numero : ErrosBD::Generico) : 0);
         if (r == ExecucaoOdbc::Lote::Feito) {
-            if (propria) {
-                try {
-                    Ligacao::PontoDeConfirmacao();
-                } catch (const ErroBD &) {
-                    db.rollback();
-                    throw;
-                }
-            }
-            if (propria && !db.commit())
-                ligacao_->LancaErro(db.lastError(), sql_);
-            ligacao_->NotaEscrita();
+            if (propria)
+                ligacao_->ConfirmaUnidade();
+            ligacao_->NotaEscrita(static_cast<int>(linhas.size()));
             return;
         }
         if (propria)
-            db.rollback();
-        else if (r == ExecucaoOdbc::Lote::Falhou)
-            throw ligacao_->Erro(erro.numero, erro.texto); // the caller's unit fails whole
+            ligacao_->AnulaUnidade();
+        else if (falhou)
+            ligacao_->LancaErro(ligacao_->Erro(erro.numero, erro.texto));
     }
     // One by one: each row before a failing one is written, and the failing
     // one's error is the command's.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/CapturaSql.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -35,12 +37,12 @@ public:
     QVariant ExecutaDevolveIdentidade(const std::vector<QVariant> &parametros);
 
     // Rows of a copy. On SQL Server they travel together, one parameter array
-    // of up to LinhasPorLote rows per round trip, each array its own
-    // transaction (outside a transaction of the caller's); on SQLite each runs
-    // at once. EnviaLinhas sends what is still held, and must end the copy.
-    // An error leaves every row before the failing one written and names the
-    // failing one's fault; leaving through an error, the destructor sends the
-    // rows held, ignoring a second error.
+    // of up to LinhasPorLote rows per round trip, each array a unit of the
+    // connection's group (outside a unit or transaction of the caller's); on
+    // SQLite each runs at once. EnviaLinhas sends what is still held, and
+    // must end the copy. An error leaves every row before the failing one
+    // written and names the failing one's fault; leaving through an error,
+    // the destructor sends the rows held, ignoring a second error.
     static constexpr std::size_t LinhasPorLote = 500;
     void AdicionaLinha(const std::vector<QVariant> &parametros);
     void EnviaLinhas();
@@ -62,7 +64,7 @@ private:
     void EnviaSemErro();
 
     Ligacao *ligacao_;
-    QString sql_;
+    CapturaSql::Texto texto_;
     bool escrita_ = false;
     std::unique_ptr<QSqlQuery> consulta_; // prepared on first need
     // On the embedded engine the statement runs on SQLite itself: binding

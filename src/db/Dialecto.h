@@ -65,11 +65,20 @@ public:
     // inserted, in the same batch; empty where the engine gives it otherwise.
     virtual QString DevolveIdentidade() const = 0;
 
-    // A savepoint inside a transaction: made, released (nothing on SQL
-    // Server, whose savepoints end with the transaction), and rolled back to.
+    // The transaction statements, which the layer alone sends, each as a
+    // batch of its own: a transaction begun, committed, rolled back whole;
+    // a savepoint inside it made, released (nothing on SQL Server, whose
+    // savepoints end with the transaction), and rolled back to.
+    virtual QString IniciaTransaccao() const = 0;
+    virtual QString ConfirmaTransaccao() const = 0;
+    virtual QString AnulaTransaccao() const = 0;
     virtual QString Salvaguarda(const QString &nome) const = 0;
     virtual QString LibertaSalvaguarda(const QString &nome) const = 0;
     virtual QString RepoeSalvaguarda(const QString &nome) const = 0;
+    // The question of the transaction's state: how many levels are open and
+    // whether it can still commit (@@TRANCOUNT, XACT_STATE()); empty where
+    // the engine is asked by a call of its own.
+    virtual QString ConsultaEstadoTransaccao() const = 0;
 
     // A text literal with each apostrophe doubled.
     static QString Literal(const QString &texto);
@@ -102,9 +111,13 @@ public:
     QString ConsultaTamanhosTexto() const override;
     QString ConsultaIndice() const override;
     QString DevolveIdentidade() const override;
+    QString IniciaTransaccao() const override { return QStringLiteral("BEGIN TRANSACTION"); }
+    QString ConfirmaTransaccao() const override { return QStringLiteral("COMMIT TRANSACTION"); }
+    QString AnulaTransaccao() const override { return QStringLiteral("ROLLBACK TRANSACTION"); }
     QString Salvaguarda(const QString &nome) const override { return QStringLiteral("SAVE TRANSACTION ") + nome; }
     QString LibertaSalvaguarda(const QString &) const override { return {}; }
     QString RepoeSalvaguarda(const QString &nome) const override { return QStringLiteral("ROLLBACK TRANSACTION ") + nome; }
+    QString ConsultaEstadoTransaccao() const override { return QStringLiteral("SELECT @@TRANCOUNT, XACT_STATE()"); }
 };
 
 class DialectoSqlite : public Dialecto {
@@ -135,7 +148,11 @@ public:
     QString ConsultaTamanhosTexto() const override;
     QString ConsultaIndice() const override;
     QString DevolveIdentidade() const override { return {}; } // sqlite3_last_insert_rowid
+    QString IniciaTransaccao() const override { return QStringLiteral("BEGIN"); }
+    QString ConfirmaTransaccao() const override { return QStringLiteral("COMMIT"); }
+    QString AnulaTransaccao() const override { return QStringLiteral("ROLLBACK"); }
     QString Salvaguarda(const QString &nome) const override { return QStringLiteral("SAVEPOINT ") + nome; }
     QString LibertaSalvaguarda(const QString &nome) const override { return QStringLiteral("RELEASE SAVEPOINT ") + nome; }
     QString RepoeSalvaguarda(const QString &nome) const override { return QStringLiteral("ROLLBACK TO SAVEPOINT ") + nome; }
+    QString ConsultaEstadoTransaccao() const override { return {}; } // sqlite3_get_autocommit
 };

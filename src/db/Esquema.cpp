@@ -191,7 +191,7 @@ void CriaTabela(Ligacao &ligacao, const DefinicaoTabela &tabela)
 {
     QString sql = SqlCriaTabela(ligacao.dialecto(), tabela);
     // On SQL Server the key's constraint differs as well as the pieces.
-    if (CapturaSql::Activa())
+    if (CapturaSql::Observada())
         sql = CapturaSql::Marca(sql, SqlCriaTabela(DialectoSqlServer(), tabela));
     ligacao.Executa(sql);
     for (const QString &indice : SqlCriaIndices(ligacao.dialecto(), tabela))

@@ -153,7 +153,7 @@ SQLRETURN Associa(SQLHSTMT h, SQLUSMALLINT n, const QVariant &v, Valores &b, con
                             ind, &ind);
 }
 
-ExecucaoOdbc::ErroOdbc ErroDe(SQLHSTMT h)
+ExecucaoOdbc::ErroOdbc ErroDe(SQLHANDLE h, SQLSMALLINT tipo = SQL_HANDLE_STMT)
 {
     ExecucaoOdbc::ErroOdbc e;
     SQLWCHAR estado[6];
@@ -161,7 +161,7 @@ ExecucaoOdbc::ErroOdbc ErroDe(SQLHSTMT h)
     for (SQLSMALLINT i = 1;; ++i) {
         SQLINTEGER nativo = 0;
         SQLSMALLINT tamanho = 0;
-        const SQLRETURN r = SQLGetDiagRecW(SQL_HANDLE_STMT, h, i, estado, &nativo, mensagem,
+        const SQLRETURN r = SQLGetDiagRecW(tipo, h, i, estado, &nativo, mensagem,
                                            static_cast<SQLSMALLINT>(std::size(mensagem)), &tamanho);
         if (!SQL_SUCCEEDED(r))
             break;
@@ -445,6 +445,45 @@ Lote ExecutaLote(QSqlQuery &q, const std::vector<std::vector<QVariant>> &linhas,
         erro = ErroDe(h);
     Repoe(h);
     return falhou ? Lote::Falhou : Lote::Feito;
+}
+
+bool ExecutaDirecto(const QVariant &ligacao, const QString &sql, int segundos, std::vector<long long> *linha,
+                    ErroOdbc &erro)
+{
+    if (!ligacao.isValid() || ligacao.metaType() != QMetaType::fromType<SQLHANDLE>()) {
+        erro = {0, QStringLiteral("Ligação ODBC sem handle.")};
+        return false;
+    }
+    SQLHDBC hdbc = *static_cast<const SQLHANDLE *>(ligacao.constData());
+    SQLHSTMT h = SQL_NULL_HSTMT;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, hdbc, &h))) {
+        erro = ErroDe(hdbc, SQL_HANDLE_DBC);
+        return false;
+    }
+    if (segundos > 0)
+        SQLSetStmtAttr(h, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(segundos)),
+                       SQL_IS_UINTEGER);
+    std::u16string texto = sql.toStdU16String();
+    SQLRETURN r = SQLExecDirectW(h, reinterpret_cast<SQLWCHAR *>(texto.data()), static_cast<SQLINTEGER>(texto.size()));
+    bool ok = SQL_SUCCEEDED(r) || r == SQL_NO_DATA;
+    if (ok && linha) {
+        linha->clear();
+        SQLSMALLINT colunas = 0;
+        SQLNumResultCols(h, &colunas);
+        r = SQLFetch(h);
+        ok = SQL_SUCCEEDED(r);
+        for (SQLSMALLINT c = 1; ok && c <= colunas; ++c) {
+            SQLBIGINT valor = 0;
+            SQLLEN indicador = 0;
+            ok = SQL_SUCCEEDED(SQLGetData(h, static_cast<SQLUSMALLINT>(c), SQL_C_SBIGINT, &valor, 0, &indicador));
+            linha->push_back(indicador == SQL_NULL_DATA ? 0 : static_cast<long long>(valor));
+        }
+    }
+    if (!ok)
+        erro = ErroDe(h);
+    SQLFreeStmt(h, SQL_CLOSE);
+    SQLFreeHandle(SQL_HANDLE_STMT, h);
+    return ok;
 }
 
 } // namespace ExecucaoOdbc

@@ -64,4 +64,11 @@ struct ErroOdbc {
 Lote ExecutaLote(QSqlQuery &q, const std::vector<std::vector<QVariant>> &linhas, const PaginaServidor &pagina,
                  ErroOdbc &erro);
 
+// A statement sent as a batch of its own (SQLExecDirect on a statement of its
+// own), with the command time-out: the transaction statements, which a
+// procedure call (a prepared statement's sp_prepexec) must neither begin nor
+// end. The first row's numbers in `linha` when given. False with the error.
+bool ExecutaDirecto(const QVariant &ligacao, const QString &sql, int segundos, std::vector<long long> *linha,
+                    ErroOdbc &erro);
+
 } // namespace ExecucaoOdbc

@@ -87,7 +87,9 @@ QString BaseDaCadeia(const QString &cadeia)
     return valor;
 }
 
-long NumeroErro(const QSqlError &e)
+} // namespace
+
+long Ligacao::NumeroErro(const QSqlError &e)
 {
     bool ok = false;
     QString codigo = e.nativeErrorCode().trimmed();
@@ -100,8 +102,6 @@ long NumeroErro(const QSqlError &e)
         return m.captured(0).toLong();
     return ErrosBD::Generico;
 }
-
-} // namespace
 
 Ligacao::Ligacao()
 {
@@ -178,24 +178,33 @@ QSqlDatabase Ligacao::CriaLigacaoQt(bool principal)
     // A reader of a database that allows it reads in snapshot isolation: no
     // locks, the rows as they were when its query began. Sent on its own (not
     // prepared), so that it holds for the session.
+    const int sessao = contadorLigacoes;
     const QString snapshot = QStringLiteral("SET TRANSACTION ISOLATION LEVEL SNAPSHOT");
     if (!principal && !embebida_ && propriedades_.isolamentoSnapshot) {
-        QSqlError e;
-        {
+        const CapturaSql::Texto t = CapturaSql::Prepara(snapshot, std::source_location::current());
+        std::optional<ErroBD> erro;
+        if (const auto recusa = CapturaSql::Antes(*this, sessao, t, false)) {
+            erro = Erro(recusa->erro.Numero(), recusa->erro.Descricao());
+        } else {
             QSqlQuery q(db);
-            if (!q.exec(snapshot))
-                e = q.lastError();
+            if (!q.exec(snapshot)) {
+                const QSqlError e = q.lastError();
+                erro = Erro(NumeroErro(e), e.databaseText().isEmpty() ? e.text() : e.databaseText());
+            }
         }
-        if (e.isValid()) {
+        DepoisDeEnviar(t, false, erro ? erro->Numero() : 0, sessao);
+        if (erro) {
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(nome);
-            throw Erro(NumeroErro(e), e.databaseText().isEmpty() ? e.text() : e.databaseText());
+            throw *erro;
         }
     } else if (!principal && embebida_) {
-        CapturaSql::Regista(snapshot, std::source_location::current());
+        CapturaSql::Regista(*this, sessao, snapshot, false, std::source_location::current());
     }
-    if (principal)
+    if (principal) {
         nome_ = nome;
+        sessao_ = sessao;
+    }
     return db;
 }
 
@@ -330,7 +339,10 @@ void Ligacao::Fecha()
             erro = e;
         }
         if (transaccao_ || grupoAberto_)
-            BaseEscrita().rollback();
+            AnulaNoServidor();
+        // A group the server lost never closes as a success.
+        if (!erro && grupoPerdido_)
+            erro = grupoPerdido_;
     }
     transaccao_ = false;
     grupoAberto_ = false;
@@ -339,12 +351,17 @@ void Ligacao::Fecha()
     grupoPerdido_.reset();
     aberta_ = false;
     for (const QString &n : todosLeitores_) {
-        { QSqlDatabase::database(n, false).close(); }
+        {
+            QSqlDatabase leitor = QSqlDatabase::database(n, false);
+            CapturaSql::Fim(SessaoDe(leitor));
+            leitor.close();
+        }
         QSqlDatabase::removeDatabase(n);
     }
     todosLeitores_.clear();
     leitoresLivres_.clear();
     if (!nome_.isEmpty()) {
+        CapturaSql::Fim(sessao_);
         { QSqlDatabase::database(nome_, false).close(); }
         QSqlDatabase::removeDatabase(nome_);
         nome_.clear();
@@ -406,13 +423,55 @@ void Ligacao::DevolveLeitor(const QSqlDatabase &leitor)
         leitoresLivres_.push_back(n);
 }
 
-void Ligacao::LancaErro(const QSqlError &erro, const QString &sql) const
+void Ligacao::LancaErro(const QSqlError &erro, const QString &sql)
 {
     Q_UNUSED(sql);
     QString texto = erro.databaseText().trimmed();
     if (texto.isEmpty())
         texto = erro.text().trimmed();
-    throw Erro(NumeroErro(erro), texto);
+    LancaErro(Erro(NumeroErro(erro), texto));
+}
+
+void Ligacao::LancaErro(const ErroBD &erro)
+{
+    // The server may have lost the transaction with the statement.
+    VerificaTransaccaoAposErro(erro);
+    throw erro;
+}
+
+int Ligacao::SessaoDe(const QSqlDatabase &db) const
+{
+    // "conversor_<n>"
+    return db.connectionName().section(QLatin1Char('_'), -1).toInt();
+}
+
+std::optional<ErroBD> Ligacao::RecusaDoServidor(const CapturaSql::Texto &texto, bool preparada, int sessao)
+{
+    if (!CapturaSql::Observada())
+        return std::nullopt;
+    const int s = sessao ? sessao : sessao_;
+    const auto recusa = CapturaSql::Antes(*this, s, texto, preparada);
+    if (!recusa)
+        return std::nullopt;
+    CapturaSql::Depois(s, texto, preparada, recusa->erro.Numero(), false);
+    if (recusa->transaccaoPerdida)
+        PerdeTransaccaoNoMotor();
+    return Erro(recusa->erro.Numero(), recusa->erro.Descricao());
+}
+
+void Ligacao::AntesDeEnviar(const CapturaSql::Texto &texto, bool preparada, int sessao)
+{
+    // Nothing more after a group the server lost: the command must not go on as if it were written.
+    if (sessao == 0)
+        VerificaGrupo();
+    if (auto recusa = RecusaDoServidor(texto, preparada, sessao))
+        LancaErro(*recusa);
+}
+
+void Ligacao::DepoisDeEnviar(const CapturaSql::Texto &texto, bool preparada, long erro, int sessao)
+{
+    if (CapturaSql::Observada())
+        CapturaSql::Depois(sessao ? sessao : sessao_, texto, preparada, erro);
 }
 
 ErroBD Ligacao::Erro(long numero, const QString &texto) const
@@ -480,12 +539,15 @@ bool Ligacao::ExecutaPreparada(QSqlQuery &q, const QVariantList &parametros) con
     return q.exec();
 }
 
-bool Ligacao::Corre(QSqlQuery &q, const QString &sql, const QVariantList &parametros) const
+bool Ligacao::Corre(QSqlQuery &q, const CapturaSql::Texto &texto, const QVariantList &parametros, int sessao)
 {
     VerificaQueda();
-    if (embebida_ && parametros.isEmpty())
-        return q.exec(sql);
-    return Prepara(q, sql) && ExecutaPreparada(q, parametros);
+    // Prepared on SQL Server, for its time-out: the model is told so.
+    AntesDeEnviar(texto, true, sessao);
+    const bool ok = embebida_ && parametros.isEmpty() ? q.exec(texto.actual)
+                                                      : Prepara(q, texto.actual) && ExecutaPreparada(q, parametros);
+    DepoisDeEnviar(texto, true, ok ? 0 : NumeroErro(q.lastError()), sessao);
+    return ok;
 }
 
 int Ligacao::Executa(const QString &sqlDado, const QVariantList &parametros, const Origem &origem)
@@ -495,12 +557,12 @@ int Ligacao::Executa(const QString &sqlDado, const QVariantList &parametros, con
     if (!parametros.isEmpty())
         return Preparado(sqlDado, ComandoPreparado::Devolve::Nada, origem)
             .Executa(std::vector<QVariant>(parametros.begin(), parametros.end()));
-    const QString sql = CapturaSql::Trata(sqlDado, origem);
+    const CapturaSql::Texto texto = CapturaSql::Prepara(sqlDado, origem);
     QSqlDatabase db = BaseEscrita();
-    PreparaGrupo(EhEscrita(sql));
+    PreparaGrupo(EhEscrita(texto.actual));
     QSqlQuery q(db);
-    if (!Corre(q, sql, parametros))
-        LancaErro(q.lastError(), sql);
+    if (!Corre(q, texto, parametros))
+        LancaErro(q.lastError(), texto.actual);
     int n = q.numRowsAffected();
     NotaEscrita();
     return n;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/CapturaSql.h"
 #include "db/ComandoPreparado.h"
 #include "db/Dialecto.h"
 #include "db/ErroBD.h"
@@ -34,10 +35,11 @@ struct PropriedadesServidor {
 // file <folder>/<name>.db, "MASTER" the folder itself); any other text is a
 // SQL Server reached over ODBC.
 //
-// Every statement on the ODBC path is prepared, given the command time-out
-// (so that a blocked statement ends with an error instead of freezing the
-// window) and bound by the layer (ExecucaoOdbc: texts as varchar where the
-// database's code page holds them).
+// Every statement on the ODBC path is given the command time-out (so that a
+// blocked statement ends with an error instead of freezing the window); it is
+// prepared and bound by the layer (ExecucaoOdbc: texts as varchar where the
+// database's code page holds them), but for the transaction statements, each
+// sent as a batch of its own (LigacaoTransaccoes.cpp says why).
 class Ligacao {
 public:
     using Origem = std::source_location;
@@ -84,8 +86,9 @@ public:
     // group of writes, which commits every few hundred units or ~100 ms, at
     // the end, and before any message; never with a unit half written.
     // Inside an explicit transaction, a savepoint of it. A unit that cannot be
-    // rolled back alone takes its whole group with it, and the connection's
-    // next statement fails with its error.
+    // rolled back alone takes its whole group with it, as does a transaction
+    // the server lost (a deadlock victim, a doomed transaction): the
+    // connection's next statement, unit and close fail with its error.
     void IniciaUnidade();
     void ConfirmaUnidade();
     void AnulaUnidade();
@@ -115,8 +118,8 @@ public:
     const QString &BaseDados() const { return baseDados_; }
     bool EhEmbebida() const { return embebida_; }
 
-    // Writes are grouped into short transactions (on the embedded engine every
-    // write, on SQL Server those of units); these commit what is pending
+    // Writes are grouped into short transactions, the same on both engines;
+    // these commit what is pending
     // (before any message is shown, and at the end), or, while a unit is
     // open, as soon as it ends. A refused commit rolls its group back and
     // throws ErroBD; the group of every connection is tried before the first
@@ -196,13 +199,26 @@ public:
     // are read in full on this connection before use.
     bool LeituraSeparada() const;
     // Prepares and runs a statement on one of this connection's Qt
-    // connections, the ODBC path's way; false with the error in q.
-    bool Corre(QSqlQuery &q, const QString &sql, const QVariantList &parametros) const;
+    // connections (the session given, 0 the writing one), the ODBC path's
+    // way; false with the error in q.
+    bool Corre(QSqlQuery &q, const CapturaSql::Texto &texto, const QVariantList &parametros, int sessao = 0);
     bool Prepara(QSqlQuery &q, const QString &sql) const;
     bool ExecutaPreparada(QSqlQuery &q, const QVariantList &parametros) const;
     const PaginaServidor &Pagina() const { return pagina_; }
-    void NotaEscrita();                     // called after each write, for grouping
-    [[noreturn]] void LancaErro(const class QSqlError &erro, const QString &sql) const;
+    void NotaEscrita(int escritas = 1);     // called after each write, for grouping
+    // Before and after a statement reaches a session of the server (0 the
+    // writing one), for the capture and the tests' model of SQL Server: a
+    // statement the model refuses fails here with SQL Server's error.
+    // Nothing while neither is on.
+    void AntesDeEnviar(const CapturaSql::Texto &texto, bool preparada, int sessao = 0);
+    void DepoisDeEnviar(const CapturaSql::Texto &texto, bool preparada, long erro, int sessao = 0);
+    int Sessao() const { return sessao_; }
+    int SessaoDe(const QSqlDatabase &db) const;
+    // An error of a statement on this connection, thrown; where it may have
+    // cost the transaction under way, the server is asked first.
+    [[noreturn]] void LancaErro(const class QSqlError &erro, const QString &sql);
+    [[noreturn]] void LancaErro(const ErroBD &erro);
+    static long NumeroErro(const class QSqlError &erro);
     // An engine's error on this connection: its number as the engine gave it,
     // its text followed by the database it came from (and, on the embedded
     // engine, the file), so that the staging and the target are told apart.
@@ -239,7 +255,21 @@ private:
     bool confirmaNoFimDaUnidade_ = false;
     std::optional<ErroBD> grupoPerdido_; // the error that took a whole group
     void AbreGrupo();
-    void ExecutaSalvaguarda(const QString &sql);
+    // A transaction statement, sent as a batch of its own: the engine's text
+    // and SQL Server's (for the capture and the tests' model).
+    void ExecutaTransaccao(const QString &sql, const QString &sqlServidor);
+    // @@TRANCOUNT and XACT_STATE(), as the server answers them.
+    EstadoTransaccao LeEstadoTransaccao();
+    // Whether the transaction under way can still commit; one doomed is
+    // rolled back here.
+    bool TransaccaoCommitavel();
+    void AnulaNoServidor();                 // ROLLBACK TRANSACTION, its error let go
+    void PerdeGrupo(const ErroBD &erro);
+    void VerificaTransaccaoAposErro(const ErroBD &erro);
+    // The refusal of the tests' model of SQL Server, if it refuses.
+    std::optional<ErroBD> RecusaDoServidor(const CapturaSql::Texto &texto, bool preparada, int sessao = 0);
+    // The engine loses its transaction as the server lost it (the tests' model).
+    void PerdeTransaccaoNoMotor();
     bool HoraDeConfirmar() const;
     void VerificaGrupo();
     QString servidor_, baseDados_, login_, password_;
@@ -250,6 +280,7 @@ private:
     PropriedadesServidor propriedades_;
     PaginaServidor pagina_;
     QString nome_;                  // Qt connection name
+    int sessao_ = 0;                // its number, unique in the process
     std::vector<QString> leitoresLivres_;
     std::vector<QString> todosLeitores_;
     std::unique_ptr<Dialecto> dialecto_;

@@ -38,14 +38,14 @@ const QString ColacaoStaging = QStringLiteral("Latin1_General_CI_AS");
 void Ligacao::LePropriedadesServidor()
 {
     if (embebida_) {
-        CapturaSql::Regista(ConsultaPropriedades, Origem::current());
+        CapturaSql::Regista(*this, sessao_, ConsultaPropriedades, true, Origem::current());
         return;
     }
     // Without an answer, texts go wide and readers read in full: slower, never wrong.
     PropriedadesServidor p;
     {
         QSqlQuery q(BaseEscrita());
-        if (Corre(q, ConsultaPropriedades, {}) && q.next()) {
+        if (Corre(q, CapturaSql::Prepara(ConsultaPropriedades, Origem::current()), {}) && q.next()) {
             p.leituraVersionada = q.value(0).toInt() == 1 || q.value(1).toInt() == 1;
             p.isolamentoSnapshot = q.value(1).toInt() == 1;
             p.paginaCodigo = q.value(2).toInt();
@@ -59,11 +59,11 @@ bool Ligacao::ExisteBaseDados(const QString &nome)
 {
     if (embebida_) {
         VerificaNomeBaseDados(nome);
-        CapturaSql::Regista(ConsultaExiste, Origem::current());
+        CapturaSql::Regista(*this, sessao_, ConsultaExiste, true, Origem::current());
         return QFileInfo::exists(QDir(ficheiro_).absoluteFilePath(nome.trimmed() + QStringLiteral(".db")));
     }
     QSqlQuery q(BaseEscrita());
-    if (!Corre(q, ConsultaExiste, {nome}))
+    if (!Corre(q, CapturaSql::Prepara(ConsultaExiste, Origem::current()), {nome}))
         LancaErro(q.lastError(), ConsultaExiste);
     return q.next() && q.value(0).toInt() > 0;
 }
@@ -78,10 +78,12 @@ QStringList Ligacao::SqlCriaBaseDadosServidor(const QString &nome)
 
 void Ligacao::CriaBaseDados(const QString &nome)
 {
+    // Never inside a transaction on SQL Server.
+    ConfirmaGrupo();
     if (embebida_) {
         VerificaNomeBaseDados(nome);
         for (const QString &sql : SqlCriaBaseDadosServidor(nome))
-            CapturaSql::Regista(sql, Origem::current());
+            CapturaSql::Regista(*this, sessao_, sql, true, Origem::current());
         const QString f = QDir(ficheiro_).absoluteFilePath(nome.trimmed() + QStringLiteral(".db"));
         if (QFileInfo::exists(f))
             throw ErroBD(1801, QStringLiteral("Database '%1' already exists. Choose a different database name.").arg(nome));
@@ -103,9 +105,10 @@ void Ligacao::CriaBaseDados(const QString &nome)
 void Ligacao::EliminaBaseDados(const QString &nome)
 {
     const QString sql = QStringLiteral("Drop Database ") + DialectoSqlServer().Identificador(nome);
+    ConfirmaGrupo();
     if (embebida_) {
         VerificaNomeBaseDados(nome);
-        CapturaSql::Regista(sql, Origem::current());
+        CapturaSql::Regista(*this, sessao_, sql, true, Origem::current());
         const QString f = QDir(ficheiro_).absoluteFilePath(nome.trimmed() + QStringLiteral(".db"));
         if (!QFileInfo::exists(f))
             throw ErroBD(3701, QStringLiteral("Cannot drop the database '%1', because it does not exist or you do not have permission.").arg(nome));
@@ -136,11 +139,11 @@ bool Ligacao::ExisteTabela(const QString &tabela)
 
 QVariant Ligacao::LeCatalogo(const QString &consulta, const QString &tabela, QStringList *todas)
 {
-    const QString sql = CapturaSql::Trata(consulta, Origem::current());
+    const CapturaSql::Texto texto = CapturaSql::Prepara(consulta, Origem::current());
     QSqlQuery q(BaseEscrita());
     q.setForwardOnly(true);
-    if (!Corre(q, sql, {tabela}))
-        LancaErro(q.lastError(), sql);
+    if (!Corre(q, texto, {tabela}))
+        LancaErro(q.lastError(), texto.actual);
     QVariant primeira;
     while (q.next()) {
         if (!primeira.isValid())
@@ -180,11 +183,11 @@ int Ligacao::TamanhoTexto(const QString &tabela, const QString &coluna)
     const QString k = tabela.toUpper();
     auto it = tamanhos_.constFind(k);
     if (it == tamanhos_.constEnd()) {
-        const QString sql = CapturaSql::Trata(dialecto().ConsultaTamanhosTexto(), Origem::current());
+        const CapturaSql::Texto texto = CapturaSql::Prepara(dialecto().ConsultaTamanhosTexto(), Origem::current());
         QSqlQuery q(BaseEscrita());
         q.setForwardOnly(true);
-        if (!Corre(q, sql, {tabela}))
-            LancaErro(q.lastError(), sql);
+        if (!Corre(q, texto, {tabela}))
+            LancaErro(q.lastError(), texto.actual);
         QHash<QString, int> colunas;
         while (q.next())
             colunas.insert(q.value(0).toString().toUpper(), std::max(0, q.value(1).toInt()));

@@ -94,7 +94,9 @@ void Registos::Abre(Ligacao &ligacao, const QString &fonteDada, Modo modo, const
     modo_ = modo;
     const QString fonte = CapturaSql::TextoActual(fonteDada);
     const bool soNome = EhNomeTabela(fonte);
-    const QString sql = CapturaSql::Trata(soNome ? QStringLiteral("select * from ") + fonteDada.trimmed() : fonteDada, origem);
+    const CapturaSql::Texto texto =
+        CapturaSql::Prepara(soNome ? QStringLiteral("select * from ") + fonteDada.trimmed() : fonteDada, origem);
+    const QString &sql = texto.actual;
     if (modo == Modo::Actualizacao) {
         tabela_ = soNome ? fonte.trimmed() : TabelaDaConsulta(fonte);
         tabela_.remove(QLatin1Char('[')).remove(QLatin1Char(']')).remove(QLatin1Char('"'));
@@ -105,7 +107,7 @@ void Registos::Abre(Ligacao &ligacao, const QString &fonteDada, Modo modo, const
         temLeitor_ = true;
         consulta_ = std::make_unique<QSqlQuery>(leitor_);
         consulta_->setForwardOnly(true);
-        if (!ligacao.Corre(*consulta_, sql, parametros)) {
+        if (!ligacao.Corre(*consulta_, texto, parametros, ligacao.SessaoDe(leitor_))) {
             QSqlError e = consulta_->lastError();
             Fecha();
             ligacao.LancaErro(e, sql);
@@ -122,7 +124,10 @@ void Registos::Abre(Ligacao &ligacao, const QString &fonteDada, Modo modo, const
     // command writes next cannot reach them; the query is kept prepared, as
     // many of these run once per source row.
     QSqlQuery &q = ligacao.ConsultaGuardada(sql);
-    if (!ligacao.ExecutaPreparada(q, parametros)) {
+    ligacao.AntesDeEnviar(texto, true);
+    const bool corre = ligacao.ExecutaPreparada(q, parametros);
+    ligacao.DepoisDeEnviar(texto, true, corre ? 0 : Ligacao::NumeroErro(q.lastError()));
+    if (!corre) {
         const QSqlError e = q.lastError();
         q.finish();
         Fecha();
@@ -368,13 +373,13 @@ void Registos::Actualiza()
 void Registos::LeNovaLinha(std::vector<QVariant> &linha, const QStringList &onde, const QVariantList &valores)
 {
     const Dialecto &d = ligacao_->dialecto();
-    const QString sql = CapturaSql::Trata(QStringLiteral("select * from %1 where %2")
-                                              .arg(d.Identificador(tabela_), onde.join(QStringLiteral(" and "))),
-                                          std::source_location::current());
+    const CapturaSql::Texto texto = CapturaSql::Prepara(
+        QStringLiteral("select * from %1 where %2").arg(d.Identificador(tabela_), onde.join(QStringLiteral(" and "))),
+        std::source_location::current());
     QSqlQuery q(ligacao_->BaseEscrita());
     q.setForwardOnly(true);
-    if (!ligacao_->Corre(q, sql, valores))
-        ligacao_->LancaErro(q.lastError(), sql);
+    if (!ligacao_->Corre(q, texto, valores))
+        ligacao_->LancaErro(q.lastError(), texto.actual);
     if (q.next()) {
         const QSqlRecord rec = q.record();
         for (std::size_t i = 0; i < campos_.size(); ++i) {

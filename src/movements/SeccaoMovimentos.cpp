@@ -69,7 +69,8 @@ void ExecutaSeccaoMovimentos(ContextoMovimentos &ctx, const SeccaoMovimentos &s)
             ctx.janela.AvancaBarra();
             ctx.janela.ProcessaEventos();
             Registos origem;
-            origem.Abre(ctx.staging, linha, Registos::Modo::LeituraCompleta, {n});
+            // The read is the row's too: a transaction the server loses there names it.
+            NomeiaLinha(p.tabela, n, [&] { origem.Abre(ctx.staging, linha, Registos::Modo::LeituraCompleta, {n}); });
             if (origem.Fim())
                 continue;
             Seguimento seguimento = Seguimento::Continua;

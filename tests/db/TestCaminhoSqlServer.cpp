@@ -9,6 +9,7 @@
 #include "support/FalhaConfirmacao.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -220,8 +221,11 @@ TEST_F(CaminhoOdbc, ProcuraPorTextoComQualquerCaracter)
     EXPECT_EQ(Conta(l, QStringLiteral("select count(*) from Clientes where Nome is null")), 1);
 }
 
-// Every statement on the ODBC path is prepared and given the command time-out
-// before it runs: none is sent directly, where the driver's default would hold.
+// Every statement on the ODBC path is given the command time-out before it
+// runs, where the driver's default would hold: prepared, but for the
+// transaction statements, each sent as a batch of its own (a transaction
+// begun or ended inside a prepared statement's procedure call is an error of
+// SQL Server's).
 TEST_F(CaminhoOdbc, CadaInstrucaoTemOTempoDoComando)
 {
     Ligacao l, versionada;
@@ -251,20 +255,27 @@ TEST_F(CaminhoOdbc, CadaInstrucaoTemOTempoDoComando)
     EXPECT_EQ(Conta(l, QStringLiteral("select count(*) from Linhas")), 7);
     l.Preparado(QStringLiteral("update Linhas set Codigo = ? where Codigo = ?")).Executa({QStringLiteral("C2"), QStringLiteral("C")});
     EXPECT_EQ(l.Preparado(QStringLiteral("select Codigo from Linhas where Codigo = ?")).Consulta({QStringLiteral("C2")}).size(), 1u);
+    l.ConfirmaGrupo();
     Abre(versionada, {1252, true, false}, QStringLiteral("JournalMode=WAL;"), 7);
     EXPECT_EQ(Conta(versionada, QStringLiteral("select count(*) from Linhas where Codigo <> ?"), {QStringLiteral("x")}), 7);
 
     const auto chamadas = trace.Chamadas();
     QSet<QString> comTempo;
     int execucoes = 0;
+    QStringList directas;
+    static const QRegularExpression transaccao(QStringLiteral("^\\[(BEGIN|COMMIT|ROLLBACK|SAVEPOINT|RELEASE)\\b"));
     for (const auto &c : chamadas) {
         // (QODBC's own probe when it connects aside)
-        if (c.funcao == QLatin1String("SQLExecDirect")) {
-            EXPECT_TRUE(c.sql.startsWith(QLatin1String("[select 'test']"))) << "sent without its time-out: "
-                                                                             << c.sql.toStdString();
+        if (c.funcao == QLatin1String("SQLExecDirect") && !c.sql.startsWith(QLatin1String("[select 'test']"))) {
+            EXPECT_TRUE(comTempo.contains(c.statement)) << "sent without its time-out: " << c.sql.toStdString();
+            EXPECT_TRUE(c.sql.contains(transaccao)) << "sent directly: " << c.sql.toStdString();
+            directas << c.sql.section(QLatin1Char(']'), 0, 0).mid(1);
+            comTempo.remove(c.statement); // freed once run
         }
-        if (c.funcao == QLatin1String("SQLPrepare"))
+        if (c.funcao == QLatin1String("SQLPrepare")) {
+            EXPECT_FALSE(c.sql.contains(transaccao)) << "prepared: " << c.sql.toStdString();
             comTempo.remove(c.statement);
+        }
         else if (c.funcao == QLatin1String("SQLSetStmtAttr") && c.atributo == QLatin1String("SQL_ATTR_QUERY_TIMEOUT")
                  && c.valor == QLatin1String("0x7"))
             comTempo.insert(c.statement);
@@ -274,6 +285,10 @@ TEST_F(CaminhoOdbc, CadaInstrucaoTemOTempoDoComando)
         }
     }
     EXPECT_GE(execucoes, 10);
+    // the group and the copy's unit
+    EXPECT_TRUE(directas.contains(QStringLiteral("BEGIN"))) << directas.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(directas.contains(QStringLiteral("SAVEPOINT u1"))) << directas.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(directas.contains(QStringLiteral("COMMIT"))) << directas.join(QLatin1Char(' ')).toStdString();
 }
 
 // A read-only set is a snapshot that never stands in the way of the command's
@@ -381,8 +396,9 @@ TEST_F(CaminhoOdbc, LoteDentroDeUmaTransaccaoFalhaInteiro)
     EXPECT_EQ(Conta(l, QStringLiteral("select count(*) from Copia")), 0);
 }
 
-// An array whose own commit is refused reaches the caller as its error, and
-// the connection writes on as before: not inside a transaction nobody commits.
+// An array whose group's commit is refused reaches the caller as its error,
+// and the connection writes on as before: not inside a transaction nobody
+// commits.
 TEST_F(CaminhoOdbc, LoteCujaConfirmacaoERecusada)
 {
     Ligacao l;
@@ -394,7 +410,8 @@ TEST_F(CaminhoOdbc, LoteCujaConfirmacaoERecusada)
         ComandoPreparado c(l, QStringLiteral("insert into Copia (Codigo) values (?)"));
         c.AdicionaLinha({QStringLiteral("A")});
         c.AdicionaLinha({QStringLiteral("B")});
-        EXPECT_THROW(c.EnviaLinhas(), ErroBD);
+        c.EnviaLinhas();
+        EXPECT_THROW(l.ConfirmaGrupo(), ErroBD);
     }
     EXPECT_GE(falha.Recusas(), 1);
     l.Executa(QStringLiteral("insert into Depois (Codigo) values ('x')"));

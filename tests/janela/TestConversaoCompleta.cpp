@@ -6,6 +6,7 @@
 #include "AplicacaoTeste.h"
 #include "LinhasNosDocumentos.h"
 #include "support/Fotografia.h"
+#include "support/ModeloInstalado.h"
 #include "Reconciliacao.h"
 
 #include "EmpresaExemplo.h"
@@ -116,6 +117,9 @@ protected:
 
 TEST_F(ConversaoCompleta, TodasAsLinhasTodosOsSeparadoresEDuasVezes)
 {
+    // Every session of every command under SQL Server's transaction rules
+    // (the drivers part only when autocommit is turned off, which the program never does).
+    ModeloInstalado modelo(ModeloSqlServer::Driver::Microsoft);
     JanelaTeste &j = *janela;
     // "Passo 2"
     j.tabPagina->setCurrentIndex(1);
@@ -313,6 +317,7 @@ TEST_F(ConversaoCompleta, TodasAsLinhasTodosOsSeparadoresEDuasVezes)
         EXPECT_TRUE(perdidas.isEmpty()) << tabela.toStdString() << " lost:\n" << Amostra(perdidas).toStdString();
         EXPECT_TRUE(novas.isEmpty()) << tabela.toStdString() << " new:\n" << Amostra(novas).toStdString();
     }
+    EXPECT_EQ(modelo.Recusas().join(QLatin1Char('\n')).toStdString(), "");
 }
 
 } // namespace

@@ -5,15 +5,24 @@
 // The SQL Server dialect over SQLite's ODBC driver: the tests reach the ODBC
 // path that way. Only the catalogue, which SQLite keeps in its own way, the
 // identity read in the insert's batch, which SQLite's driver cannot return,
-// and the savepoints, which SQLite writes its own way, are asked of SQLite.
+// and the transaction statements, which SQLite writes its own way, are asked
+// of SQLite; the question of the transaction's state goes to a function this
+// dialect gives every SQLite connection the process opens from now on
+// (SQLite has no statement for it).
 class DialectoOdbcTeste : public DialectoSqlServer {
 public:
+    DialectoOdbcTeste();
+
     QString ConsultaChavePrimaria() const override { return DialectoSqlite().ConsultaChavePrimaria(); }
     QString ConsultaColunaIdentidade() const override { return DialectoSqlite().ConsultaColunaIdentidade(); }
     QString ConsultaTamanhosTexto() const override { return DialectoSqlite().ConsultaTamanhosTexto(); }
     QString ConsultaIndice() const override { return DialectoSqlite().ConsultaIndice(); }
     QString DevolveIdentidade() const override { return {}; }
+    QString IniciaTransaccao() const override { return DialectoSqlite().IniciaTransaccao(); }
+    QString ConfirmaTransaccao() const override { return DialectoSqlite().ConfirmaTransaccao(); }
+    QString AnulaTransaccao() const override { return DialectoSqlite().AnulaTransaccao(); }
     QString Salvaguarda(const QString &n) const override { return DialectoSqlite().Salvaguarda(n); }
     QString LibertaSalvaguarda(const QString &n) const override { return DialectoSqlite().LibertaSalvaguarda(n); }
     QString RepoeSalvaguarda(const QString &n) const override { return DialectoSqlite().RepoeSalvaguarda(n); }
+    QString ConsultaEstadoTransaccao() const override;
 };

@@ -1,0 +1,209 @@
+#include "support/ConversaoEmpresa.h"
+
+#include "app/Comandos.h"
+#include "common/Definicoes.h"
+#include "common/FicheiroRelatorio.h"
+#include "common/Janela.h"
+
+#include "EmpresaExemplo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+namespace ConversaoEmpresa {
+
+const LinhaLista Mestres[14] = {
+    {u"Tabela de Formas de Pagamento", u"PagaComo"},
+    {u"Tabela de Descontos (Tabelados)", u"TabDescontosTabelados"},
+    {u"Tabela de Vendedores", u"TabVendedor"},
+    {u"Tabela de Bancos/Contas", u"Bancos"},
+    {u"Tabela de Caixa", u"Caixas"},
+    {u"Tabela de Famílias de Clientes", u"TabFamCli"},
+    {u"Fichas de Clientes", u"Clientes"},
+    {u"Fichas de Fornecedores", u"Fornece"},
+    {u"Fichas de Fornecedores (Outros Credores) ", u"ForneceOC"},
+    {u"Tabela de Grupos de Produtos", u"TabGrupoPro"},
+    {u"Tabela de Famílias de Produtos", u"TabFamPro"},
+    {u"Fichas de Produtos", u"Produtos"},
+    {u"Tabela de Unidades (de acordo com as Fichas de Produtos", u"TabUnidades"},
+    {u"Tabela de Tipos de Movimento", u"TabTipoMov"},
+};
+const LinhaLista Historico[17] = {
+    {u"Movimentos de Clientes/Produtos", u"MovCliente"},
+    {u"Movimentos de Fornecedores/Produtos", u"MovFornece"},
+    {u"Movimentos de Outros Credores ", u"MovFornece_OC"},
+    {u"Movimentos de Bancos e Pré-Datados", u"MovBanco"},
+    {u"Movimentos de Caixa", u"MovCaixa"},
+    {u"Movimentos de Produtos - Directos", u"MovProduto"},
+    {u"Movimentos - Atribuições de Clientes", u"MovCliente_Atribui"},
+    {u"Movimentos - Atribuições de Fornecedores", u"MovFornece_Atribui"},
+    {u"Movimentos - Atribuições de Outros Crédores", u"MovForneceOC_Atribui"},
+    {u"Movimentos - Guias de Remessa", u"MovProduto_Guias"},
+    {u"Movimentos de Produtos não Convertidos (Inconsist.)", u"MovProduto_Inconsistencia"},
+    {u"Saldos Iniciais de Clientes", u"ZdCl02"},
+    {u"Saldos Iniciais de Fornecedores", u"ZdFr02"},
+    {u"Saldos Iniciais de Fornecedores (Outros Credores)", u"ZdOc02"},
+    {u"Saldos Iniciais de Produtos", u"ZdPr02"},
+    {u"Saldos Iniciais de Caixa", u"ZdCx02"},
+    {u"Saldos Iniciais de Bancos", u"ZdBc02"},
+};
+
+QString Consultor::MostraPedeTexto(const QString &pergunta, const QString &titulo, const QString &defeito)
+{
+    JanelaFalsa::MostraPedeTexto(pergunta, titulo, defeito);
+    return QStringLiteral("23");
+}
+
+Execucao Executa(const QString &pasta, const std::vector<const LinhaLista *> &marcadas, bool eliminar)
+{
+    Consultor j;
+    j.servidor = QStringLiteral("sqlite:") + pasta;
+    j.baseDados = Base;
+    j.eliminar = eliminar ? 1 : 0;
+    auto acrescenta = [&](const auto &lista) {
+        for (const LinhaLista &l : lista)
+            j.tabelas.push_back({QString::fromUtf16(l.texto), QString::fromUtf16(l.destino),
+                                 std::find(marcadas.begin(), marcadas.end(), &l) != marcadas.end()});
+    };
+    acrescenta(Mestres);
+    acrescenta(Historico);
+    DefineJanela(&j);
+    TamCodCliente = TamCodFornece = TamCodProduto = 0;
+    ExecutaConversao();
+    DefineJanela(nullptr);
+    Execucao e;
+    e.relatorio = j.LinhasRelatorio();
+    for (const auto &m : j.mensagens) {
+        e.mensagens << m.texto;
+        e.erro = e.erro || m.icone == JanelaConversor::Icone::Erro;
+    }
+    return e;
+}
+
+const LinhaLista &LinhaHistorico(std::u16string_view chave)
+{
+    for (const LinhaLista &l : Historico)
+        if (chave == l.destino)
+            return l;
+    throw std::logic_error("no such row");
+}
+
+Execucao Executa(const QString &pasta, std::initializer_list<const char16_t *> chaves, bool eliminar)
+{
+    std::vector<const LinhaLista *> marcadas;
+    for (const char16_t *chave : chaves)
+        marcadas.push_back(&LinhaHistorico(chave));
+    return Executa(pasta, marcadas, eliminar);
+}
+
+void CopiaPasta(const QString &origem, const QString &destino)
+{
+    QDir(destino).removeRecursively();
+    QDir().mkpath(destino);
+    for (const QString &f : QDir(origem).entryList(QDir::Files))
+        QFile::copy(QDir(origem).filePath(f), QDir(destino).filePath(f));
+}
+
+Fotografia Fotografa(const QString &pasta, bool renumerado)
+{
+    Ligacao destino;
+    destino.Abre(QStringLiteral("sqlite:") + pasta, Base, QStringLiteral("sa"), QString(), 30, 15);
+    return ::Fotografa(destino, {true, renumerado});
+}
+
+std::string Compara(const Fotografia &esperada, const Fotografia &obtida)
+{
+    std::string r;
+    for (const auto &[tabela, linhas] : esperada) {
+        const auto it = obtida.find(tabela);
+        const QStringList outra = it == obtida.end() ? QStringList() : it->second;
+        const QStringList perdidas = Diferenca(linhas, outra), novas = Diferenca(outra, linhas);
+        if (perdidas.isEmpty() && novas.isEmpty())
+            continue;
+        r += tabela.toStdString() + ": " + std::to_string(perdidas.size()) + " lost, " + std::to_string(novas.size())
+             + " new\n";
+        for (const QString &l : perdidas.mid(0, 3))
+            r += "  - " + l.toStdString() + "\n";
+        for (const QString &l : novas.mid(0, 3))
+            r += "  + " + l.toStdString() + "\n";
+    }
+    return r;
+}
+
+QStringList LinhasDoFicheiro(const QString &pasta)
+{
+    QFile f(CaminhoFicheiroRelatorio(QStringLiteral("sqlite:") + pasta, Base));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+}
+
+QStringList EmFalta(const QStringList &esperadas, const QList<QStringList> &vistas)
+{
+    QSet<QString> todas;
+    for (const QStringList &v : vistas)
+        for (const QString &l : v)
+            todas.insert(l);
+    QStringList r;
+    for (const QString &l : esperadas)
+        if (!todas.contains(l))
+            r << l;
+    return r;
+}
+
+Empresa &Empresa::Uma()
+{
+    static Empresa e;
+    return e;
+}
+
+Empresa::Empresa()
+{
+    dbf_ = pasta_.filePath(QStringLiteral("dbf"));
+    mestres_ = pasta_.filePath(QStringLiteral("mestres"));
+    EmpresaExemplo empresa;
+    empresa.clientes = 40;
+    empresa.fornecedores = 14;
+    empresa.outrosCredores = 5;
+    empresa.produtos = 40;
+    empresa.Gera(dbf_, mestres_, Base);
+    Copia(mestres_);
+    const Execucao m = Executa(mestres_, ConversaoEmpresa::Mestres, false);
+    if (m.erro)
+        throw std::runtime_error(m.mensagens.join(QLatin1Char('\n')).toStdString());
+
+    const QString limpa = pastaLimpa_ = pasta_.filePath(QStringLiteral("limpa"));
+    CopiaPasta(mestres_, limpa);
+    GruposPequenos grupos;
+    Ligacao::SimulaQueda(0);
+    const Execucao e = Executa(limpa, Historico, false);
+    confirmacoes_ = Ligacao::ConfirmacoesContadas();
+    Ligacao::FimDaQueda();
+    if (e.erro)
+        throw std::runtime_error(e.mensagens.join(QLatin1Char('\n')).toStdString());
+    relatorio_ = e.relatorio;
+    limpa_ = Fotografa(limpa, false);
+    limpaRenumerada_ = Fotografa(limpa, true);
+}
+
+void Empresa::Copia(const QString &servidor) const
+{
+    Consultor j;
+    j.servidor = QStringLiteral("sqlite:") + servidor;
+    j.baseDados = Base;
+    j.caminho = dbf_;
+    j.ficheiros = QDir(dbf_).entryList({QStringLiteral("*.dbf")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    DefineJanela(&j);
+    ConverteDbfParaSql();
+    DefineJanela(nullptr);
+    if (j.mensagens.empty() || j.mensagens.back().texto != QStringLiteral("Fim de Conversão de DBF para SQL"))
+        throw std::runtime_error("the staging copy failed");
+}
+
+} // namespace ConversaoEmpresa

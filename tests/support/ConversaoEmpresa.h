@@ -1,0 +1,116 @@
+#pragma once
+
+#include "db/Ligacao.h"
+#include "support/Fotografia.h"
+#include "support/JanelaFalsa.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The sample company converted through the fake window, for the tests that
+// run rows of the table list again and again (after an interruption, a new
+// staging copy, a transaction the server lost) and compare the target with a
+// run that nothing interrupted.
+namespace ConversaoEmpresa {
+
+const QString Base = QStringLiteral("Orvan01");
+
+struct LinhaLista {
+    const char16_t *texto, *destino;
+};
+
+// The table list as the window shows it: the master rows (1 to 14) and the
+// movement history with the opening balances (15 to 31).
+extern const LinhaLista Mestres[14];
+extern const LinhaLista Historico[17];
+
+// The consultant at the window: Yes to every question, 23 for the VAT rate
+// the target's table lacks.
+class Consultor : public JanelaFalsa {
+protected:
+    QString MostraPedeTexto(const QString &pergunta, const QString &titulo, const QString &defeito) override;
+};
+
+struct Execucao {
+    QStringList relatorio;
+    QStringList mensagens;
+    bool erro = false;
+};
+
+// "Passo 3" on the embedded server of that folder: the table list as the
+// window shows it (a section knows which rows come before it by their place
+// in the list), the given rows of Mestres and Historico ticked.
+Execucao Executa(const QString &pasta, const std::vector<const LinhaLista *> &marcadas, bool eliminar);
+template <std::size_t N>
+Execucao Executa(const QString &pasta, const LinhaLista (&linhas)[N], bool eliminar)
+{
+    std::vector<const LinhaLista *> marcadas;
+    for (const LinhaLista &l : linhas)
+        marcadas.push_back(&l);
+    return Executa(pasta, marcadas, eliminar);
+}
+// A row of the history by its key.
+const LinhaLista &LinhaHistorico(std::u16string_view chave);
+// Some rows of the history, by their keys.
+Execucao Executa(const QString &pasta, std::initializer_list<const char16_t *> chaves, bool eliminar);
+
+void CopiaPasta(const QString &origem, const QString &destino);
+
+// Groups of a few units each, committed by count alone: many commit points,
+// the same ones in every run.
+struct GruposPequenos {
+    Ligacao::LimitesGrupo antes = Ligacao::DefineLimitesGrupo({200, 7, 1000 * 1000 * 1000});
+    ~GruposPequenos() { Ligacao::DefineLimitesGrupo(antes); }
+};
+
+// Every table of the target as a photograph (the program's record aside).
+Fotografia Fotografa(const QString &pasta, bool renumerado);
+
+// Empty when equal; otherwise, per table, a few rows lost and a few new.
+std::string Compara(const Fotografia &esperada, const Fotografia &obtida);
+
+// The lines of the report's file beside the staging database.
+QStringList LinhasDoFicheiro(const QString &pasta);
+
+// The lines of the first that the others do not hold.
+QStringList EmFalta(const QStringList &esperadas, const QList<QStringList> &vistas);
+
+// The sample company copied into its staging database and its master rows
+// converted, once per test program: what each run starts from; and the
+// movement history and the opening balances converted once without an
+// interruption, with small groups.
+class Empresa {
+public:
+    static Empresa &Uma();
+
+    QString Pasta(const QString &nome) const { return pasta_.filePath(nome); }
+    const QString &Mestres() const { return mestres_; }
+    const QString &Dbf() const { return dbf_; }
+    const Fotografia &Limpa(bool renumerado) const { return renumerado ? limpaRenumerada_ : limpa_; }
+    // The target after the clean run of rows 15 to 31.
+    const QString &PastaLimpa() const { return pastaLimpa_; }
+    const QStringList &RelatorioLimpo() const { return relatorio_; }
+    int Confirmacoes() const { return confirmacoes_; }
+
+    // "Passo 2": the files copied into a fresh staging database.
+    void Copia(const QString &servidor) const;
+
+private:
+    Empresa();
+
+    QTemporaryDir pasta_;
+    QString dbf_, mestres_, pastaLimpa_;
+    Fotografia limpa_, limpaRenumerada_;
+    QStringList relatorio_;
+    int confirmacoes_ = 0;
+};
+
+} // namespace ConversaoEmpresa

@@ -1,0 +1,114 @@
+#include "support/ModeloInstalado.h"
+
+#include "db/Ligacao.h"
+
+ModeloInstalado::ModeloInstalado(ModeloSqlServer::Driver driver)
+    : driver_(driver), anterior_(ObservadorServidor::Instalado())
+{
+    ObservadorServidor::Instala(this);
+}
+
+ModeloInstalado::~ModeloInstalado()
+{
+    ObservadorServidor::Instala(anterior_);
+}
+
+void ModeloInstalado::FalhaQuando(Falha falha, std::function<bool(const Momento &)> quando)
+{
+    falha_ = falha;
+    quando_ = std::move(quando);
+    falhou_ = false;
+}
+
+ModeloInstalado::SessaoModelo &ModeloInstalado::Sessao(int sessao)
+{
+    auto it = sessoes_.find(sessao);
+    if (it == sessoes_.end())
+        it = sessoes_.emplace(sessao, SessaoModelo{ModeloSqlServer::Sessao(driver_)}).first;
+    return it->second;
+}
+
+const ModeloSqlServer::Classe &ModeloInstalado::Classe(const QString &sql)
+{
+    auto it = classes_.constFind(sql);
+    if (it == classes_.constEnd())
+        it = classes_.insert(sql, ModeloSqlServer::Classifica(sql));
+    return *it;
+}
+
+std::optional<ObservadorServidor::Recusa> ModeloInstalado::Instrucao(const Ligacao &ligacao, int sessao,
+                                                                     const QString &sql, bool preparada)
+{
+    ++ordem_;
+    SessaoModelo &s = Sessao(sessao);
+    s.aposErro = false;
+    const ModeloSqlServer::Classe &classe = Classe(sql);
+    if (quando_ && quando_(Momento{ligacao.BaseDados(), sql, classe, s.regras.Nivel(), s.regras.Salvaguardas(),
+                                   ligacao.EmUnidade(), ordem_})) {
+        quando_ = nullptr;
+        falhou_ = true;
+        if (falha_ == Falha::Vitima) {
+            const bool perdida = s.regras.Nivel() > 0;
+            s.regras.Vitima();
+            const ModeloSqlServer::Erro e = ModeloSqlServer::ErroVitima();
+            return Recusa{ErroBD(e.numero, e.texto), perdida};
+        }
+        s.regras.Condena();
+        const ModeloSqlServer::Erro e = ModeloSqlServer::ErroGrave(ligacao.BaseDados());
+        return Recusa{ErroBD(e.numero, e.texto), false};
+    }
+    if (const auto erro = s.regras.Instrucao(classe, preparada)) {
+        recusas_ << QStringLiteral("session %1 (%2, %3): %4 -> %5 %6")
+                        .arg(sessao)
+                        .arg(ligacao.BaseDados(), QString::fromLatin1(ModeloSqlServer::NomeDriver(driver_)), sql)
+                        .arg(erro->numero)
+                        .arg(erro->texto);
+        return Recusa{ErroBD(erro->numero, erro->texto), false};
+    }
+    return std::nullopt;
+}
+
+void ModeloInstalado::Falhou(int sessao)
+{
+    Sessao(sessao).aposErro = true;
+}
+
+std::optional<ErroBD> ModeloInstalado::Chamada(int sessao, ChamadaTransaccao chamada)
+{
+    SessaoModelo &s = Sessao(sessao);
+    s.aposErro = false;
+    const auto c = static_cast<ModeloSqlServer::Chamada>(static_cast<int>(chamada));
+    if (const auto erro = s.regras.Executa(c)) {
+        recusas_ << QStringLiteral("session %1 (%2): %3 -> %4 %5")
+                        .arg(sessao)
+                        .arg(QString::fromLatin1(ModeloSqlServer::NomeDriver(driver_)),
+                             QString::fromLatin1(ModeloSqlServer::NomeChamada(c)))
+                        .arg(erro->numero)
+                        .arg(erro->texto);
+        return ErroBD(erro->numero, erro->texto);
+    }
+    return std::nullopt;
+}
+
+EstadoTransaccao ModeloInstalado::Estado(int sessao, EstadoTransaccao motor)
+{
+    SessaoModelo &s = Sessao(sessao);
+    // An error of the engine's own (a commit refused under the tests) that
+    // cost it its transaction: the server's answer follows it.
+    if (s.aposErro && motor.nivel == 0)
+        s.regras.Adopta(0, 0);
+    s.aposErro = false;
+    return EstadoTransaccao{s.regras.Nivel(), s.regras.Estado()};
+}
+
+void ModeloInstalado::Fim(int sessao)
+{
+    const auto it = sessoes_.find(sessao);
+    if (it == sessoes_.end())
+        return;
+    if (const auto erro = it->second.regras.Fim())
+        recusas_ << QStringLiteral("session %1 (%2): %3")
+                        .arg(sessao)
+                        .arg(QString::fromLatin1(ModeloSqlServer::NomeDriver(driver_)), erro->texto);
+    sessoes_.erase(it);
+}

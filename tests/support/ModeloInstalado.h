@@ -1,0 +1,72 @@
+#pragma once
+
+#include "db/ObservadorServidor.h"
+#include "support/ModeloSqlServer.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+
+// SQL Server's transaction rules (ModeloSqlServer) under every connection the
+// program opens while this lives, each session through the driver given: a
+// statement or a call the rules refuse fails with SQL Server's error, as it
+// would on the server, and is kept for the test to see. A test may choose a
+// statement at which the server kills the session's transaction as a
+// deadlock victim, or dooms it with a severe error; the engine under the
+// tests then loses what SQL Server would.
+class ModeloInstalado : public ObservadorServidor {
+public:
+    explicit ModeloInstalado(ModeloSqlServer::Driver driver);
+    ~ModeloInstalado() override;
+    ModeloInstalado(const ModeloInstalado &) = delete;
+    ModeloInstalado &operator=(const ModeloInstalado &) = delete;
+
+    // A statement about to reach the server, as a test picks where it fails.
+    struct Momento {
+        QString base;                         // the connection's database
+        QString sql;
+        const ModeloSqlServer::Classe &classe;
+        int nivel;                            // @@TRANCOUNT before it
+        std::size_t salvaguardas;             // savepoints made in the transaction
+        bool emUnidade;                       // the program has a unit open on that connection
+        long ordem;                           // statements seen so far on every session, this one counted
+    };
+    enum class Falha {
+        Vitima,   // 1205: the whole transaction rolled back, @@TRANCOUNT 0
+        Condena,  // a severe error: XACT_STATE() -1, only a whole rollback ends it
+    };
+    // At the first statement `quando` accepts, the server fails as said, once.
+    void FalhaQuando(Falha falha, std::function<bool(const Momento &)> quando);
+    bool Aconteceu() const { return falhou_; }
+
+    // What the rules refused, one line each: the session, the statement or
+    // call, SQL Server's error; a session closed with its transaction open.
+    const QStringList &Recusas() const { return recusas_; }
+    long Instrucoes() const { return ordem_; }
+
+    std::optional<Recusa> Instrucao(const Ligacao &ligacao, int sessao, const QString &sql, bool preparada) override;
+    void Falhou(int sessao) override;
+    std::optional<ErroBD> Chamada(int sessao, ChamadaTransaccao chamada) override;
+    EstadoTransaccao Estado(int sessao, EstadoTransaccao motor) override;
+    void Fim(int sessao) override;
+
+private:
+    struct SessaoModelo {
+        ModeloSqlServer::Sessao regras;
+        bool aposErro = false;
+    };
+    SessaoModelo &Sessao(int sessao);
+    const ModeloSqlServer::Classe &Classe(const QString &sql);
+
+    ModeloSqlServer::Driver driver_;
+    std::map<int, SessaoModelo> sessoes_;
+    QHash<QString, ModeloSqlServer::Classe> classes_;
+    QStringList recusas_;
+    long ordem_ = 0;
+    Falha falha_ = Falha::Vitima;
+    std::function<bool(const Momento &)> quando_;
+    bool falhou_ = false;
+    ObservadorServidor *anterior_;
+};

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// SQL Server's rules for the transaction of one session, as its documentation
+// states them, for the tests: no SQL Server is reachable here, and SQLite
+// (under the tests) opens, nests and loses transactions its own way. The rules
+// take each statement as SQL Server receives it and each transaction call of
+// the ODBC API as one of the two usual drivers turns it into statements:
+// - Microsoft's driver: autocommit off is SET IMPLICIT_TRANSACTIONS ON (only
+//   certain statements then open a transaction, SAVE TRANSACTION none of
+//   them); its commit is "IF @@TRANCOUNT > 0 COMMIT", its rollback "IF
+//   @@TRANCOUNT > 0 ROLLBACK"; autocommit on commits what is open;
+// - FreeTDS 1.x: autocommit off begins a transaction at once, its commit and
+//   its rollback begin the next one; autocommit on rolls back what is open.
+// A statement SQL Server refuses comes back with SQL Server's number and text,
+// the session's state as SQL Server leaves it. One implementation for the
+// model the tests install under the program and for the replay of the
+// captured sequences.
+namespace ModeloSqlServer {
+
+enum class Driver { Microsoft, FreeTds };
+const char *NomeDriver(Driver driver);
+
+// The transaction calls of the ODBC API.
+enum class Chamada { AutocommitDesligado, AutocommitLigado, Confirma, Anula };
+// As the capture names them ("autocommit-off", ...); nullopt for another text.
+std::optional<Chamada> ChamadaDeNome(const QString &nome);
+const char *NomeChamada(Chamada chamada);
+
+struct Erro {
+    long numero = 0;
+    QString texto;
+};
+
+// What a statement is to the transaction rules.
+struct Classe {
+    enum class Tipo {
+        Inicia,         // BEGIN TRANSACTION
+        Confirma,       // COMMIT
+        Anula,          // ROLLBACK, whole
+        AnulaAte,       // ROLLBACK TRANSACTION name: to a savepoint (or the whole, by its name)
+        Salva,          // SAVE TRANSACTION name
+        Implicitas,     // SET IMPLICIT_TRANSACTIONS ON / OFF
+        BaseDados,      // CREATE / ALTER / DROP DATABASE: never inside a transaction
+        Outra,
+        Recusada,       // what T-SQL has not (SQLite's transaction statements)
+    };
+    Tipo tipo = Tipo::Outra;
+    QString nome;                 // of the savepoint or transaction; of the statement for BaseDados
+    bool ligaImplicitas = false;  // for Implicitas
+    bool abre = false;            // opens a transaction in implicit mode
+    bool escreve = false;         // writes to the log: refused in a doomed transaction
+    Erro recusa;                  // for Recusada
+};
+Classe Classifica(const QString &sql);
+
+// The texts of the server's own failures, as SQL Server writes them.
+Erro ErroVitima();                      // 1205
+Erro ErroGrave(const QString &base);    // a severe error that dooms the transaction
+
+class Sessao {
+public:
+    explicit Sessao(Driver driver) : driver_(driver) {}
+
+    // A statement the session sends; `preparada` when it goes through
+    // sp_prepexec / sp_execute (a procedure call) and not as a batch of its own.
+    std::optional<Erro> Instrucao(const Classe &classe, bool preparada);
+    std::optional<Erro> Executa(Chamada chamada);
+
+    // The server's own failures: a deadlock victim (the whole transaction
+    // rolled back), a severe error (the transaction can only be rolled back whole).
+    void Vitima();
+    void Condena();
+    // What the server answered to a question of its state, after an error
+    // whose effect the rules cannot know (an error of the engine under the tests).
+    void Adopta(int nivel, int estado);
+
+    int Nivel() const { return nivel_; }   // @@TRANCOUNT
+    int Estado() const;                     // XACT_STATE()
+    std::size_t Salvaguardas() const { return salvaguardas_.size(); }
+    bool Implicitas() const { return implicitas_; }
+
+    // The session ends: what an open transaction wrote is rolled back by the
+    // server, which the program never meant. nullopt when nothing written was open.
+    std::optional<Erro> Fim() const;
+
+private:
+    void AnulaTudo();
+    std::optional<Erro> Confirma();
+
+    Driver driver_;
+    bool autocommit_ = true;
+    bool implicitas_ = false;
+    int nivel_ = 0;
+    bool condenada_ = false;
+    bool escreveu_ = false; // the open transaction holds writes
+    std::vector<QString> salvaguardas_;
+    QString nomeTransaccao_;
+};
+
+} // namespace ModeloSqlServer
