@@ -239,6 +239,9 @@ private:
     void LePropriedadesServidor();
     QVariant LeCatalogo(const QString &sql, const QString &tabela, QStringList *todas);
     void ConfirmaGrupoSemVerificar();
+    // The commit point of the tests' fault injection, then COMMIT TRANSACTION;
+    // either failing, the transaction is rolled back and the error thrown.
+    void ConfirmaNoServidor();
     // Before each commit: counts it, and fails it when it is the one chosen.
     static void PontoDeConfirmacao();
 

@@ -342,6 +342,25 @@ void Ligacao::PontoDeConfirmacao()
     }
 }
 
+void Ligacao::ConfirmaNoServidor()
+{
+    try {
+        PontoDeConfirmacao();
+    } catch (const ErroBD &) {
+        AnulaNoServidor();
+        throw;
+    }
+    try {
+        ExecutaTransaccao(dialecto().ConfirmaTransaccao(), DialectoSqlServer().ConfirmaTransaccao());
+    } catch (const ErroBD &) {
+        // A refused commit may leave the transaction open: the work is lost
+        // either way, rolled back here, and what is written next must not join it.
+        if (TransaccaoCommitavel())
+            AnulaNoServidor();
+        throw;
+    }
+}
+
 void Ligacao::ConfirmaGrupoSemVerificar()
 {
     if (!grupoAberto_)
@@ -359,21 +378,7 @@ void Ligacao::ConfirmaGrupoSemVerificar()
         AnulaNoServidor();
         return;
     }
-    try {
-        PontoDeConfirmacao();
-    } catch (const ErroBD &) {
-        AnulaNoServidor();
-        throw;
-    }
-    try {
-        ExecutaTransaccao(dialecto().ConfirmaTransaccao(), DialectoSqlServer().ConfirmaTransaccao());
-    } catch (const ErroBD &) {
-        // A refused commit may leave the transaction open: the batch is lost
-        // either way, and what is written next must not join it.
-        if (TransaccaoCommitavel())
-            AnulaNoServidor();
-        throw;
-    }
+    ConfirmaNoServidor();
 }
 
 void Ligacao::ConfirmaGrupo()
@@ -403,20 +408,7 @@ void Ligacao::ConfirmaTransaccao()
     if (!transaccao_)
         return;
     transaccao_ = false;
-    try {
-        PontoDeConfirmacao();
-    } catch (const ErroBD &) {
-        AnulaNoServidor();
-        throw;
-    }
-    try {
-        ExecutaTransaccao(dialecto().ConfirmaTransaccao(), DialectoSqlServer().ConfirmaTransaccao());
-    } catch (const ErroBD &) {
-        // Lost: rolled back here, whether or not the engine left it open.
-        if (TransaccaoCommitavel())
-            AnulaNoServidor();
-        throw;
-    }
+    ConfirmaNoServidor();
 }
 
 void Ligacao::AnulaTransaccao()

@@ -119,21 +119,8 @@ protected:
         ConverteSaldosIniciais(tabela, e);
     }
 
-    // One text per row of a query, its columns joined by blanks (money as
-    // the shortest decimal).
-    QStringList Linhas(Ligacao &l, const QString &sql)
-    {
-        QStringList r;
-        Registos q;
-        q.Abre(l, sql);
-        for (; !q.Fim(); q.MoveSeguinte()) {
-            QStringList c;
-            for (int i = 0; i < q.NumeroCampos(); ++i)
-                c << q.Valor(i).toString();
-            r << c.join(QLatin1Char(' '));
-        }
-        return r;
-    }
+    // One text per row of a query, its columns joined by blanks.
+    static QStringList Linhas(Ligacao &l, const QString &sql) { return LinhasConsulta(l, sql); }
 
     QString UltNumero(const char *codigo)
     {

@@ -27,19 +27,7 @@ protected:
         staging.ConfirmaGrupo();
     }
 
-    QStringList Linhas(Ligacao &l, const QString &sql)
-    {
-        QStringList r;
-        Registos q;
-        q.Abre(l, sql);
-        for (; !q.Fim(); q.MoveSeguinte()) {
-            QStringList c;
-            for (int i = 0; i < q.NumeroCampos(); ++i)
-                c << q.Valor(i).toString();
-            r << c.join(QLatin1Char('|'));
-        }
-        return r;
-    }
+    static QStringList Linhas(Ligacao &l, const QString &sql) { return LinhasConsulta(l, sql, QLatin1Char('|')); }
 
     void Converte(const char *chave)
     {

@@ -60,6 +60,20 @@ QVariant ServidorTeste::Valor(Ligacao &l, const QString &sql)
     return r.Fim() ? QVariant() : r.Valor(0);
 }
 
+QStringList ServidorTeste::LinhasConsulta(Ligacao &l, const QString &sql, QChar separador)
+{
+    QStringList r;
+    Registos q;
+    q.Abre(l, sql);
+    for (; !q.Fim(); q.MoveSeguinte()) {
+        QStringList c;
+        for (int i = 0; i < q.NumeroCampos(); ++i)
+            c << q.Valor(i).toString();
+        r << c.join(separador);
+    }
+    return r;
+}
+
 int ServidorTeste::Conta(Ligacao &l, const QString &tabela, const QString &condicao)
 {
     return Valor(l, QStringLiteral("select count(*) from ") + tabela + (condicao.isEmpty() ? QString() : QStringLiteral(" where ") + condicao)).toInt();

@@ -31,6 +31,8 @@ protected:
     // The first column of the query's first row, or an invalid QVariant without rows.
     static QVariant Valor(Ligacao &l, const QString &sql);
     static int Conta(Ligacao &l, const QString &tabela, const QString &condicao = QString());
+    // One text per row of the query, its columns joined by the separator.
+    static QStringList LinhasConsulta(Ligacao &l, const QString &sql, QChar separador = QLatin1Char(' '));
     // The lines of the report's file beside the staging database, oldest first.
     QStringList LinhasFicheiroRelatorio() const;
     QString CaminhoRelatorio() const { return pasta.filePath(NomeStaging() + QStringLiteral("-relatorio.txt")); }
