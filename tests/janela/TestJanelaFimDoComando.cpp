@@ -1,5 +1,6 @@
 // The real window when a command ends, waits or is closed: the bar at the
-// end message, the error that ends a command in the report, the status line
+// end message, the error that ends a command in the report, the rows a new
+// staging copy refuses in the one message at the run's end, the status line
 // while a database is locked, closing while a command runs, and Enter on a
 // button.
 #include "AplicacaoTeste.h"
@@ -8,6 +9,7 @@
 #include "common/Janela.h"
 #include "db/EsperaBloqueio.h"
 #include "db/Ligacao.h"
+#include "posting/CopiaStaging.h"
 #include "support/EscritorDbf.h"
 #include "support/ServidorTeste.h"
 #include "support/StagingCaixaBancos.h"
@@ -28,7 +30,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 namespace {
@@ -41,6 +45,7 @@ const QString InicioErroFinal = QStringLiteral("Execução Terminada com Erro-> 
 
 // The rows of the table list the tests run.
 constexpr int LinhaVendedores = 2;
+constexpr int LinhaBancos = 17;
 constexpr int LinhaCaixa = 18;
 
 // The real window whose message boxes are the program's own, each answered
@@ -140,16 +145,18 @@ protected:
                    {QStringLiteral("N"), QStringLiteral("0%1").arg(i), QStringLiteral("Vendedor %1").arg(i)});
     }
 
-    // "Converter Tabelas Seleccionadas" clicked on "Passo 3" with that row
+    // "Converter Tabelas Seleccionadas" clicked on "Passo 3" with those rows
     // alone ticked, the question answered Yes.
-    void Converte(int linha)
+    void Converte(std::initializer_list<int> linhas)
     {
         j->tabPagina->setCurrentIndex(2);
         for (int i = 0; i < j->lvwTabelas->topLevelItemCount(); ++i)
-            j->lvwTabelas->topLevelItem(i)->setCheckState(0, i == linha ? Qt::Checked : Qt::Unchecked);
+            j->lvwTabelas->topLevelItem(i)->setCheckState(
+                0, std::find(linhas.begin(), linhas.end(), i) != linhas.end() ? Qt::Checked : Qt::Unchecked);
         j->respostas = {true};
         QTest::mouseClick(j->cmdConverteTabela, Qt::LeftButton);
     }
+    void Converte(int linha) { Converte({linha}); }
 
     QString UltimaMensagem() const { return j->mensagens.empty() ? QString() : j->mensagens.back().texto; }
 
@@ -266,6 +273,44 @@ TEST_F(FimDoComando, ErroQueTerminaOComandoFicaNoRelatorio)
         EXPECT_FALSE(linha.contains(QLatin1Char('\n')));
     }
     EXPECT_TRUE(ErrosFinaisNoFicheiro().last().endsWith(QStringLiteral("NumRegisto %1 (ValorIliq)").arg(nulo)));
+}
+
+// Rows a new staging copy refuses say so once, at the run's end, each named
+// as the list shows it; the report holds one line per row.
+TEST_F(FimDoComando, NovaCopiaRecusadaNumaSoMensagem)
+{
+    CriaStaging();
+    CriaZdBc03(staging);
+    CriaZdBc04(staging);
+    CriaZdCx03(staging);
+    Insere(destino, QStringLiteral("Produtos"), {QStringLiteral("Codigo")}, {QStringLiteral("S/Codigo")});
+    Insere(destino, QStringLiteral("ContaBan"), {QStringLiteral("Banco"), QStringLiteral("Conta")},
+           {QStringLiteral("01"), QStringLiteral("0001")});
+    InsereTipoCaixaBanco(destino, QStringLiteral("BDP"), QStringLiteral("BDPD"), QStringLiteral("D+"), QStringLiteral("NA"));
+    InsereTipoCaixaBanco(destino, QStringLiteral("XRC"), QStringLiteral("X1RCD"), QStringLiteral("NA"), QStringLiteral("R+"));
+    InsereMovimentoBanco(staging, MovimentoBanco());
+    InsereMovimentoCaixa(staging, MovimentoCaixa());
+    Converte({LinhaBancos, LinhaCaixa});
+    ASSERT_EQ(UltimaMensagem(), FimConversao);
+    ASSERT_EQ(Conta(destino, QStringLiteral("RegistosConvertidos"), QStringLiteral("Seccao in ('MOVBANCO','MOVCAIXA')")), 2);
+    // "Passo 2" again, as far as the rows can tell: a new copy, whole.
+    RegistaNovaCopia(staging);
+    MarcaCopiaCompleta(staging);
+    staging.Fecha();
+
+    j->caixas.clear();
+    Converte({LinhaBancos, LinhaCaixa});
+
+    ASSERT_EQ(j->caixas.size(), 1u);
+    const QString fim = j->caixas.front().texto;
+    EXPECT_TRUE(fim.startsWith(FimConversao)) << fim.toStdString();
+    for (const char *linha : {"Movimentos de Bancos e Pré-Datados", "Movimentos de Caixa"}) {
+        EXPECT_TRUE(fim.contains(QString::fromUtf8(linha))) << linha << " | " << fim.toStdString();
+        EXPECT_EQ(j->Relatorio().split(QStringLiteral("\r\n")).filter(QStringLiteral("Não Convertido-> ") + QString::fromUtf8(linha)).size(), 1)
+            << linha;
+    }
+    EXPECT_FALSE(fim.contains(QStringLiteral("MOVCAIXA")));
+    EXPECT_EQ(Conta(destino, QStringLiteral("MovCaixa")), 1);
 }
 
 // A statement that waits for a database another connection holds locked: the
