@@ -351,8 +351,8 @@ Fotografia FotografaStaging(const QString &pasta)
 // interrupted makes, and the history converts as in the clean run.
 class CopiaInterrompida : public ::testing::TestWithParam<int> {};
 
-constexpr int PartesCopia = 2;
-constexpr int PontosPorParteCopia = 4;
+// Every commit point of the copy, in shares run side by side.
+constexpr int PartesCopia = 6;
 
 TEST_P(CopiaInterrompida, NadaConvertidoAteNovaCopia)
 {
@@ -372,9 +372,7 @@ TEST_P(CopiaInterrompida, NadaConvertidoAteNovaCopia)
     for (const LinhaLista &l : Historico)
         todas.push_back(&l);
 
-    constexpr int Amostra = PartesCopia * PontosPorParteCopia;
-    for (int i = GetParam(); i < Amostra; i += PartesCopia) {
-        const int n = 1 + i * (confirmacoes - 1) / (Amostra - 1);
+    for (int n = 1 + GetParam(); n <= confirmacoes; n += PartesCopia) {
         std::printf("case: the copy interrupted at its commit %d of %d\n", n, confirmacoes);
         SCOPED_TRACE("commit " + std::to_string(n) + " of " + std::to_string(confirmacoes));
         CopiaPasta(empresa.Mestres(), trabalho);
