@@ -15,6 +15,7 @@
 #include "support/ConversaoEmpresa.h"
 #include "support/Fotografia.h"
 #include "support/JanelaFalsa.h"
+#include "support/ModeloInstalado.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -63,8 +64,13 @@ TEST_P(ConversaoInterrompida, CadaConfirmacaoFalhadaEExecutadaDeNovo)
     const QString trabalho = empresa.Pasta(QStringLiteral("trabalho-%1").arg(GetParam()));
     const QString copia = empresa.Pasta(QStringLiteral("copia-%1").arg(GetParam()));
     const std::vector<int> pontos = Pontos(GetParam(), empresa.Confirmacoes());
-    std::printf("%d commits in rows 15 to 31; this share fails %d of them\n", empresa.Confirmacoes(),
-                static_cast<int>(pontos.size()));
+    // SQL Server's transaction rules under every connection, each share
+    // through one of the two usual drivers: the program must be right under both.
+    const ModeloSqlServer::Driver driver =
+        GetParam() % 2 == 0 ? ModeloSqlServer::Driver::Microsoft : ModeloSqlServer::Driver::FreeTds;
+    ModeloInstalado modelo(driver);
+    std::printf("%d commits in rows 15 to 31; this share fails %d of them, under the model with %s\n",
+                empresa.Confirmacoes(), static_cast<int>(pontos.size()), ModeloSqlServer::NomeDriver(driver));
     for (int n : pontos) {
         SCOPED_TRACE("commit " + std::to_string(n) + " of " + std::to_string(empresa.Confirmacoes()));
         CopiaPasta(empresa.Mestres(), trabalho);
@@ -89,6 +95,7 @@ TEST_P(ConversaoInterrompida, CadaConfirmacaoFalhadaEExecutadaDeNovo)
         const Execucao eliminada = Executa(copia, Historico, true);
         EXPECT_FALSE(eliminada.erro) << eliminada.mensagens.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(Compara(empresa.Limpa(true), Fotografa(copia, true)), "");
+        EXPECT_EQ(modelo.Recusas().join(QLatin1Char('\n')).toStdString(), "");
         if (HasFailure())
             return;
     }
