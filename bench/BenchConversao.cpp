@@ -71,7 +71,7 @@ public:
 protected:
     QString MostraPedeTexto(const QString &pergunta, const QString &titulo, const QString &) override
     {
-        mensagens.push_back({pergunta, Icone::Nenhum, titulo, true});
+        mensagens.push_back({pergunta, Icone::Nenhum, titulo, true, Ligacao::ContaEscritasAbertas()});
         return QStringLiteral("23");
     }
 };
