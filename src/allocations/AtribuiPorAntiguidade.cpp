@@ -59,8 +59,7 @@ bool TemRecibosPendentes(Ligacao &ligacao, const Variante &v, const QString &cod
 {
     Registos r;
     r.Abre(ligacao,
-           QStringLiteral("Select Count(*) as MContagem from LinRec") + ligacao.dialecto().NoLock()
-               + QStringLiteral(" where Terceiro=? and CliFor=? and Processado<>'S'"),
+           QStringLiteral("Select Count(*) as MContagem from LinRec where Terceiro=? and CliFor=? and Processado<>'S'"),
            Registos::Modo::Leitura, {codigo, v.cliFor});
     return !r.Fim() && r.Valor(0).toLongLong() > 0;
 }

@@ -47,7 +47,7 @@ QString ConsultaDocumentos(const Dialecto &d, const Metade &m)
     if (m.numeroFor)
         colunas += t + QStringLiteral(".NumeroFor as NumeroFor,");
     return QStringLiteral("Select ") + colunas + QStringLiteral("TabTipoMov.Descricao as MTipoDescricao,")
-           + d.IsNull(atribuido, QStringLiteral("0")) + QStringLiteral(" as MAtribuido from ") + t + d.NoLock()
+           + d.IsNull(atribuido, QStringLiteral("0")) + QStringLiteral(" as MAtribuido from ") + t
            + QStringLiteral(" inner join TabTipoMov on TabTipoMov.Codigo=") + t + QStringLiteral(".Tipo where ") + t
            + QStringLiteral(".Afecta not in ('NA','S+','S-') order by ") + t + QStringLiteral(".Codigo,") + t
            + QStringLiteral(".Data,") + t + QStringLiteral(".Numero");

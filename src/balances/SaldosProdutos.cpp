@@ -59,9 +59,7 @@ void SaldosProdutos(ContextoSaldos &ctx)
     LeDefinicaoTipo(ctx, colunaTipo);
 
     // In order of warehouse, so that the numbering is the same on every run.
-    const QString consultaArmazens = QStringLiteral("Select distinct Depa from ZdPr02")
-                                     + ctx.staging.dialecto().NoLock()
-                                     + QStringLiteral(" where Codi=? order by Depa");
+    const QString consultaArmazens = QStringLiteral("Select distinct Depa from ZdPr02 where Codi=? order by Depa");
     const int tamanhoCodigo = ctx.destino.TamanhoTexto(QStringLiteral("Produtos"), QStringLiteral("Codigo"));
     Registos mestre;
     AbreMestre(ctx, mestre, QStringLiteral("ZdPr01"));

@@ -61,8 +61,7 @@ void PreparaBarra(ContextoSaldos &ctx, const QString &tabelaMestre)
 
 void AbreMestre(ContextoSaldos &ctx, Registos &mestre, const QString &tabelaMestre)
 {
-    mestre.Abre(ctx.staging, QStringLiteral("Select * from ") + tabelaMestre + ctx.staging.dialecto().NoLock()
-                                 + QStringLiteral(" order by Codi, NumRegisto"));
+    mestre.Abre(ctx.staging, QStringLiteral("Select * from ") + tabelaMestre + QStringLiteral(" order by Codi, NumRegisto"));
 }
 
 void AvancaEntidade()

@@ -16,9 +16,13 @@ void MostraEsperaBloqueio(const EsperaBloqueio &espera)
 {
     if (!janelaActual)
         return;
-    janelaActual->MostraEspera(QStringLiteral("A aguardar a base de dados \"%1\" (ficheiro \"%2\"), bloqueada por outra "
-                                              "ligação: %3 s de %4 s")
-                                   .arg(espera.baseDados, QDir::toNativeSeparators(espera.ficheiro))
+    // A database of SQL Server has no file to name.
+    const QString base = espera.ficheiro.isEmpty()
+                             ? QStringLiteral("\"%1\"").arg(espera.baseDados)
+                             : QStringLiteral("\"%1\" (ficheiro \"%2\")")
+                                   .arg(espera.baseDados, QDir::toNativeSeparators(espera.ficheiro));
+    janelaActual->MostraEspera(QStringLiteral("A aguardar a base de dados %1, bloqueada por outra ligação: %2 s de %3 s")
+                                   .arg(base)
                                    .arg(espera.decorridos / 1000)
                                    .arg((espera.limite + 999) / 1000));
     janelaActual->ProcessaEventos();

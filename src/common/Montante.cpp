@@ -107,6 +107,8 @@ Montante Montante::DeVariant(const QVariant &valor)
 {
     if (valor.isNull() || !valor.isValid())
         return {};
+    if (const DecimalBD *d = DecimalBD::De(valor))
+        return DeUnidades(d->unidades);
     switch (valor.typeId()) {
     case QMetaType::Int:
     case QMetaType::LongLong:

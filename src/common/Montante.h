@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/ValorBD.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -45,8 +47,8 @@ public:
     // With exactly n decimals (0 to 4), rounded half away from zero:
     // ParaTexto(2) of 1.5 is "1.50", of 1.125 "1.13".
     QString ParaTexto(int decimais) const;
-    // The value to bind as a parameter.
-    QVariant ParaVariant() const { return QVariant(ParaDouble()); }
+    // The value to bind as a parameter: exact on the ODBC path.
+    QVariant ParaVariant() const { return DecimalBD::Variant(unidades_); }
 
     Montante operator-() const
     {

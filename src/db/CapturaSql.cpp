@@ -276,6 +276,8 @@ public:
     QString LibertaSalvaguarda(const QString &n) const override { return a_->LibertaSalvaguarda(n); }
     QString RepoeSalvaguarda(const QString &n) const override { return a_->RepoeSalvaguarda(n); }
     QString ConsultaEstadoTransaccao() const override { return a_->ConsultaEstadoTransaccao(); }
+    QString TempoBloqueio(int ms) const override { return a_->TempoBloqueio(ms); }
+    bool ErroBloqueio(long numero) const override { return a_->ErroBloqueio(numero); }
 
 private:
     static QString M(const QString &actual, const QString &servidor) { return CapturaSql::Marca(actual, servidor); }

@@ -20,7 +20,7 @@ namespace {
 // Values that SQLite's own binding takes exactly as Qt's would.
 bool TipoDirecto(const QVariant &v)
 {
-    if (v.isNull())
+    if (v.isNull() || DecimalBD::De(v))
         return true;
     switch (v.typeId()) {
     case QMetaType::QString:
@@ -152,6 +152,8 @@ bool ComandoPreparado::LigaSqlite(const std::vector<QVariant> &parametros)
                                      static_cast<int>(s->size() * sizeof(char16_t)), SQLITE_STATIC);
         } else if (v.typeId() == QMetaType::Double) {
             rc = sqlite3_bind_double(instrucao_, n, v.toDouble());
+        } else if (const DecimalBD *d = DecimalBD::De(v)) {
+            rc = sqlite3_bind_double(instrucao_, n, d->ParaDouble());
         } else {
             rc = sqlite3_bind_int64(instrucao_, n, v.toLongLong());
         }

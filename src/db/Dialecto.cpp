@@ -4,6 +4,11 @@
 
 #include <QLocale>
 
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 void VerificaNome(const QString &nome)
@@ -190,4 +195,16 @@ QString DialectoSqlite::ConsultaIndice() const
 {
     return QStringLiteral("select count(*) from sqlite_master where type = 'index' and tbl_name = ? collate nocase "
                           "and name = ? collate nocase");
+}
+
+QString DialectoSqlServer::TempoBloqueio(int milissegundos) const
+{
+    return QStringLiteral("SET LOCK_TIMEOUT %1").arg(milissegundos);
+}
+
+bool DialectoSqlite::ErroBloqueio(long numero) const
+{
+    static constexpr long Bloqueios[] = {SQLITE_BUSY, SQLITE_LOCKED, SQLITE_BUSY_RECOVERY, SQLITE_LOCKED_SHAREDCACHE,
+                                         SQLITE_BUSY_SNAPSHOT, SQLITE_LOCKED_VTAB, SQLITE_BUSY_TIMEOUT};
+    return std::find(std::begin(Bloqueios), std::end(Bloqueios), numero) != std::end(Bloqueios);
 }

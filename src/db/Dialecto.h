@@ -18,7 +18,9 @@ public:
     // "Top n " after Select on SQL Server; " Limit n" at the end on SQLite.
     virtual QString Top(int n) const = 0;
     virtual QString Limite(int n) const = 0;
-    // the With (NoLock) table hint, with a leading blank, or nothing
+    // the With (NoLock) table hint, with a leading blank, or nothing. Never on
+    // a read-only record set: a table hint overrides the session's isolation,
+    // and the reader's snapshot would see uncommitted rows.
     virtual QString NoLock() const = 0;
 
     virtual QString IsNull(const QString &a, const QString &b) const = 0;
@@ -80,6 +82,15 @@ public:
     // the engine is asked by a call of its own.
     virtual QString ConsultaEstadoTransaccao() const = 0;
 
+    // How long a statement of the session waits for a lock before the engine
+    // refuses it (SET LOCK_TIMEOUT), sent on its own as the session opens;
+    // empty where the engine is told otherwise (SQLite's busy handler).
+    virtual QString TempoBloqueio(int milissegundos) const = 0;
+    // Whether an error of the engine is a lock another connection holds
+    // (SQL Server's lock time-out; SQLite's busy and locked, with their
+    // extended codes): said as such, and on SQL Server tried again.
+    virtual bool ErroBloqueio(long numero) const = 0;
+
     // A text literal with each apostrophe doubled.
     static QString Literal(const QString &texto);
     // A number written with "." whatever the locale.
@@ -118,6 +129,8 @@ public:
     QString LibertaSalvaguarda(const QString &) const override { return {}; }
     QString RepoeSalvaguarda(const QString &nome) const override { return QStringLiteral("ROLLBACK TRANSACTION ") + nome; }
     QString ConsultaEstadoTransaccao() const override { return QStringLiteral("SELECT @@TRANCOUNT, XACT_STATE()"); }
+    QString TempoBloqueio(int milissegundos) const override;
+    bool ErroBloqueio(long numero) const override { return numero == 1222; }
 };
 
 class DialectoSqlite : public Dialecto {
@@ -155,4 +168,6 @@ public:
     QString LibertaSalvaguarda(const QString &nome) const override { return QStringLiteral("RELEASE SAVEPOINT ") + nome; }
     QString RepoeSalvaguarda(const QString &nome) const override { return QStringLiteral("ROLLBACK TO SAVEPOINT ") + nome; }
     QString ConsultaEstadoTransaccao() const override { return {}; } // sqlite3_get_autocommit
+    QString TempoBloqueio(int) const override { return {}; }
+    bool ErroBloqueio(long numero) const override;
 };

@@ -1,6 +1,6 @@
 #include "db/EsperaBloqueio.h"
 
-#include <QElapsedTimer>
+#include <QThread>
 
 #include <sqlite3.h>
 
@@ -23,6 +23,19 @@ AvisoEsperaBloqueio &Aviso()
 int limiteTestes = 0;
 int emEspera = 0;
 
+void Avisa(const EsperaBloqueio &espera)
+{
+    if (!Aviso())
+        return;
+    ++emEspera;
+    // Nothing may unwind through SQLite's own frames.
+    try {
+        Aviso()(espera);
+    } catch (...) {
+    }
+    --emEspera;
+}
+
 struct ContextoEspera {
     QString baseDados, ficheiro;
     qint64 limite;
@@ -41,15 +54,8 @@ int Espera(void *dados, int vezes)
     const qint64 decorridos = c->inicio.elapsed();
     if (decorridos >= limite)
         return 0;
-    if (decorridos >= AvisoAoFimDe && Aviso()) {
-        ++emEspera;
-        // Nothing may unwind through SQLite's own frames.
-        try {
-            Aviso()({c->baseDados, c->ficheiro, decorridos, limite});
-        } catch (...) {
-        }
-        --emEspera;
-    }
+    if (decorridos >= AvisoAoFimDe)
+        Avisa({c->baseDados, c->ficheiro, decorridos, limite});
     const qint64 pausa = std::min<qint64>(std::min(vezes + 1, PausaMaxima), limite - c->inicio.elapsed());
     if (pausa > 0)
         sqlite3_sleep(static_cast<int>(pausa));
@@ -93,4 +99,30 @@ void RegistaEsperaSqlite(sqlite3 *handle, const QString &baseDados, const QStrin
         return;
     }
     sqlite3_busy_handler(handle, Espera, c);
+}
+
+EsperaServidor::EsperaServidor(const QString &baseDados, int milissegundos)
+    : baseDados_(baseDados), limite_(std::max(1, milissegundos))
+{
+    inicio_.start();
+    tentativa_.start();
+}
+
+bool EsperaServidor::OutraVez()
+{
+    const qint64 limite = limiteTestes > 0 ? limiteTestes : limite_;
+    if (inicio_.elapsed() >= limite)
+        return false;
+    // A refusal sooner than the lock time-out waits the rest of it: the tries
+    // keep their pace.
+    const qint64 pausa = std::min<qint64>(TempoBloqueioServidor - tentativa_.elapsed(), limite - inicio_.elapsed());
+    if (pausa > 0)
+        QThread::msleep(static_cast<unsigned long>(pausa));
+    const qint64 decorridos = inicio_.elapsed();
+    if (decorridos >= limite)
+        return false;
+    if (decorridos >= AvisoAoFimDe)
+        Avisa({baseDados_, QString(), decorridos, limite});
+    tentativa_.restart();
+    return true;
 }

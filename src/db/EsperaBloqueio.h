@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 #include <functional>
 
@@ -10,11 +11,12 @@ struct sqlite3;
 // fails with the engine's error, as before. Past its first second the wait
 // calls a hook, which the side of the window installs (the layer never sees
 // the window), about a hundred times a second: it says which database it
-// waits for and lets the window paint. On SQL Server the server waits, and
-// the command's time-out ends it.
+// waits for and lets the window paint. On SQL Server the server waits, a
+// short while (TempoBloqueioServidor) each time, and the layer tries again
+// (EsperaServidor), the same total time and the same hook.
 struct EsperaBloqueio {
     QString baseDados;  // the database waited for, as the connection names it
-    QString ficheiro;   // its file
+    QString ficheiro;   // its file; empty on SQL Server
     qint64 decorridos;  // milliseconds waited so far
     qint64 limite;      // milliseconds after which the statement fails
 };
@@ -31,3 +33,25 @@ int DefineLimiteEsperaBloqueio(int milissegundos);
 // The wait of one SQLite connection to that database and file, given up
 // after that many milliseconds.
 void RegistaEsperaSqlite(sqlite3 *handle, const QString &baseDados, const QString &ficheiro, int milissegundos);
+
+// The lock time-out of every SQL Server session of the layer (milliseconds),
+// well under any command time-out: a lock wait ends with the server's 1222,
+// never with the driver's query time-out, which would leave the statement's
+// fate unknown.
+constexpr int TempoBloqueioServidor = 250;
+
+// A SQL Server statement refused by the lock time-out (1222) did nothing, and
+// the transaction stays as it was: it may be sent again. One per statement.
+class EsperaServidor {
+public:
+    EsperaServidor(const QString &baseDados, int milissegundos);
+    // After a try refused for a lock: false when the wait is over (the
+    // statement then fails with that error); else, the next try's time come
+    // and, past the first second, the wait said, true.
+    bool OutraVez();
+
+private:
+    QString baseDados_;
+    qint64 limite_;
+    QElapsedTimer inicio_, tentativa_;
+};

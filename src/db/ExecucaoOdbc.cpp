@@ -1,5 +1,7 @@
 #include "db/ExecucaoOdbc.h"
 
+#include "db/ValorBD.h"
+
 #include <QDateTime>
 #include <QSqlQuery>
 #include <QSqlResult>
@@ -17,6 +19,14 @@ namespace {
 // the same, so that a statement prepared once is never prepared again for a
 // longer value; longer ones as (max).
 constexpr qsizetype TamanhoMaximoDeclarado = 4000;
+
+// An exact decimal goes as its text, declared decimal(19,4): the driver turns
+// it into the server's numeric without a double between (money's range has
+// 19 digits, 4 of them decimals). Compared with a money column, the
+// parameter converts to money and the column's index can be sought.
+constexpr SQLULEN PrecisaoDecimal = 19;
+constexpr SQLSMALLINT EscalaDecimal = 4;
+constexpr std::size_t LarguraDecimal = 24; // "-922337203685477.5808" and its terminator
 
 QByteArray NomeIconv(int pagina)
 {
@@ -53,12 +63,14 @@ TIMESTAMP_STRUCT Instante(const QVariant &v)
     return t;
 }
 
-enum class Especie { Nulo, Texto, Inteiro, Real, Bit, DataHora, Binario, Outro };
+enum class Especie { Nulo, Texto, Inteiro, Real, Decimal, Bit, DataHora, Binario, Outro };
 
 Especie EspecieDe(const QVariant &v)
 {
     if (!v.isValid() || v.isNull())
         return Especie::Nulo;
+    if (DecimalBD::De(v))
+        return Especie::Decimal;
     switch (v.typeId()) {
     case QMetaType::QString: return Especie::Texto;
     case QMetaType::Int:
@@ -94,6 +106,7 @@ struct Valores {
         bits.reserve(n);
         instantes.reserve(n);
         binarios.reserve(n);
+        decimais.reserve(n);
     }
     std::vector<QString> textos;
     std::vector<SQLLEN> indicadores;
@@ -103,6 +116,7 @@ struct Valores {
     std::vector<unsigned char> bits;
     std::vector<TIMESTAMP_STRUCT> instantes;
     std::vector<QByteArray> binarios;
+    std::vector<QByteArray> decimais;
     char vazio[2] = {0, 0};
 };
 
@@ -126,6 +140,12 @@ SQLRETURN Associa(SQLHSTMT h, SQLUSMALLINT n, const QVariant &v, Valores &b, con
     case Especie::Real:
         b.reais.push_back(v.toDouble());
         return SQLBindParameter(h, n, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, &b.reais.back(), 0, nullptr);
+    case Especie::Decimal: {
+        const QByteArray &d = b.decimais.emplace_back(DecimalBD::De(v)->ParaTexto().toLatin1());
+        ind = d.size();
+        return SQLBindParameter(h, n, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_DECIMAL, PrecisaoDecimal, EscalaDecimal,
+                                const_cast<char *>(d.constData()), d.size(), &ind);
+    }
     case Especie::Bit:
         b.bits.push_back(v.toBool() ? 1 : 0);
         return SQLBindParameter(h, n, SQL_PARAM_INPUT, SQL_C_BIT, SQL_BIT, 0, 0, &b.bits.back(), 0, nullptr);
@@ -303,6 +323,12 @@ bool Executa(QSqlQuery &q, const QVariantList &valores, const PaginaServidor &pa
     return q.exec();
 }
 
+void FechaResultados(QSqlQuery &q)
+{
+    if (SQLHSTMT h = HandleDe(q))
+        SQLFreeStmt(h, SQL_CLOSE);
+}
+
 Lote ExecutaLote(QSqlQuery &q, const std::vector<std::vector<QVariant>> &linhas, const PaginaServidor &pagina,
                  ErroOdbc &erro)
 {
@@ -322,6 +348,7 @@ Lote ExecutaLote(QSqlQuery &q, const std::vector<std::vector<QVariant>> &linhas,
         std::vector<char16_t> textos;
         std::vector<long long> inteiros;
         std::vector<double> reais;
+        std::vector<char> decimais; // LarguraDecimal per row
         std::vector<unsigned char> bits;
         std::vector<TIMESTAMP_STRUCT> instantes;
         std::vector<SQLLEN> indicadores;
@@ -335,6 +362,8 @@ Lote ExecutaLote(QSqlQuery &q, const std::vector<std::vector<QVariant>> &linhas,
                 continue;
             if (e == Especie::Outro || e == Especie::Binario)
                 return Lote::Impossivel;
+            // An exact decimal shares its column with no other kind: a double
+            // beside it would take its exactness.
             if (col.especie == Especie::Nulo || col.especie == e)
                 col.especie = e;
             else if ((col.especie == Especie::Inteiro || col.especie == Especie::Real)
@@ -359,6 +388,7 @@ Lote ExecutaLote(QSqlQuery &q, const std::vector<std::vector<QVariant>> &linhas,
         case Especie::Nulo: col.textos.assign(n * col.largura, u'\0'); break;
         case Especie::Inteiro: col.inteiros.assign(n, 0); break;
         case Especie::Real: col.reais.assign(n, 0.0); break;
+        case Especie::Decimal: col.decimais.assign(n * LarguraDecimal, '\0'); break;
         case Especie::Bit: col.bits.assign(n, 0); break;
         case Especie::DataHora: col.instantes.assign(n, TIMESTAMP_STRUCT{}); break;
         default: return Lote::Impossivel;
@@ -378,6 +408,12 @@ Lote ExecutaLote(QSqlQuery &q, const std::vector<std::vector<QVariant>> &linhas,
             }
             case Especie::Inteiro: col.inteiros[i] = v.toLongLong(); break;
             case Especie::Real: col.reais[i] = v.toDouble(); break;
+            case Especie::Decimal: {
+                const QByteArray d = DecimalBD::De(v)->ParaTexto().toLatin1();
+                std::copy(d.begin(), d.end(), col.decimais.begin() + static_cast<std::ptrdiff_t>(i * LarguraDecimal));
+                col.indicadores[i] = d.size();
+                break;
+            }
             case Especie::Bit: col.bits[i] = v.toBool() ? 1 : 0; break;
             case Especie::DataHora: col.instantes[i] = Instante(v); break;
             default: break;
@@ -416,6 +452,10 @@ Lote ExecutaLote(QSqlQuery &q, const std::vector<std::vector<QVariant>> &linhas,
         case Especie::Real:
             r = SQLBindParameter(h, p, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, col.reais.data(), 0,
                                  col.indicadores.data());
+            break;
+        case Especie::Decimal:
+            r = SQLBindParameter(h, p, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_DECIMAL, PrecisaoDecimal, EscalaDecimal,
+                                 col.decimais.data(), static_cast<SQLLEN>(LarguraDecimal), col.indicadores.data());
             break;
         case Especie::Bit:
             r = SQLBindParameter(h, p, SQL_PARAM_INPUT, SQL_C_BIT, SQL_BIT, 0, 0, col.bits.data(), 0,

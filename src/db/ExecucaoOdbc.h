@@ -52,6 +52,8 @@ void DefineTempo(QSqlQuery &q, int segundos);
 
 // Runs a prepared statement with these values. False with the error in q.
 bool Executa(QSqlQuery &q, const QVariantList &valores, const PaginaServidor &pagina);
+// Closes whatever results the statement left open, before it runs again.
+void FechaResultados(QSqlQuery &q);
 
 // Sends rows as one parameter array (SQL_ATTR_PARAMSET_SIZE) in one round
 // trip. Impossivel when the rows cannot share one binding (a column mixing

@@ -175,10 +175,18 @@ QSqlDatabase Ligacao::CriaLigacaoQt(bool principal)
             throw Erro(NumeroErro(e), e.text());
         }
     }
+    const int sessao = contadorLigacoes;
+    try {
+        DefineTempoBloqueio(db, sessao);
+    } catch (...) {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(nome);
+        throw;
+    }
     // A reader of a database that allows it reads in snapshot isolation: no
     // locks, the rows as they were when its query began. Sent on its own (not
     // prepared), so that it holds for the session.
-    const int sessao = contadorLigacoes;
     const QString snapshot = QStringLiteral("SET TRANSACTION ISOLATION LEVEL SNAPSHOT");
     if (!principal && !embebida_ && propriedades_.isolamentoSnapshot) {
         const CapturaSql::Texto t = CapturaSql::Prepara(snapshot, std::source_location::current());
@@ -206,6 +214,29 @@ QSqlDatabase Ligacao::CriaLigacaoQt(bool principal)
         sessao_ = sessao;
     }
     return db;
+}
+
+void Ligacao::DefineTempoBloqueio(QSqlDatabase &db, int sessao)
+{
+    // A lock wait ends with the server's lock time-out, which the layer tries
+    // again (ExecutaPreparada); sent on its own, so that it holds for the session.
+    const std::source_location origem = std::source_location::current();
+    const QString servidor = DialectoSqlServer().TempoBloqueio(TempoBloqueioServidor);
+    const QString actual = dialecto().TempoBloqueio(TempoBloqueioServidor);
+    if (actual.isEmpty()) {
+        CapturaSql::Regista(*this, sessao, servidor, false, origem);
+        return;
+    }
+    const CapturaSql::Texto t = CapturaSql::Proprio(actual, servidor, origem);
+    if (const auto recusa = CapturaSql::Antes(*this, sessao, t, false)) {
+        CapturaSql::Depois(sessao, t, false, recusa->erro.Numero(), false);
+        throw Erro(recusa->erro.Numero(), recusa->erro.Descricao());
+    }
+    ExecucaoOdbc::ErroOdbc e;
+    const bool ok = ExecucaoOdbc::ExecutaDirecto(db.driver()->handle(), actual, tempoComando_, nullptr, e);
+    DepoisDeEnviar(t, false, ok ? 0 : e.numero, sessao);
+    if (!ok)
+        throw Erro(e.numero, e.texto);
 }
 
 void Ligacao::PreparaSqlite(QSqlDatabase &db)
@@ -477,14 +508,8 @@ void Ligacao::DepoisDeEnviar(const CapturaSql::Texto &texto, bool preparada, lon
 ErroBD Ligacao::Erro(long numero, const QString &texto) const
 {
     // Another connection holds the database or a table: said as such, so that
-    // nobody takes it for a fault of the data (SQLite's busy and locked, with
-    // their extended codes; SQL Server's lock time-out).
-    static constexpr long BloqueiosSqlite[] = {SQLITE_BUSY, SQLITE_LOCKED, SQLITE_BUSY_RECOVERY,
-                                               SQLITE_LOCKED_SHAREDCACHE, SQLITE_BUSY_SNAPSHOT,
-                                               SQLITE_LOCKED_VTAB, SQLITE_BUSY_TIMEOUT};
-    const bool bloqueio = embebida_ ? std::find(std::begin(BloqueiosSqlite), std::end(BloqueiosSqlite), numero)
-                                          != std::end(BloqueiosSqlite)
-                                    : numero == 1222;
+    // nobody takes it for a fault of the data.
+    const bool bloqueio = dialecto().ErroBloqueio(numero);
     QString base;
     if (!embebida_)
         base = QStringLiteral("base de dados \"%1\"").arg(baseDados_);
@@ -532,8 +557,17 @@ bool Ligacao::Prepara(QSqlQuery &q, const QString &sql) const
 bool Ligacao::ExecutaPreparada(QSqlQuery &q, const QVariantList &parametros) const
 {
     VerificaQueda();
-    if (!embebida_)
-        return ExecucaoOdbc::Executa(q, parametros, pagina_);
+    if (!embebida_) {
+        // A statement the lock time-out refused did nothing: sent again while
+        // the wait lasts, as the embedded engine's busy handler tries again.
+        EsperaServidor espera(baseDados_, std::max(1, tempoLigacao_) * 1000);
+        while (!ExecucaoOdbc::Executa(q, parametros, pagina_)) {
+            if (!dialecto().ErroBloqueio(NumeroErro(q.lastError())) || !espera.OutraVez())
+                return false;
+            ExecucaoOdbc::FechaResultados(q);
+        }
+        return true;
+    }
     for (qsizetype i = 0; i < parametros.size(); ++i)
         q.bindValue(static_cast<int>(i), ValorParaBD(parametros.at(i)));
     return q.exec();

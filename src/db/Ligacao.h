@@ -236,6 +236,8 @@ private:
     void PreparaGrupo(bool escrita);
     QSqlDatabase CriaLigacaoQt(bool principal);
     void PreparaSqlite(QSqlDatabase &db);
+    // The session's lock time-out, as it opens.
+    void DefineTempoBloqueio(QSqlDatabase &db, int sessao);
     void LePropriedadesServidor();
     QVariant LeCatalogo(const QString &sql, const QString &tabela, QStringList *todas);
     void ConfirmaGrupoSemVerificar();

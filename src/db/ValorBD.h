@@ -3,12 +3,36 @@
 #include <QString>
 #include <QVariant>
 
+#include <cstdint>
+
+// An exact number of ten-thousandths (money, prices, quantities, rates) as a
+// statement's value: bound as an exact decimal on the ODBC path, so that
+// every value of the money range reaches the server unchanged (a double
+// holds them only below about 9 x 10^11), and as a REAL on the embedded
+// engine, which holds money so. A QVariant of it converts to double and to
+// its text.
+struct DecimalBD {
+    int64_t unidades = 0;
+
+    double ParaDouble() const { return static_cast<double>(unidades) / 10000.0; }
+    // "-922337203685477.5808", "12.5000": always four decimals, "." whatever the locale.
+    QString ParaTexto() const;
+    bool operator==(const DecimalBD &) const = default;
+
+    static QVariant Variant(int64_t unidades);
+    // The value a QVariant holds, when it holds one.
+    static const DecimalBD *De(const QVariant &v);
+};
+Q_DECLARE_METATYPE(DecimalBD)
+
 // Qt binds a null QString as a database Null; the conversion means empty
 // text by it (QString() is the empty default everywhere). Only a null
-// QVariant is a Null.
+// QVariant is a Null. An exact decimal goes to the embedded engine as its REAL.
 inline QVariant ValorParaBD(const QVariant &v)
 {
     if (v.typeId() == QMetaType::QString && !v.isNull() && v.toString().isNull())
         return QVariant(QString::fromLatin1("", 0));
+    if (const DecimalBD *d = DecimalBD::De(v))
+        return QVariant(d->ParaDouble());
     return v;
 }

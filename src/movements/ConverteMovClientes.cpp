@@ -20,9 +20,10 @@ const QString TabelaOrigem = QStringLiteral("ZdCl03");
 
 bool DocumentoExiste(Ligacao &destino, const QString &tipo, const QString &numero, const QString &ano)
 {
+    // No table hint: a document another session has not committed (and may
+    // roll back) is no duplicate; the command's own are seen without it.
     return !destino
-                .Preparado(QStringLiteral("Select NumRegisto from MovCliente") + destino.dialecto().NoLock()
-                           + QStringLiteral(" Where Tipo=? and Numero=? and Ano=?"))
+                .Preparado(QStringLiteral("Select NumRegisto from MovCliente Where Tipo=? and Numero=? and Ano=?"))
                 .Consulta({tipo, numero, ano})
                 .empty();
 }

@@ -60,8 +60,7 @@ std::optional<DadosFornecedor> LeFornecedor(Ligacao &destino, const QString &cod
 {
     Registos r;
     r.Abre(destino,
-           QStringLiteral("Select Descricao,Morada,Local,CodPost,Deferencia from Fornece") + destino.dialecto().NoLock()
-               + QStringLiteral(" where Codigo=?"),
+           QStringLiteral("Select Descricao,Morada,Local,CodPost,Deferencia from Fornece where Codigo=?"),
            Registos::Modo::Leitura, {codigo});
     if (r.Fim())
         return std::nullopt;

@@ -17,7 +17,7 @@ DocumentosDaChave::DocumentosDaChave(Ligacao &staging, const QString &tabela, co
     QString sql = QStringLiteral("Select NumRegisto,Data");
     for (const QString &coluna : colunasChave)
         sql += QLatin1Char(',') + coluna;
-    sql += QStringLiteral(" from ") + tabela + staging.dialecto().NoLock() + QStringLiteral(" where ") + filtro;
+    sql += QStringLiteral(" from ") + tabela + QStringLiteral(" where ") + filtro;
     Registos r;
     r.Abre(staging, sql, Registos::Modo::Leitura);
     QStringList chave;

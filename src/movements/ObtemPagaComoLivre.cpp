@@ -34,8 +34,7 @@ bool ExisteDocCaixa(Ligacao &conn, const QString &tipo, const QString &numero, c
 {
     Registos r;
     r.Abre(conn,
-           QStringLiteral("Select NumRegisto from MovCaixa") + conn.dialecto().NoLock()
-               + QStringLiteral(" where Tipo=? and Numero=? and Ano=? and PagaComo=?"),
+           QStringLiteral("Select NumRegisto from MovCaixa where Tipo=? and Numero=? and Ano=? and PagaComo=?"),
            Registos::Modo::Leitura, {Texto(tipo), Texto(numero), Texto(ano), Texto(pagaComo)});
     return !r.Fim();
 }

@@ -27,7 +27,9 @@ void RelataTipoNaoEncontrado(const QString &chave, const QString &numero)
 bool TemLinhasPorConverter(Ligacao &staging, const QString &condicao, const QVariantList &valores,
                            const FiltroLinhas &daDocumento)
 {
-    // Once per document: the statement kept prepared by the connection.
+    // Once per document: the statement kept prepared by the connection. Its
+    // hint reads nothing uncommitted but the command's own rows (no other
+    // session writes the staging database), which it sees anyway.
     const auto linhas = staging
                             .Preparado(QStringLiteral("Select Data from ZdPr03") + staging.dialecto().NoLock()
                                        + QStringLiteral(" where ") + condicao)

@@ -15,7 +15,7 @@
 QString ConsultaOrigem(const Ligacao &staging, const PassagemMovimentos &p, const QString &colunas)
 {
     const Dialecto &d = staging.dialecto();
-    QString sql = QStringLiteral("Select ") + colunas + QStringLiteral(" from ") + p.tabela + d.NoLock() + QStringLiteral(" where ") + p.filtro
+    QString sql = QStringLiteral("Select ") + colunas + QStringLiteral(" from ") + p.tabela + QStringLiteral(" where ") + p.filtro
                   + QStringLiteral(" order by ")
                   + d.Concatena({QStringLiteral("SubString(Data,7,4)"), QStringLiteral("SubString(Data,4,2)"),
                                  QStringLiteral("SubString(Data,1,2)")});
@@ -63,8 +63,7 @@ void ExecutaSeccaoMovimentos(ContextoMovimentos &ctx, const SeccaoMovimentos &s)
             for (; !ordem.Fim(); ordem.MoveSeguinte())
                 numeros.push_back(ordem.Valor(0).toInt());
         }
-        const QString linha = QStringLiteral("Select * from ") + p.tabela + ctx.staging.dialecto().NoLock()
-                              + QStringLiteral(" where NumRegisto=?");
+        const QString linha = QStringLiteral("Select * from ") + p.tabela + QStringLiteral(" where NumRegisto=?");
         for (int32_t n : numeros) {
             ctx.janela.AvancaBarra();
             ctx.janela.ProcessaEventos();

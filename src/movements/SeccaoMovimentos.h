@@ -57,7 +57,7 @@ struct SeccaoMovimentos {
 // conversion.
 void ExecutaSeccaoMovimentos(ContextoMovimentos &ctx, const SeccaoMovimentos &seccao);
 
-// The source query of a pass: "Select * from <table> With (NoLock) where
+// The source query of a pass: "Select * from <table> where
 // <filter> order by SubString(Data,7,4) + SubString(Data,4,2) +
 // SubString(Data,1,2), <columns>", the concatenation through the dialect
 // (day/month/year rearranged, so that text order is date order).

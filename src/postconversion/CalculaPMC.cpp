@@ -58,10 +58,13 @@ Montante CalculaPMC(const QString &Codigo, const QString &AfectaStkPendente, Mon
         ligacao = &LigacaoGeral();
     const MovimentoPendente pendente{AfectaStkPendente, PrecoPendente, QuantidadePendente, ValorPendente};
 
+    // No table hint: the movements this run re-priced are seen without one (a
+    // read while writes are pending runs on the writing connection, any other
+    // after they are committed), and a snapshot read must stay one.
     int formula = 1;
     try {
         Registos r;
-        r.Abre(*ligacao, QStringLiteral("Select FormulaPrecoMedioCusto from ParamGeral") + ligacao->dialecto().NoLock());
+        r.Abre(*ligacao, QStringLiteral("Select FormulaPrecoMedioCusto from ParamGeral"));
         if (!r.Fim())
             formula = FormulaDoValor(r.Valor(0));
     } catch (const ErroBD &) {
@@ -69,8 +72,7 @@ Montante CalculaPMC(const QString &Codigo, const QString &AfectaStkPendente, Mon
     if (formula < 1 || formula > 3)
         return Montante();
 
-    QString sql = QStringLiteral("Select ") + QLatin1String(ColunasCusto) + QStringLiteral(" from MovProduto")
-                  + ligacao->dialecto().NoLock() + QStringLiteral(" where Codigo=?");
+    QString sql = QStringLiteral("Select ") + QLatin1String(ColunasCusto) + QStringLiteral(" from MovProduto where Codigo=?");
     QVariantList parametros{Codigo};
     sql += formula == 1 ? QStringLiteral(" and (AfectaStk='E+' or AfectaStk='E-')") : QStringLiteral(" and AfectaStk<>'NA'");
     if (!DataLimite.trimmed().isEmpty()) {

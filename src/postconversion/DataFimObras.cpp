@@ -77,8 +77,7 @@ void AcertaDataFimObras()
         destino.Executa(QStringLiteral("Update Obras set datafim=dataInicio"));
         const Dialecto &d = staging.dialecto();
         Registos r;
-        r.Abre(staging, QStringLiteral("Select Num1, Codi from ZdPr11") + d.NoLock()
-                            + QStringLiteral(" where CONVERTIDO='S' and Status<>9 order by ")
+        r.Abre(staging, QStringLiteral("Select Num1, Codi from ZdPr11 where CONVERTIDO='S' and Status<>9 order by ")
                             + d.Concatena({QStringLiteral("substring(Data,7,4)"), QStringLiteral("substring(Data,4,2)"),
                                            QStringLiteral("substring(Data,1,2)")})
                             + QStringLiteral(", Num1, NumRegisto"));

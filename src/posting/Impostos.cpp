@@ -103,9 +103,8 @@ void Impostos::Calcula_Impostos_MovTerceiro(const QString &strCliFor, const QStr
     {
         Registos linhas;
         linhas.Abre(conn,
-                    QStringLiteral("Select * from ImpostosMovProduto") + conn.dialecto().NoLock()
-                        + QStringLiteral(" where Processa='S' and tipo=? and Numero=? and Ano=? "
-                                         "Order By CodigoImposto,NumRegisto "),
+                    QStringLiteral("Select * from ImpostosMovProduto where Processa='S' and tipo=? and Numero=? "
+                                   "and Ano=? Order By CodigoImposto,NumRegisto "),
                     Registos::Modo::Leitura,
                     guia ? QVariantList{strTipoGuia, strNumGuia, strAnoGuia} : QVariantList{strTipo, strNumero, strAno});
         Agrupa(linhas, grupos);

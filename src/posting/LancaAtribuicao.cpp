@@ -146,8 +146,7 @@ void LancaAtribuicao(Ligacao &ligOrigem, Ligacao &ligDestino, const QString &cli
     {
         Registos r;
         r.Abre(ligOrigem,
-               QStringLiteral("Select * from ") + e.tabelaStaging + ligOrigem.dialecto().NoLock()
-                   + QStringLiteral(" Where NumRegisto=? and Convertido='N' "),
+               QStringLiteral("Select * from ") + e.tabelaStaging + QStringLiteral(" Where NumRegisto=? and Convertido='N' "),
                Registos::Modo::Leitura, {QVariant(numRegisto)});
         if (r.Fim())
             return;
@@ -181,27 +180,28 @@ void LancaAtribuicao(Ligacao &ligOrigem, Ligacao &ligDestino, const QString &cli
     const QString tipo0 = TipoDaChave(ligDestino, ChaveTipoMovOrigem(e.letra, camposD + QStringList{ladoD}));
     const QString tipo1 = TipoDaChave(ligDestino, ChaveTipoMovOrigem(e.letra, camposC + QStringList{ladoC}));
 
-    const QString noLock = ligDestino.dialecto().NoLock();
+    // No table hint: the command's own rows are seen without it, and a row
+    // another session has not committed (and may roll back) must not decide.
     Lado debito, credito;
     if (e.cliente) {
         debito = Procura(ligDestino,
-                         QStringLiteral("Select NumRegisto from MovCliente") + noLock
-                             + QStringLiteral(" Where Codigo=? and Tipo=? and Numero=? and Data=? order by NumRegisto"),
+                         QStringLiteral("Select NumRegisto from MovCliente Where Codigo=? and Tipo=? and Numero=? "
+                                        "and Data=? order by NumRegisto"),
                          {codigo, tipo0, numeroD, data0}, {});
         debito.numero = numeroD;
         credito = Procura(ligDestino,
-                          QStringLiteral("Select Ano,Data from MovCliente") + noLock
-                              + QStringLiteral(" Where Codigo=? and Tipo=? and Numero=? order by NumRegisto"),
+                          QStringLiteral("Select Ano,Data from MovCliente Where Codigo=? and Tipo=? and Numero=? "
+                                         "order by NumRegisto"),
                           {codigo, tipo1, numeroC}, {&Lado::ano, &Lado::data}, data0);
         credito.numero = numeroC;
     } else {
         debito = Procura(ligDestino,
-                         QStringLiteral("Select Numero from MovFornece") + noLock
-                             + QStringLiteral(" Where Codigo=? and Tipo=? and NumeroFor=? and Data=? order by NumRegisto"),
+                         QStringLiteral("Select Numero from MovFornece Where Codigo=? and Tipo=? and NumeroFor=? "
+                                        "and Data=? order by NumRegisto"),
                          {codigo, tipo0, numeroD, data0}, {&Lado::numero});
         credito = Procura(ligDestino,
-                          QStringLiteral("Select Ano,Data,Numero from MovFornece") + noLock
-                              + QStringLiteral(" Where Codigo=? and Tipo=? and NumeroFor=? order by NumRegisto"),
+                          QStringLiteral("Select Ano,Data,Numero from MovFornece Where Codigo=? and Tipo=? "
+                                         "and NumeroFor=? order by NumRegisto"),
                           {codigo, tipo1, numeroC}, {&Lado::ano, &Lado::data, &Lado::numero}, data0);
     }
 

@@ -105,6 +105,9 @@ std::vector<LinhaOrigem> LeLinhas(Ligacao &origem, const QString &cliFor, const 
                                   const QString &num1, const QString &num2, const QString &num3,
                                   const QString &tipoOrigem, int32_t numRegisto, const FiltroLinhas &daDocumento)
 {
+    // On the staging connection, which writes the staging database and which
+    // no other session writes: the hint reads nothing uncommitted but the
+    // command's own rows, which it sees anyway, and takes no shared locks.
     QString sql = QStringLiteral("Select NumRegisto,Clie,Forn,Num2,Num3,Codi,Nome,PUni,Valo,Quan,Data,Desc1,Desc2,"
                                  "Desc3,IVA,Desp,UniD,Vend,TPro from ZdPr03")
                   + origem.dialecto().NoLock() + QStringLiteral(" where ");

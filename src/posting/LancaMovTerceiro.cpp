@@ -161,8 +161,8 @@ void LancaFornecedor(Ligacao &conn, const Documento &doc)
 {
     const Parte fornecedor =
         LeParte(conn,
-                QStringLiteral("Select Descricao,Morada,Local,CodPost,Deferencia,Contribuinte,PagaComo,Pais from Fornece")
-                    + conn.dialecto().NoLock() + QStringLiteral(" where Codigo=?"),
+                QStringLiteral("Select Descricao,Morada,Local,CodPost,Deferencia,Contribuinte,PagaComo,Pais from Fornece "
+                               "where Codigo=?"),
                 doc.codigo, true);
 
     ColunasLinha c;

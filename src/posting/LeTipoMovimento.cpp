@@ -98,8 +98,7 @@ void LeTipoMovimento(Ligacao &conn, const QString &observa, QString &codigo, QSt
     // Read once per document: a statement kept prepared by the connection,
     // naming its columns, costs far less than a record set of every column.
     QString sql = QStringLiteral("Select Codigo, AfectaCli, AfectaFor, AfectaStk, AfectaBan, AfectaCaixa, Modulo, "
-                                 "AfectaIva, UltNumero from TabTipoMov")
-                  + conn.dialecto().NoLock() + QStringLiteral(" where NumRegisto>0");
+                                 "AfectaIva, UltNumero from TabTipoMov where NumRegisto>0");
     std::vector<QVariant> parametros;
     if (!SoBrancos(observa)) {
         sql += QStringLiteral(" and Observa=?");

@@ -4,7 +4,9 @@
 // crash at a commit and the run again, and the transactions the server loses
 // on its own (a deadlock victim inside a unit and between two, a doomed
 // transaction). Whatever happened, SQL Server refuses nothing the program
-// sends, and a run again leaves the target as a run nothing interrupted.
+// sends, and a run again leaves the target as a run nothing interrupted. The
+// reads of the snapshot connections stay snapshots (no table hint takes them
+// out of it).
 #include "db/Ligacao.h"
 #include "support/ConversaoEmpresa.h"
 #include "support/ModeloInstalado.h"
@@ -49,6 +51,7 @@ TEST(ConversaoNoModelo, LinhasUmATrintaEUmaComoNoMotorEmbebido)
         const Execucao historico = Executa(pasta, Historico, false);
         EXPECT_FALSE(historico.erro) << Texto(historico.mensagens);
         EXPECT_EQ(Texto(modelo.Recusas()), "");
+        EXPECT_EQ(Texto(modelo.ForaDoSnapshot()), "");
         EXPECT_EQ(Compara(empresa.Limpa(false), Fotografa(pasta, false)), "");
     }
 }

@@ -125,7 +125,7 @@ TEST(PassosComuns, ConsultaOrigemNosDoisDialectos)
     p.ordem = {QStringLiteral("Num1"), QStringLiteral("Tipo")};
     Ligacao semLigacao; // the SQL Server dialect when none is open
     EXPECT_EQ(ConsultaOrigem(semLigacao, p),
-              QStringLiteral("Select * from ZdCl03 With (NoLock) where Convertido='N' and Codi<>'' order by "
+              QStringLiteral("Select * from ZdCl03 where Convertido='N' and Codi<>'' order by "
                              "SubString(Data,7,4) + SubString(Data,4,2) + SubString(Data,1,2),Num1,Tipo,NumRegisto"));
 }
 

@@ -25,4 +25,9 @@ public:
     QString LibertaSalvaguarda(const QString &n) const override { return DialectoSqlite().LibertaSalvaguarda(n); }
     QString RepoeSalvaguarda(const QString &n) const override { return DialectoSqlite().RepoeSalvaguarda(n); }
     QString ConsultaEstadoTransaccao() const override;
+    // SQLite's driver takes its busy time-out from the connection string
+    // (Timeout=), which plays the server's lock time-out, and reports
+    // SQLite's own codes.
+    QString TempoBloqueio(int) const override { return {}; }
+    bool ErroBloqueio(long numero) const override { return DialectoSqlite().ErroBloqueio(numero); }
 };

@@ -2,6 +2,8 @@
 
 #include "db/Ligacao.h"
 
+#include <QRegularExpression>
+
 ModeloInstalado::ModeloInstalado(ModeloSqlServer::Driver driver)
     : driver_(driver), anterior_(ObservadorServidor::Instalado())
 {
@@ -40,6 +42,14 @@ std::optional<ObservadorServidor::Recusa> ModeloInstalado::Instrucao(const Ligac
                                                                      const QString &sql, bool preparada)
 {
     ++ordem_;
+    static const QRegularExpression snapshot(QStringLiteral("^\\s*SET\\s+TRANSACTION\\s+ISOLATION\\s+LEVEL\\s+SNAPSHOT\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression sujo(QStringLiteral("\\bWITH\\s*\\([^)]*\\b(NOLOCK|READUNCOMMITTED)\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    if (snapshot.match(sql).hasMatch())
+        snapshot_.insert(sessao);
+    else if (snapshot_.contains(sessao) && sujo.match(sql).hasMatch())
+        foraDoSnapshot_ << QStringLiteral("session %1 (%2): %3").arg(sessao).arg(ligacao.BaseDados(), sql);
     SessaoModelo &s = Sessao(sessao);
     s.aposErro = false;
     const ModeloSqlServer::Classe &classe = Classe(sql);
@@ -103,6 +113,7 @@ EstadoTransaccao ModeloInstalado::Estado(int sessao, EstadoTransaccao motor)
 
 void ModeloInstalado::Fim(int sessao)
 {
+    snapshot_.remove(sessao);
     const auto it = sessoes_.find(sessao);
     if (it == sessoes_.end())
         return;

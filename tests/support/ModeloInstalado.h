@@ -4,6 +4,7 @@
 #include "support/ModeloSqlServer.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -45,6 +46,10 @@ public:
     // call, SQL Server's error; a session closed with its transaction open.
     const QStringList &Recusas() const { return recusas_; }
     long Instrucoes() const { return ordem_; }
+    // Reads of a session in snapshot isolation under a table hint that reads
+    // uncommitted rows (NOLOCK, READUNCOMMITTED): the hint overrides the
+    // session's isolation, and the read is no snapshot. One line each.
+    const QStringList &ForaDoSnapshot() const { return foraDoSnapshot_; }
 
     std::optional<Recusa> Instrucao(const Ligacao &ligacao, int sessao, const QString &sql, bool preparada) override;
     void Falhou(int sessao) override;
@@ -64,6 +69,8 @@ private:
     std::map<int, SessaoModelo> sessoes_;
     QHash<QString, ModeloSqlServer::Classe> classes_;
     QStringList recusas_;
+    QSet<int> snapshot_; // sessions in snapshot isolation
+    QStringList foraDoSnapshot_;
     long ordem_ = 0;
     Falha falha_ = Falha::Vitima;
     std::function<bool(const Momento &)> quando_;

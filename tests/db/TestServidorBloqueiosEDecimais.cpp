@@ -1,0 +1,273 @@
+// What the SQL Server path does where the server and the embedded engine part
+// ways, driven through SQLite's ODBC driver: a lock another connection holds
+// (the driver's busy time-out plays the server's lock time-out), the lock
+// time-out every session is given as it opens, and exact decimals.
+#include "db/ComandoPreparado.h"
+#include "db/EsperaBloqueio.h"
+#include "db/Ligacao.h"
+#include "db/ObservadorServidor.h"
+#include "db/Registos.h"
+#include "db/ValorBD.h"
+#include "support/DialectoOdbcTeste.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// The same wait as the embedded engine's: the statement waits while the text
+// of the wait shows, and goes on when the lock is let go, or fails after the
+// connection's time-out with the message of a locked database.
+TEST(BloqueioOdbc, EsperaComoNoMotorEmbebido)
+{
+    struct Caso {
+        const char *nome;
+        int limite;   // ms the statement waits at most
+        bool liberta; // the other connection lets go once the wait is said
+    };
+    const Caso casos[] = {
+        {"let go meanwhile", 8000, true},
+        {"never let go", 1300, false},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        QTemporaryDir pasta;
+        ASSERT_TRUE(pasta.isValid());
+        const QString ficheiro = pasta.filePath(QStringLiteral("bloqueio.db"));
+        sqlite3 *outra = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(ficheiro).constData(), &outra), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(outra, "create table Linhas (Codigo varchar(10))", nullptr, nullptr, nullptr), SQLITE_OK);
+
+        Ligacao l;
+        l.AbreOdbc(QStringLiteral("DRIVER={SQLite3};Database=") + ficheiro + QStringLiteral(";Timeout=100;"), QString(),
+                   10, std::make_unique<DialectoOdbcTeste>(), 30);
+        ASSERT_EQ(sqlite3_exec(outra, "begin immediate; insert into Linhas values ('outra')", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+
+        struct Repoe {
+            int limite;
+            AvisoEsperaBloqueio aviso;
+            ~Repoe()
+            {
+                DefineLimiteEsperaBloqueio(limite);
+                DefineAvisoEsperaBloqueio(aviso);
+            }
+        };
+        std::vector<EsperaBloqueio> avisos;
+        bool livre = false;
+        Repoe repoe{DefineLimiteEsperaBloqueio(c.limite), DefineAvisoEsperaBloqueio([&](const EsperaBloqueio &e) {
+                        avisos.push_back(e);
+                        if (c.liberta && !livre)
+                            livre = sqlite3_exec(outra, "commit", nullptr, nullptr, nullptr) == SQLITE_OK;
+                    })};
+
+        QElapsedTimer relogio;
+        relogio.start();
+        std::optional<ErroBD> erro;
+        try {
+            l.Executa(QStringLiteral("insert into Linhas (Codigo) values (?)"), {QStringLiteral("A")});
+            l.ConfirmaGrupo();
+        } catch (const ErroBD &e) {
+            erro = e;
+        }
+        const qint64 decorridos = relogio.elapsed();
+
+        ASSERT_FALSE(avisos.empty()) << (erro ? erro->Descricao().toStdString() : std::string());
+        EXPECT_EQ(avisos.front().baseDados, ficheiro);
+        EXPECT_TRUE(avisos.front().ficheiro.isEmpty());
+        EXPECT_GE(avisos.front().decorridos, 1000);
+        EXPECT_EQ(avisos.front().limite, c.limite);
+        if (c.liberta) {
+            EXPECT_FALSE(erro) << erro->Descricao().toStdString();
+            sqlite3_stmt *q = nullptr;
+            ASSERT_EQ(sqlite3_prepare_v2(outra, "select count(*) from Linhas where Codigo = 'A'", -1, &q, nullptr),
+                      SQLITE_OK);
+            ASSERT_EQ(sqlite3_step(q), SQLITE_ROW);
+            EXPECT_EQ(sqlite3_column_int(q, 0), 1); // written once, however many tries
+            sqlite3_finalize(q);
+        } else {
+            ASSERT_TRUE(erro);
+            EXPECT_EQ(erro->TipoErro(), ErroBD::Tipo::Bloqueio) << erro->Descricao().toStdString();
+            EXPECT_TRUE(erro->Descricao().endsWith(
+                QStringLiteral("): a base de dados está bloqueada por outro programa ou outra ligação; "
+                               "tente de novo quando ficar livre.")))
+                << erro->Descricao().toStdString();
+            EXPECT_GE(decorridos, c.limite);
+            EXPECT_LT(decorridos, c.limite + 2000);
+            sqlite3_exec(outra, "rollback", nullptr, nullptr, nullptr);
+        }
+        l.Fecha();
+        sqlite3_close(outra);
+    }
+}
+
+// Sees what each session receives, and lets everything through.
+class Sessoes : public ObservadorServidor {
+public:
+    Sessoes() : anterior_(ObservadorServidor::Instalado()) { ObservadorServidor::Instala(this); }
+    ~Sessoes() override { ObservadorServidor::Instala(anterior_); }
+    Sessoes(const Sessoes &) = delete;
+    Sessoes &operator=(const Sessoes &) = delete;
+
+    struct Instrucao_ {
+        QString sql;
+        bool preparada;
+    };
+    std::map<int, std::vector<Instrucao_>> vistas;
+
+    std::optional<Recusa> Instrucao(const Ligacao &, int sessao, const QString &sql, bool preparada) override
+    {
+        vistas[sessao].push_back({sql, preparada});
+        return std::nullopt;
+    }
+    void Falhou(int) override {}
+    std::optional<ErroBD> Chamada(int, ChamadaTransaccao) override { return std::nullopt; }
+    EstadoTransaccao Estado(int, EstadoTransaccao motor) override { return motor; }
+    void Fim(int) override {}
+
+private:
+    ObservadorServidor *anterior_;
+};
+
+// Every session of the layer, the reader's too, is given its lock time-out
+// as it opens, in a batch of its own, before anything else reaches it.
+TEST(BloqueioOdbc, CadaSessaoComecaPeloTempoDeBloqueio)
+{
+    const QString esperado = QStringLiteral("SET LOCK_TIMEOUT %1").arg(TempoBloqueioServidor);
+    for (const bool odbc : {false, true}) {
+        SCOPED_TRACE(odbc ? "ODBC" : "embedded");
+        QTemporaryDir pasta;
+        ASSERT_TRUE(pasta.isValid());
+        const QString ficheiro = pasta.filePath(QStringLiteral("Base.db"));
+        {
+            sqlite3 *db = nullptr;
+            ASSERT_EQ(sqlite3_open(QFile::encodeName(ficheiro).constData(), &db), SQLITE_OK);
+            sqlite3_exec(db, "pragma journal_mode=wal; create table Linhas (Codigo varchar(10))", nullptr, nullptr,
+                         nullptr);
+            sqlite3_close(db);
+        }
+        Sessoes sessoes;
+        Ligacao l;
+        if (odbc)
+            l.AbreOdbc(QStringLiteral("DRIVER={SQLite3};Database=") + ficheiro + QStringLiteral(";JournalMode=WAL;"),
+                       QString(), 10, std::make_unique<DialectoOdbcTeste>(), 30, {1252, true, true});
+        else
+            l.Abre(QStringLiteral("sqlite:") + pasta.path(), QStringLiteral("Base"), QStringLiteral("sa"), QString(),
+                   30, 15);
+        ASSERT_TRUE(l.LeituraSeparada());
+        l.Executa(QStringLiteral("insert into Linhas (Codigo) values (?)"), {QStringLiteral("A")});
+        l.ConfirmaGrupo();
+        Registos r;
+        r.Abre(l, QStringLiteral("select Codigo from Linhas"));
+        EXPECT_FALSE(r.Fim());
+        r.Fecha();
+        ASSERT_GE(sessoes.vistas.size(), 2u); // the writing connection and the reader
+        for (const auto &[sessao, vistas] : sessoes.vistas) {
+            ASSERT_FALSE(vistas.empty());
+            EXPECT_EQ(vistas.front().sql, esperado) << "session " << sessao;
+            EXPECT_FALSE(vistas.front().preparada) << "session " << sessao;
+        }
+        l.Fecha();
+    }
+}
+
+// Every value of the money range reaches the engine as the exact decimal it
+// is, one by one and in parameter arrays, and a look-up by it finds its row:
+// the text column keeps what the driver was given.
+TEST(DecimalOdbc, CadaValorDoIntervaloChegaExacto)
+{
+    const struct {
+        int64_t unidades;
+        const char *texto;
+    } valores[] = {
+        {INT64_MAX, "922337203685477.5807"},
+        {INT64_MIN, "-922337203685477.5808"},
+        {1234567890123456LL, "123456789012.3456"},
+        {1, "0.0001"},
+        {-5000, "-0.5000"},
+        {0, "0.0000"},
+    };
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString ficheiro = pasta.filePath(QStringLiteral("decimais.db"));
+    Ligacao l;
+    l.AbreOdbc(QStringLiteral("DRIVER={SQLite3};Database=") + ficheiro, QString(), 10,
+               std::make_unique<DialectoOdbcTeste>(), 30);
+    l.Executa(QStringLiteral("create table Valores (Via varchar(10), Texto varchar(30))"));
+    for (const auto &v : valores)
+        l.Executa(QStringLiteral("insert into Valores (Via, Texto) values ('um', ?)"), {DecimalBD::Variant(v.unidades)});
+    {
+        ComandoPreparado lote(l, QStringLiteral("insert into Valores (Via, Texto) values ('lote', ?)"));
+        for (const auto &v : valores)
+            lote.AdicionaLinha({DecimalBD::Variant(v.unidades)});
+        lote.EnviaLinhas();
+    }
+    l.ConfirmaGrupo();
+    for (const char *via : {"um", "lote"}) {
+        SCOPED_TRACE(via);
+        Registos r;
+        r.Abre(l, QStringLiteral("select Texto from Valores where Via = ? order by rowid"), Registos::Modo::Leitura,
+               {QString::fromLatin1(via)});
+        for (const auto &v : valores) {
+            ASSERT_FALSE(r.Fim());
+            EXPECT_EQ(r.Valor(0).toString(), QString::fromLatin1(v.texto));
+            r.MoveSeguinte();
+        }
+        EXPECT_TRUE(r.Fim());
+    }
+    for (const auto &v : valores) {
+        const auto linhas = l.Preparado(QStringLiteral("select count(*) from Valores where Texto = ?"))
+                                .Consulta({DecimalBD::Variant(v.unidades)});
+        ASSERT_EQ(linhas.size(), 1u);
+        EXPECT_EQ(linhas[0][0].toInt(), 2) << v.texto;
+    }
+}
+
+// On the embedded engine, which holds money as a REAL, an exact decimal goes
+// as its double and reads back at 4 decimals; as a variant it converts to
+// double and to its text.
+TEST(DecimalOdbc, NoMotorEmbebidoComoReal)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(pasta.filePath(QStringLiteral("Base.db"))).constData(), &db),
+                  SQLITE_OK);
+        sqlite3_exec(db, "create table Valores (NumRegisto integer primary key autoincrement, Valor REAL)", nullptr,
+                     nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    Ligacao l;
+    l.Abre(QStringLiteral("sqlite:") + pasta.path(), QStringLiteral("Base"), QStringLiteral("sa"), QString(), 30, 15);
+    const QVariant v = DecimalBD::Variant(125000);
+    EXPECT_DOUBLE_EQ(v.toDouble(), 12.5);
+    EXPECT_EQ(v.toString(), QStringLiteral("12.5000"));
+    l.Executa(QStringLiteral("insert into Valores (Valor) values (?)"), {v});
+    {
+        Registos u;
+        u.Abre(l, QStringLiteral("select * from Valores where NumRegisto = 0"), Registos::Modo::Actualizacao);
+        u.AdicionaNovo();
+        u.DefineValor(QStringLiteral("Valor"), DecimalBD::Variant(-1)); // through Qt's binding
+        u.Actualiza();
+    }
+    l.ConfirmaGrupo();
+    Registos r;
+    r.Abre(l, QStringLiteral("select Valor from Valores order by Valor"));
+    ASSERT_FALSE(r.Fim());
+    EXPECT_DOUBLE_EQ(r.Valor(0).toDouble(), -0.0001);
+    r.MoveSeguinte();
+    ASSERT_FALSE(r.Fim());
+    EXPECT_DOUBLE_EQ(r.Valor(0).toDouble(), 12.5);
+}
+
+} // namespace
