@@ -426,7 +426,7 @@ void CopiaFicheiroDbfParaSql(QString &nomeFicheiro)
                                                   marcas.join(QLatin1Char(','))));
         std::vector<QVariant> valores(copias.size());
         const QVariant textoVazio{QString()};
-        const QVariant zero{0.0};
+        const QVariant zero = Montante().ParaVariant(); // as the other numbers of its column
         const QVariant verdadeiro{QStringLiteral("T")};
         const QVariant falso{QStringLiteral("F")};
         PaginaCodigoCopia pagina(staging, tabela);

@@ -36,7 +36,9 @@ struct PropriedadesServidor {
 // SQL Server reached over ODBC.
 //
 // Every statement on the ODBC path is given the command time-out (so that a
-// blocked statement ends with an error instead of freezing the window); it is
+// blocked statement ends with an error instead of freezing the window), and
+// every session a short lock time-out, whose refusals are tried again for as
+// long as the embedded engine waits for a lock (EsperaBloqueio.h); it is
 // prepared and bound by the layer (ExecucaoOdbc: texts as varchar where the
 // database's code page holds them), but for the transaction statements, each
 // sent as a batch of its own (LigacaoTransaccoes.cpp says why).

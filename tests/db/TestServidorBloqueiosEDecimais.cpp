@@ -159,7 +159,7 @@ TEST(BloqueioOdbc, CadaSessaoComecaPeloTempoDeBloqueio)
         Ligacao l;
         if (odbc)
             l.AbreOdbc(QStringLiteral("DRIVER={SQLite3};Database=") + ficheiro + QStringLiteral(";JournalMode=WAL;"),
-                       QString(), 10, std::make_unique<DialectoOdbcTeste>(), 30, {1252, true, true});
+                       QString(), 10, std::make_unique<DialectoOdbcTeste>(), 30, {1252, true, false});
         else
             l.Abre(QStringLiteral("sqlite:") + pasta.path(), QStringLiteral("Base"), QStringLiteral("sa"), QString(),
                    30, 15);
