@@ -2,6 +2,7 @@
 
 #include "common/AcessoDados.h"
 #include "common/Janela.h"
+#include "common/MensagemErro.h"
 #include "db/ErroBD.h"
 
 bool AbreDestinoAtribuicoes(Ligacao &ligacao)
@@ -13,13 +14,7 @@ bool AbreDestinoAtribuicoes(Ligacao &ligacao)
 
 void MostraErroAtribuicoes(const std::exception &erro)
 {
-    long numero = ErrosBD::Generico;
-    QString descricao = QString::fromUtf8(erro.what());
-    if (const auto *e = dynamic_cast<const ErroBD *>(&erro)) {
-        numero = e->Numero();
-        descricao = e->Descricao();
-    }
-    frmConversor().Mensagem(QString::number(numero) + QLatin1Char('\n') + descricao, JanelaConversor::Icone::Erro);
+    frmConversor().MensagemFinal(TextoErroFinal(erro), JanelaConversor::Icone::Erro);
 }
 
 QString TextoCampo(const QVariant &valor)

@@ -2,6 +2,7 @@
 
 #include "common/AcessoDados.h"
 #include "common/Janela.h"
+#include "common/MensagemErro.h"
 #include "db/ErroBD.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
@@ -39,9 +40,10 @@ bool AbreDestino(Ligacao &ligacao, int tempoComando, int tempoLigacao)
                           tempoComando, tempoLigacao, false);
 }
 
-void MostraErro(long numero, const QString &descricao)
+// The error that ends the command, over the bar standing full.
+void MostraErro(const std::exception &erro)
 {
-    frmConversor().Mensagem(QString::number(numero) + QLatin1Char('\n') + descricao, JanelaConversor::Icone::Erro);
+    frmConversor().MensagemFinal(TextoErroFinal(erro), JanelaConversor::Icone::Erro);
 }
 
 QString Texto(const QVariant &v)
@@ -175,10 +177,10 @@ void CarregaTiposMovimento()
         ligacao.Fecha();
     } catch (const ErroBD &e) {
         ligacao.Fecha(); // the types created so far stay
-        MostraErro(e.Numero(), e.Descricao());
+        MostraErro(e);
     } catch (const std::exception &e) {
         ligacao.Fecha();
-        MostraErro(ErrosBD::Generico, QString::fromUtf8(e.what()));
+        MostraErro(e);
     }
 }
 
@@ -287,9 +289,6 @@ void ActualizaTipoMovimento()
             }
         }
         ligacao.Fecha();
-        if (const auto *erro = dynamic_cast<const ErroBD *>(&e))
-            MostraErro(erro->Numero(), erro->Descricao());
-        else
-            MostraErro(ErrosBD::Generico, QString::fromUtf8(e.what()));
+        MostraErro(e);
     }
 }

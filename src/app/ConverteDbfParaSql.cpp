@@ -5,6 +5,7 @@
 #include "common/AcessoDados.h"
 #include "common/FicheiroRelatorio.h"
 #include "common/Janela.h"
+#include "common/MensagemErro.h"
 #include "common/Montante.h"
 #include "common/Relatorio.h"
 #include "db/ComandoPreparado.h"
@@ -116,10 +117,8 @@ bool DestinoAbre(JanelaConversor &j)
         destino.Fecha();
         return true;
     } catch (const ErroBD &e) {
-        Recusa(j, QStringLiteral("Falnha na Ligação à Base de Dados (") + j.Servidor() + QStringLiteral(")\n")
-                      + QString::number(e.Numero()) + QLatin1Char('\n') + e.Descricao()
-                      + QStringLiteral("\nA base de dados de destino \"") + nome
-                      + QStringLiteral("\" não existe ou não abre neste servidor."));
+        j.MensagemFinal(TextoFalhaLigacao(j.Servidor(), nome, e, QStringLiteral("nada foi alterado")),
+                        JanelaConversor::Icone::Erro);
         return false;
     }
 }
@@ -536,6 +535,6 @@ void ConverteDbfParaSql()
     } catch (const ErroBD &e) {
         j.CursorEspera(false);
         RelataErroFinal(ficheiroEmCurso, e);
-        j.Mensagem(QString::number(e.Numero()) + QLatin1Char('\n') + e.Descricao(), JanelaConversor::Icone::Erro);
+        j.MensagemFinal(TextoErroFinal(e), JanelaConversor::Icone::Erro);
     }
 }

@@ -6,6 +6,7 @@
 #include "common/Definicoes.h"
 #include "common/FicheiroRelatorio.h"
 #include "common/Janela.h"
+#include "common/MensagemErro.h"
 #include "common/Relatorio.h"
 #include "common/SessaoConversor.h"
 #include "db/ErroBD.h"
@@ -14,6 +15,7 @@
 #include "master/ConverteTabela.h"
 #include "movements/ConverteTabelaMovimentos.h"
 #include "posting/AvisosExecucao.h"
+#include "posting/CopiaStaging.h"
 #include "posting/MemoriaExecucao.h"
 
 #include <QLocale>
@@ -97,9 +99,31 @@ void ConverteLinha(JanelaConversor &janela, int linha)
     }
 }
 
-void MostraErro(JanelaConversor &janela, long numero, const QString &descricao)
+// The error that ends the run, over the bar standing full as under any
+// message a run ends with; it names the row it ended.
+void MostraErro(JanelaConversor &janela, const QString &linha, const std::exception &erro)
 {
-    janela.Mensagem(QString::number(numero) + QLatin1Char('\n') + descricao, JanelaConversor::Icone::Erro);
+    const LinhaEmCurso onde(linha);
+    janela.MensagemFinal(TextoErroFinal(erro), JanelaConversor::Icone::Erro);
+}
+
+// A staging copy that did not end is said before anything of the run, and
+// alone: no row would read it, so none is run to say so in its own words
+// (a missing substitute product, say) first. A staging database that does
+// not open is left to the rows, whose connections say so.
+bool CopiaIncompleta(JanelaConversor &janela)
+{
+    Ligacao staging;
+    if (!AbreLigacaoSQL(staging, janela.Servidor(), QStringLiteral("ZD_") + janela.BaseDados(), janela.Login(),
+                        janela.Password(), QStringLiteral("SQL"), 10, 10, true))
+        return false;
+    const bool completa = CopiaCompleta(staging);
+    staging.Fecha();
+    if (completa)
+        return false;
+    janela.MensagemFinal(TextoCopiaIncompleta() + QStringLiteral("\nNenhuma linha foi convertida."),
+                         JanelaConversor::Icone::Exclamacao);
+    return true;
 }
 
 } // namespace
@@ -135,6 +159,8 @@ void ExecutaConversao()
             CarregaDefinicoes(ligacao);
             ligacao.Fecha();
         }
+        if (CopiaIncompleta(janela))
+            return;
 
         if (!janela.Pergunta(QStringLiteral("Confirma a Importação ?")))
             return;
@@ -174,7 +200,10 @@ void ExecutaConversao()
             if (!marcada)
                 continue;
             linhaEmCurso = janela.TextoLinhaTabelas(linha);
-            ConverteLinha(janela, linha);
+            {
+                const LinhaEmCurso onde(linhaEmCurso);
+                ConverteLinha(janela, linha);
+            }
             linhaEmCurso.clear();
         }
 
@@ -193,9 +222,9 @@ void ExecutaConversao()
                              + QStringLiteral(" -> a ligação à base de dados não abriu"));
     } catch (const ErroBD &e) {
         relataErro(e);
-        MostraErro(janela, e.Numero(), e.Descricao());
+        MostraErro(janela, linhaEmCurso, e);
     } catch (const std::exception &e) {
         relataErro(e);
-        MostraErro(janela, ErrosBD::Generico, QString::fromUtf8(e.what()));
+        MostraErro(janela, linhaEmCurso, e);
     }
 }

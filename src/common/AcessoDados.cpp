@@ -1,6 +1,7 @@
 #include "common/AcessoDados.h"
 
 #include "common/Janela.h"
+#include "common/MensagemErro.h"
 #include "db/ErroBD.h"
 #include "db/FuncoesSqlite.h"
 #include "db/Ligacao.h"
@@ -32,10 +33,7 @@ bool AbreLigacaoSQL(Ligacao &ligacao, const QString &servidor, const QString &ba
     } catch (const ErroBD &e) {
         ligacao.Fecha();
         if (!silencioso)
-            frmConversor().Mensagem(QStringLiteral("Falnha na Ligação à Base de Dados (") + servidor
-                                        + QStringLiteral(")\n") + QString::number(e.Numero())
-                                        + QLatin1Char('\n') + e.Descricao(),
-                                    JanelaConversor::Icone::Erro);
+            frmConversor().Mensagem(TextoFalhaLigacao(servidor, baseDados, e), JanelaConversor::Icone::Erro);
         return false;
     }
 }

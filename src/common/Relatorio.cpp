@@ -2,6 +2,7 @@
 
 #include "common/FicheiroRelatorio.h"
 #include "common/Janela.h"
+#include "common/MensagemErro.h"
 #include "db/ErroBD.h"
 
 namespace {
@@ -41,6 +42,8 @@ void RelataErroFinal(const QString &onde, const std::exception &erro)
     if (const auto *e = dynamic_cast<const ErroBD *>(&erro)) {
         numero = e->Numero();
         descricao = e->Descricao();
+        if (const QString causa = CausaErro(*e); !causa.isEmpty())
+            descricao += QStringLiteral(": ") + causa + QLatin1Char('.');
     } else {
         descricao = QString::fromUtf8(erro.what());
     }

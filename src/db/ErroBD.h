@@ -30,8 +30,9 @@ public:
         Bloqueio, // the engine's: a database or table locked by another connection
     };
 
-    ErroBD(long numero, const QString &descricao, Tipo tipo = Tipo::Geral)
-        : std::runtime_error(descricao.toStdString()), numero_(numero), descricao_(descricao), tipo_(tipo) {}
+    ErroBD(long numero, const QString &descricao, Tipo tipo = Tipo::Geral, const QString &baseDados = QString())
+        : std::runtime_error(descricao.toStdString()), numero_(numero), descricao_(descricao), tipo_(tipo),
+          baseDados_(baseDados) {}
 
     // A value past the range of its type, numbered as the user knows it (6).
     static ErroBD Excesso(const QString &descricao) { return ErroBD(ErrosBD::Excesso, descricao, Tipo::Excesso); }
@@ -40,13 +41,16 @@ public:
     const QString &Descricao() const { return descricao_; }
     Tipo TipoErro() const { return tipo_; }
     bool EhExcesso() const { return tipo_ == Tipo::Excesso; }
+    // The database the connection that met the error was on; empty when not known.
+    const QString &BaseDados() const { return baseDados_; }
 
     // The same error, its text followed by more (the row it ended, ...): the
     // number and the kind stay.
-    ErroBD Acrescenta(const QString &mais) const { return ErroBD(numero_, descricao_ + mais, tipo_); }
+    ErroBD Acrescenta(const QString &mais) const { return ErroBD(numero_, descricao_ + mais, tipo_, baseDados_); }
 
 private:
     long numero_;
     QString descricao_;
     Tipo tipo_;
+    QString baseDados_;
 };

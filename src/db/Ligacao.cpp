@@ -312,8 +312,8 @@ void Ligacao::Abre(const QString &servidor, const QString &baseDados, const QStr
             ficheiro_ = QDir(pasta).absoluteFilePath(baseDados.trimmed() + QStringLiteral(".db"));
             if (!QFileInfo::exists(ficheiro_))
                 throw ErroBD(ErrosBD::BaseInexistente,
-                             QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed.")
-                                 .arg(baseDados));
+                             QStringLiteral("O ficheiro \"%1\" não existe.").arg(QDir::toNativeSeparators(ficheiro_)),
+                             ErroBD::Tipo::Geral, baseDados);
         }
     } else {
         embebida_ = false;
@@ -517,13 +517,9 @@ ErroBD Ligacao::Erro(long numero, const QString &texto) const
         base = QStringLiteral("base de dados \"%1\", pasta \"%2\"").arg(baseDados_, QDir::toNativeSeparators(ficheiro_));
     else
         base = QStringLiteral("base de dados \"%1\", ficheiro \"%2\"").arg(baseDados_, QDir::toNativeSeparators(ficheiro_));
-    if (bloqueio)
-        return ErroBD(numero,
-                      texto + QStringLiteral(" (") + base
-                          + QStringLiteral("): a base de dados está bloqueada por outro programa ou outra ligação; "
-                                           "tente de novo quando ficar livre."),
-                      ErroBD::Tipo::Bloqueio);
-    return ErroBD(numero, texto + QStringLiteral(" (") + base + QLatin1Char(')'));
+    // What a lock means to the user is said where the error is shown (common/MensagemErro.h).
+    return ErroBD(numero, texto + QStringLiteral(" (") + base + QLatin1Char(')'),
+                  bloqueio ? ErroBD::Tipo::Bloqueio : ErroBD::Tipo::Geral, baseDados_);
 }
 
 bool Ligacao::EhEscrita(const QString &sql)

@@ -2,6 +2,7 @@
 
 #include "common/AcessoDados.h"
 #include "common/Janela.h"
+#include "common/MensagemErro.h"
 #include "db/ErroBD.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
@@ -63,7 +64,5 @@ int32_t Inteiro(const QVariant &valor, int32_t minimo, int32_t maximo)
 
 QString TextoErro(const std::exception &e)
 {
-    if (const auto *erro = dynamic_cast<const ErroBD *>(&e))
-        return QString::number(erro->Numero()) + QLatin1Char('\n') + erro->Descricao();
-    return QString::number(ErrosBD::Generico) + QLatin1Char('\n') + QString::fromUtf8(e.what());
+    return TextoErroFinal(e);
 }

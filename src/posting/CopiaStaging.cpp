@@ -103,7 +103,12 @@ bool ExigeCopiaCompleta(Ligacao &staging, const QString &chave)
     // A staging database that did not open is said so by its connection.
     if (!staging.EstaAberta() || CopiaCompleta(staging))
         return true;
-    RecusaLinha(chave, QStringLiteral("A cópia dos ficheiros DBF para a base de dados intermédia não terminou; faça de "
-                                      "novo a cópia (\"Converter de DBF para SQL\", no Passo 2) antes de converter."));
+    RecusaLinha(chave, TextoCopiaIncompleta());
     return false;
+}
+
+QString TextoCopiaIncompleta()
+{
+    return QStringLiteral("A cópia dos ficheiros DBF para a base de dados intermédia não terminou; faça de "
+                          "novo a cópia (\"Converter de DBF para SQL\", no Passo 2) antes de converter.");
 }

@@ -29,6 +29,9 @@ void MarcaCopiaCompleta(Ligacao &staging);
 // stopped before its identity was written.
 bool CopiaCompleta(Ligacao &staging);
 
+// What the user is told of a copy that is not whole.
+QString TextoCopiaIncompleta();
+
 // The start of a conversion row: false, with the row refused and the user
 // told that the copy must be made again, when the copy is not whole. A
 // connection that did not open is left to fail at its first statement.

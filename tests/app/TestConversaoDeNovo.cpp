@@ -352,9 +352,8 @@ Fotografia FotografaStaging(const QString &pasta)
     return f;
 }
 
-// "Passo 2" interrupted at a commit: every row of the table list, masters
-// included, converts nothing and the run's one message says that the copy
-// must be made again; the copy made again is the one a copy that was never
+// "Passo 2" interrupted at a commit: no row of the table list, masters
+// included, runs, and the one message says that the copy must be made again; the copy made again is the one a copy that was never
 // interrupted makes, and the history converts as in the clean run.
 class CopiaInterrompida : public ::testing::TestWithParam<int> {};
 
@@ -393,13 +392,10 @@ TEST_P(CopiaInterrompida, NadaConvertidoAteNovaCopia)
         const Execucao recusada = Executa(trabalho, todas, false);
         EXPECT_FALSE(recusada.erro) << recusada.mensagens.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(Compara(antes, Fotografa(trabalho, false)), "");
-        ASSERT_EQ(recusada.mensagens.size(), 2) << recusada.mensagens.join(QLatin1Char('\n')).toStdString();
-        EXPECT_TRUE(Fim(recusada).contains(QStringLiteral("A cópia dos ficheiros DBF para a base de dados intermédia não terminou")))
+        // Said before anything of the run, alone: not even the question is asked.
+        ASSERT_EQ(recusada.mensagens.size(), 1) << recusada.mensagens.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(Fim(recusada).startsWith(QStringLiteral("A cópia dos ficheiros DBF para a base de dados intermédia não terminou")))
             << Fim(recusada).toStdString();
-        const QStringList linhas = recusada.relatorio.filter(QStringLiteral("Não Convertido-> "));
-        EXPECT_EQ(linhas.size(), static_cast<qsizetype>(todas.size())) << linhas.join(QLatin1Char('\n')).toStdString();
-        for (const LinhaLista *l : todas)
-            EXPECT_TRUE(Fim(recusada).contains(QStringLiteral("\n  ") + Nome(*l) + QLatin1Char('\n'))) << Nome(*l).toStdString();
 
         empresa.Copia(trabalho);
         EXPECT_EQ(Compara(limpa, FotografaStaging(trabalho)), "");

@@ -36,11 +36,15 @@ TEST_F(AcessoDados, FalhaDeLigacaoMostraServidorNumeroEDescricao)
     EXPECT_FALSE(destino.EstaAberta());
     ASSERT_EQ(janela.mensagens.size(), 1u);
     const auto &m = janela.mensagens.front();
+    // One sentence saying what happened to which database, then the number
+    // and the text for the technician; no SQL Server text on this engine.
     const QStringList linhas = m.texto.split(QLatin1Char('\n'));
-    ASSERT_GE(linhas.size(), 3);
-    EXPECT_EQ(linhas[0], QStringLiteral("Falnha na Ligação à Base de Dados (") + Servidor() + QStringLiteral(")"));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^-?\\d+$")).match(linhas[1]).hasMatch()) << linhas[1].toStdString();
-    EXPECT_FALSE(linhas[2].isEmpty());
+    ASSERT_EQ(linhas.size(), 3) << m.texto.toStdString();
+    EXPECT_EQ(linhas[0], QStringLiteral("Falnha na Ligação à Base de Dados (") + Servidor()
+                             + QStringLiteral("): a base de dados \"NaoExiste\" não existe neste servidor."));
+    EXPECT_TRUE(linhas[1].isEmpty());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Erro -?\\d+: \\S")).match(linhas[2]).hasMatch()) << linhas[2].toStdString();
+    EXPECT_FALSE(m.texto.contains(QStringLiteral("login"), Qt::CaseInsensitive)) << m.texto.toStdString();
     EXPECT_EQ(m.icone, JanelaConversor::Icone::Erro);
     EXPECT_EQ(m.titulo, QStringLiteral("Pontrel"));
 

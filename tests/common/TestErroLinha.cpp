@@ -44,8 +44,9 @@ TEST_F(ErroLinhaTeste, ExcessoReconhecidoPeloGeneroNaoPeloNumero)
             EXPECT_EQ(e.Numero(), erro.Numero());
             EXPECT_TRUE(e.Descricao().startsWith(QString::fromUtf8(c.texto))) << e.what();
             EXPECT_TRUE(e.Descricao().endsWith(QStringLiteral(" (ZdCl03, NumRegisto 7)"))) << e.what();
+            // The database it met, for the sentence that says what happened.
             if (c.tipo == ErroBD::Tipo::Bloqueio) {
-                EXPECT_TRUE(e.Descricao().contains(QStringLiteral("a base de dados está bloqueada"))) << e.what();
+                EXPECT_EQ(e.BaseDados(), QStringLiteral("Orvan01"));
             }
             EXPECT_TRUE(janela.relatorio.isEmpty()) << janela.relatorio.toStdString();
         }

@@ -168,13 +168,14 @@ protected:
 };
 
 // While a command's end message is shown the bar stands full, whatever one
-// short of its maximum the command left it at.
+// short of its maximum the command left it at; under the error that ends a
+// command too.
 TEST_F(FimDoComando, BarraCheiaNaMensagemDoFim)
 {
     struct Caso {
         const char *nome;
         std::function<void()> executa;
-        QString fim;
+        QString fim; // empty: the error box that ends the command
     };
     const Caso casos[] = {
         {"the staging copy", [this] {
@@ -185,6 +186,15 @@ TEST_F(FimDoComando, BarraCheiaNaMensagemDoFim)
              Vendedores(3);
              Converte(LinhaVendedores);
          }, FimConversao},
+        {"a row ended by an error", [this] {
+             // A seller more to write, whose commit fails.
+             Insere(staging, QStringLiteral("ZdVd01"), {QStringLiteral("CONVERTIDO"), QStringLiteral("Codi"), QStringLiteral("Nome")},
+                    {QStringLiteral("N"), QStringLiteral("09"), QStringLiteral("Vendedor 9")});
+             staging.Fecha();
+             Ligacao::SimulaQueda(1);
+             Converte(LinhaVendedores);
+             Ligacao::FimDaQueda();
+         }, QString()},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
@@ -192,7 +202,10 @@ TEST_F(FimDoComando, BarraCheiaNaMensagemDoFim)
         c.executa();
         ASSERT_FALSE(j->caixas.empty());
         const JanelaVista::Caixa &fim = j->caixas.back();
-        ASSERT_EQ(fim.texto, c.fim);
+        if (c.fim.isEmpty())
+            ASSERT_EQ(fim.icone, Icone::Erro) << fim.texto.toStdString();
+        else
+            ASSERT_EQ(fim.texto, c.fim);
         EXPECT_GT(fim.maximo, 1);
         EXPECT_EQ(fim.valor, fim.maximo);
     }
@@ -366,6 +379,21 @@ TEST_F(FimDoComando, EsperaPorBaseBloqueadaNaLinhaDeEstado)
         } else {
             EXPECT_EQ(j->mensagens.back().icone, Icone::Erro);
             EXPECT_TRUE(ErrosFinaisNoFicheiro().last().startsWith(InicioErroFinal + QStringLiteral("Tabela de Vendedores -> Erro ")));
+            // One sentence first, naming the database and the row; the
+            // engine's number and text after it; the bar full under it.
+            const QString texto = UltimaMensagem();
+            EXPECT_EQ(texto.section(QStringLiteral("\n\n"), 0, 0),
+                      QStringLiteral("A base de dados \"%1\" está bloqueada por outro programa ou outra ligação: a linha "
+                                     "\"Tabela de Vendedores\" não foi concluída; execute-a de novo quando a base de dados "
+                                     "ficar livre.").arg(NomeDestino()));
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("^Erro \\d+: database is locked \\(base de dados \"%1\", ficheiro ")
+                                               .arg(NomeDestino()))
+                            .match(texto.section(QStringLiteral("\n\n"), 1))
+                            .hasMatch())
+                << texto.toStdString();
+            ASSERT_FALSE(j->caixas.empty());
+            EXPECT_GT(j->caixas.back().maximo, 1);
+            EXPECT_EQ(j->caixas.back().valor, j->caixas.back().maximo);
         }
         // The wait over, the status line is the command's again.
         EXPECT_FALSE(j->lblStatus->text().contains(QStringLiteral("A aguardar"))) << j->lblStatus->text().toStdString();
@@ -374,15 +402,27 @@ TEST_F(FimDoComando, EsperaPorBaseBloqueadaNaLinhaDeEstado)
 }
 
 // Closing the window while a command runs: one box, not modal, says that a
-// command is running; the window stays and the command goes on to its end.
-// With no command running the window closes, as it did.
+// command is running; the window stays and the command goes on to its end,
+// whose message takes the box's place. With no command running the window
+// closes, as it did.
 TEST_F(FimDoComando, FecharDuranteUmComando)
 {
     EscreveFontes({{QStringLiteral("ZdCl01.dbf"), 3}});
     std::vector<bool> fechou;
-    j->aoCeder = [this, &fechou] {
+    auto avisos = [] {
+        QList<QMessageBox *> r;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *m = qobject_cast<QMessageBox *>(w); m && m->isVisible())
+                r << m;
+        return r;
+    };
+    QStringList vistos;
+    j->aoCeder = [&] {
         if (fechou.size() < 2)
             fechou.push_back(j->close());
+        for (QMessageBox *m : avisos())
+            vistos << m->windowTitle() + QStringLiteral(": ") + m->text()
+                          + (m->windowModality() == Qt::NonModal ? QStringLiteral(" (not modal)") : QString());
     };
     Copia();
     j->aoCeder = nullptr;
@@ -392,16 +432,10 @@ TEST_F(FimDoComando, FecharDuranteUmComando)
     EXPECT_EQ(UltimaMensagem(), FimCopia);
     CriaStaging();
     EXPECT_EQ(Conta(staging, QStringLiteral("ZDCL01")), 3);
-    QList<QMessageBox *> avisos;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *m = qobject_cast<QMessageBox *>(w); m && m->isVisible())
-            avisos << m;
-    ASSERT_EQ(avisos.size(), 1);
-    EXPECT_EQ(avisos[0]->text(),
-              QStringLiteral("Está a decorrer um comando. A janela não pode ser fechada antes de ele terminar."));
-    EXPECT_EQ(avisos[0]->windowTitle(), QStringLiteral("Pontrel"));
-    EXPECT_EQ(avisos[0]->windowModality(), Qt::NonModal);
-    avisos[0]->button(QMessageBox::Ok)->click();
+    vistos.removeDuplicates();
+    EXPECT_EQ(vistos, QStringList{QStringLiteral("Pontrel: Está a decorrer um comando. A janela não pode ser fechada antes "
+                                                 "de ele terminar. (not modal)")});
+    EXPECT_TRUE(avisos().isEmpty());
 
     EXPECT_TRUE(j->close());
     EXPECT_FALSE(j->isVisible());

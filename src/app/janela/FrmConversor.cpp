@@ -10,11 +10,13 @@
 #include "app/janela/Progresso.h"
 #include "app/janela/SelOpta.h"
 #include "common/GuardaComando.h"
+#include "common/MensagemErro.h"
 #include "db/ErroBD.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -169,10 +171,10 @@ bool FrmConversor::ExecutaComandoJanela(const std::function<void()> &comando)
             fim.concluido = true;
         } catch (const ErroBD &e) {
             CursorEspera(false);
-            Mensagem(QString::number(e.Numero()) + QLatin1Char('\n') + e.Descricao(), Icone::Erro);
+            MensagemFinal(TextoErroFinal(e), Icone::Erro);
         } catch (const std::exception &e) {
             CursorEspera(false);
-            Mensagem(QString::fromLocal8Bit(e.what()), Icone::Erro);
+            MensagemFinal(QString::fromLocal8Bit(e.what()), Icone::Erro);
         }
     });
 }
@@ -201,6 +203,8 @@ void FrmConversor::IniciaComando()
 void FrmConversor::TerminaComando(bool concluido)
 {
     ligacaoComando_.reset();
+    // What the box said holds no more.
+    FechaAvisoFecho();
     for (QWidget *w : bloqueadosEmComando_)
         w->setEnabled(true);
     // The focus goes back where it was, unless the command has put it on a
@@ -323,7 +327,24 @@ void FrmConversor::closeEvent(QCloseEvent *evento)
     avisoFecho_->activateWindow();
 }
 
+void FrmConversor::FechaAvisoFecho()
+{
+    if (avisoFecho_)
+        avisoFecho_->close();
+}
+
 namespace {
+
+// The width a top-level box needs for its whole title: the title bar's font
+// is the window manager's, most often bold at the program's size, and its icon
+// and three buttons take room beside it.
+int LarguraTitulo(const QString &titulo)
+{
+    QFont negrito = QApplication::font();
+    negrito.setBold(true);
+    return QFontMetrics(negrito).horizontalAdvance(titulo) + 160;
+}
+
 QMessageBox::Icon IconeQt(JanelaConversor::Icone icone)
 {
     switch (icone) {
@@ -339,7 +360,9 @@ QMessageBox::Icon IconeQt(JanelaConversor::Icone icone)
 
 void FrmConversor::MostraMensagem(const QString &texto, Icone icone, const QString &titulo)
 {
-    // The box stands over the bar and the caption as the command left them.
+    // The box stands over the bar and the caption as the command left them,
+    // alone: it takes the place of the one that says a command runs.
+    FechaAvisoFecho();
     MostraPendentes();
     QMessageBox caixa(IconeQt(icone), titulo, QString(), QMessageBox::Ok, this);
     caixa.setTextFormat(Qt::PlainText);
@@ -349,6 +372,7 @@ void FrmConversor::MostraMensagem(const QString &texto, Icone icone, const QStri
 
 bool FrmConversor::MostraPergunta(const QString &texto, Icone icone, const QString &titulo)
 {
+    FechaAvisoFecho();
     MostraPendentes();
     QMessageBox caixa(IconeQt(icone), titulo, QString(), QMessageBox::Yes | QMessageBox::No, this);
     caixa.setTextFormat(Qt::PlainText);
@@ -363,6 +387,7 @@ bool FrmConversor::MostraPergunta(const QString &texto, Icone icone, const QStri
 
 QString FrmConversor::MostraPedeTexto(const QString &pergunta, const QString &titulo, const QString &defeito)
 {
+    FechaAvisoFecho();
     MostraPendentes();
     QInputDialog caixa(this);
     caixa.setWindowTitle(titulo);
@@ -374,6 +399,8 @@ QString FrmConversor::MostraPedeTexto(const QString &pergunta, const QString &ti
     // The question may carry data: shown as typed.
     for (QLabel *r : caixa.findChildren<QLabel *>())
         r->setTextFormat(Qt::PlainText);
+    // Wide enough for its title whole, beside the title bar's icon and buttons.
+    caixa.setMinimumWidth(qMax(caixa.minimumSizeHint().width(), LarguraTitulo(titulo)));
     if (caixa.exec() != QDialog::Accepted)
         return QString();
     return caixa.textValue();

@@ -204,6 +204,8 @@ private:
     void CamposDosComandos(std::initializer_list<QWidget *> campos);
     void IniciaComando();
     void TerminaComando(bool concluido);
+    // The box that says a command runs, closed if it stands.
+    void FechaAvisoFecho();
     void MostraLinhaTiposMov(QTreeWidgetItem *item);
 
     // While a command runs, the bar, the caption and the pointer on the screen

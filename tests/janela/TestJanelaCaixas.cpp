@@ -1,0 +1,330 @@
+// The real window's boxes as the user meets them: one at a time (the box
+// that says a command runs gives way to the command's own and closes when it
+// ends), the VAT-rate box wide enough for its title, a staging copy that did
+// not end said first and alone, and the errors of a connection in one
+// sentence naming the database and the row.
+#include "AplicacaoTeste.h"
+
+#include "EmpresaExemplo.h"
+#include "common/Janela.h"
+#include "db/Ligacao.h"
+#include "posting/CopiaStaging.h"
+#include "support/ServidorTeste.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <deque>
+#include <functional>
+#include <initializer_list>
+
+namespace {
+
+using Icone = JanelaConversor::Icone;
+
+// The message and input boxes standing on the screen, but `excepto`.
+QList<QWidget *> CaixasVisiveis(QWidget *excepto = nullptr)
+{
+    QList<QWidget *> r;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != excepto && w->isVisible() && (qobject_cast<QMessageBox *>(w) || qobject_cast<QInputDialog *>(w)))
+            r << w;
+    return r;
+}
+
+QString TextoCaixa(QWidget *w)
+{
+    if (auto *m = qobject_cast<QMessageBox *>(w))
+        return m->text();
+    if (auto *d = qobject_cast<QInputDialog *>(w))
+        return d->labelText();
+    return QString();
+}
+
+// The real window with the program's own boxes, each answered by the test as
+// soon as it stands, and what stood on the screen with it kept.
+class JanelaCaixas : public FrmConversor {
+public:
+    struct Caixa {
+        QString texto, titulo;
+        Icone icone = Icone::Nenhum;
+        QStringList outras; // the texts of the other boxes standing with it
+        int largura = 0;    // an input box's
+        bool rotuloInteiro = true;
+    };
+    std::vector<Caixa> caixas;
+    std::deque<bool> respostas;        // Yes / No, in order; No once they run out
+    std::deque<QString> respostasTexto; // input boxes, in order; cancelled once they run out
+    std::function<void()> aoCeder;     // what the user does at a yield of the command
+
+    JanelaCaixas()
+    {
+        auto *vigia = new QTimer(this);
+        vigia->setInterval(1);
+        connect(vigia, &QTimer::timeout, this, [this] { Responde(); });
+        vigia->start();
+    }
+
+    void ProcessaEventos() override
+    {
+        if (aoCeder)
+            aoCeder();
+        FrmConversor::ProcessaEventos();
+    }
+
+    QStringList Textos() const
+    {
+        QStringList r;
+        for (const Caixa &c : caixas)
+            r << c.texto;
+        return r;
+    }
+
+private:
+    void Responde()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        Caixa c;
+        c.texto = TextoCaixa(modal);
+        c.titulo = modal->windowTitle();
+        for (QWidget *w : CaixasVisiveis(modal))
+            c.outras << TextoCaixa(w);
+        if (auto *m = qobject_cast<QMessageBox *>(modal)) {
+            switch (m->icon()) {
+            case QMessageBox::Information: c.icone = Icone::Informacao; break;
+            case QMessageBox::Warning: c.icone = Icone::Exclamacao; break;
+            case QMessageBox::Critical: c.icone = Icone::Erro; break;
+            case QMessageBox::Question: c.icone = Icone::Pergunta; break;
+            default: break;
+            }
+            caixas.push_back(c);
+            if (m->button(QMessageBox::Yes)) {
+                const bool sim = !respostas.empty() && respostas.front();
+                if (!respostas.empty())
+                    respostas.pop_front();
+                m->button(sim ? QMessageBox::Yes : QMessageBox::No)->click();
+            } else {
+                m->button(QMessageBox::Ok)->click();
+            }
+        } else if (auto *d = qobject_cast<QInputDialog *>(modal)) {
+            c.largura = d->width();
+            for (QLabel *r : d->findChildren<QLabel *>())
+                if (r->text() == d->labelText())
+                    c.rotuloInteiro = r->width() >= r->sizeHint().width();
+            caixas.push_back(c);
+            if (respostasTexto.empty()) {
+                d->reject();
+            } else {
+                d->setTextValue(respostasTexto.front());
+                respostasTexto.pop_front();
+                d->accept();
+            }
+        }
+    }
+};
+
+const QString AvisoFecho = QStringLiteral("Está a decorrer um comando. A janela não pode ser fechada antes de ele terminar.");
+
+// The sample company's rows 1 to 17 through the window, closed by the user
+// while row 15 runs: the box that says a command runs gives way to the
+// VAT-rate question, which stands alone, wide enough for its title, and the
+// end message stands alone too; a command that ends without a message (the
+// average costs of "Passo 5") closes that box itself.
+TEST(JanelaCaixas, UmaCaixaDeCadaVez)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString dbf = pasta.filePath(QStringLiteral("dbf"));
+    const QString servidor = pasta.filePath(QStringLiteral("servidor"));
+    EmpresaExemplo empresa;
+    empresa.clientes = 40;
+    empresa.fornecedores = 12;
+    empresa.outrosCredores = 5;
+    empresa.produtos = 30;
+    empresa.Gera(dbf, servidor, QStringLiteral("Orvan01"));
+    JanelaAberta<JanelaCaixas> janela = AbreJanela<JanelaCaixas>(QStringLiteral("sqlite:") + servidor, QStringLiteral("Orvan01"));
+    ASSERT_TRUE(janela);
+    JanelaCaixas &j = *janela;
+    j.tabPagina->setCurrentIndex(1);
+    j.txtCaminho->setPlainText(dbf);
+    QTest::mouseClick(j.cmdConverterDBF_SQL, Qt::LeftButton);
+    ASSERT_EQ(j.Textos(), QStringList{QStringLiteral("Fim de Conversão de DBF para SQL")});
+
+    // The user closes the window once, on row 15; what stands on the screen
+    // at the next yields is kept.
+    auto fechaNaLinha = [&j](int linha, QStringList &vistos) {
+        j.aoCeder = [&j, linha, &vistos, fechou = false]() mutable {
+            const int actual = j.lvwTabelas->indexOfTopLevelItem(j.lvwTabelas->currentItem());
+            if (!fechou && (linha < 0 || actual == linha)) {
+                fechou = true;
+                EXPECT_FALSE(j.close());
+            }
+            for (QWidget *w : CaixasVisiveis())
+                if (!vistos.contains(TextoCaixa(w)))
+                    vistos << TextoCaixa(w);
+        };
+    };
+    j.tabPagina->setCurrentIndex(2);
+    for (int i = 0; i < 17; ++i)
+        j.lvwTabelas->topLevelItem(i)->setCheckState(0, Qt::Checked);
+    j.caixas.clear();
+    j.respostas = {true};
+    j.respostasTexto = {QStringLiteral("23")};
+    QStringList vistos;
+    fechaNaLinha(14, vistos);
+    QTest::mouseClick(j.cmdConverteTabela, Qt::LeftButton);
+    j.aoCeder = nullptr;
+
+    EXPECT_EQ(vistos, QStringList{AvisoFecho});
+    ASSERT_EQ(j.Textos(), (QStringList{QStringLiteral("Confirma a Importação ?"), QStringLiteral("Indique a Taxa de Iva"),
+                                       QStringLiteral("Fim da Conversão das Tabelas Seleccionadas.")}));
+    for (const JanelaCaixas::Caixa &c : j.caixas)
+        EXPECT_EQ(c.outras, QStringList()) << c.texto.toStdString();
+    EXPECT_TRUE(CaixasVisiveis().isEmpty());
+
+    // The VAT-rate box shows its title whole, beside the title bar's icon and
+    // buttons (the window manager's font: the program's, bold), and its text whole.
+    const JanelaCaixas::Caixa &iva = j.caixas[1];
+    EXPECT_EQ(iva.titulo, QStringLiteral("Iva Inexistente. Taxa 22"));
+    QFont negrito = QApplication::font();
+    negrito.setBold(true);
+    EXPECT_GE(iva.largura, QFontMetrics(negrito).horizontalAdvance(iva.titulo) + 120) << iva.largura;
+    EXPECT_TRUE(iva.rotuloInteiro);
+
+    // A command without an end message closes the box when it ends.
+    j.tabPagina->setCurrentIndex(4);
+    j.caixas.clear();
+    vistos.clear();
+    fechaNaLinha(-1, vistos);
+    QTest::mouseClick(j.cmdCalcularPMC, Qt::LeftButton);
+    j.aoCeder = nullptr;
+    EXPECT_EQ(j.lblStatusFinal->text(), QStringLiteral("Fim de Actualização do PMC"));
+    EXPECT_EQ(vistos, QStringList{AvisoFecho});
+    EXPECT_TRUE(j.caixas.empty());
+    EXPECT_TRUE(CaixasVisiveis().isEmpty());
+    EXPECT_TRUE(j.close());
+}
+
+class CaixasDaJanela : public ServidorTeste {
+protected:
+    void SetUp() override
+    {
+        ServidorTeste::SetUp();
+        j = AbreJanela<JanelaCaixas>(Servidor(), NomeDestino());
+        ASSERT_TRUE(j);
+    }
+    void TearDown() override
+    {
+        j.reset();
+        ServidorTeste::TearDown();
+    }
+
+    // "Converter Tabelas Seleccionadas" with those rows (0-based) alone
+    // ticked, the question answered Yes.
+    void Converte(std::initializer_list<int> linhas)
+    {
+        j->tabPagina->setCurrentIndex(2);
+        for (int i = 0; i < j->lvwTabelas->topLevelItemCount(); ++i)
+            j->lvwTabelas->topLevelItem(i)->setCheckState(
+                0, std::find(linhas.begin(), linhas.end(), i) != linhas.end() ? Qt::Checked : Qt::Unchecked);
+        j->respostas = {true};
+        QTest::mouseClick(j->cmdConverteTabela, Qt::LeftButton);
+    }
+
+    QString Ficheiro(const QString &base) const
+    {
+        return QDir::toNativeSeparators(QDir(pasta.path()).filePath(base + QStringLiteral(".db")));
+    }
+
+    JanelaAberta<JanelaCaixas> j;
+};
+
+// A staging copy that did not end: the one box says so, before anything of
+// the run (the question included), not a row's own message (the substitute
+// product missing) first; nothing is converted or written to the report.
+TEST_F(CaixasDaJanela, CopiaQueNaoTerminouDitaPrimeiroESo)
+{
+    CriaStaging();
+    RegistaNovaCopia(staging);
+    staging.Fecha();
+    ASSERT_EQ(Conta(destino, QStringLiteral("Produtos"), QStringLiteral("Codigo='S/Codigo'")), 0);
+    j->DefineRelatorio(QStringLiteral("antes"));
+    Converte({2, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25});
+
+    ASSERT_EQ(j->caixas.size(), 1u) << j->Textos().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(j->caixas[0].texto, TextoCopiaIncompleta() + QStringLiteral("\nNenhuma linha foi convertida."));
+    EXPECT_EQ(j->caixas[0].icone, Icone::Exclamacao);
+    EXPECT_EQ(j->Relatorio(), QStringLiteral("antes"));
+    EXPECT_EQ(Conta(destino, QStringLiteral("TabVendedor")), 0);
+}
+
+// A database that does not exist, or does not open, through each command
+// that meets it first: one sentence naming it (and the row that was running),
+// then the number and text for the technician; no SQL Server text on the
+// embedded engine.
+TEST_F(CaixasDaJanela, FalhaDeLigacaoNumaFrase)
+{
+    const QString falha = QStringLiteral("Falnha na Ligação à Base de Dados (") + Servidor() + QStringLiteral("): ");
+    {
+        QFile estragada(QDir(pasta.path()).filePath(QStringLiteral("Orvan03.db")));
+        ASSERT_TRUE(estragada.open(QIODevice::WriteOnly));
+        estragada.write(QByteArray(4096, 'x'));
+    }
+    struct Caso {
+        const char *nome;
+        QString base;
+        std::function<void()> executa;
+        QString frase; // the first paragraph of the first error box
+        QString tecnico; // how the second begins
+    };
+    const Caso casos[] = {
+        {"the copy, its target absent", QStringLiteral("Orvan02"), [this] {
+             j->tabPagina->setCurrentIndex(1);
+             j->txtCaminho->setPlainText(pasta.path());
+             QTest::mouseClick(j->cmdConverterDBF_SQL, Qt::LeftButton);
+         }, falha + QStringLiteral("a base de dados \"Orvan02\" não existe neste servidor; nada foi alterado."),
+         QStringLiteral("Erro 4060: O ficheiro \"") + Ficheiro(QStringLiteral("Orvan02")) + QStringLiteral("\" não existe.")},
+        {"a run, its target absent", QStringLiteral("Orvan02"), [this] { Converte({2}); },
+         falha + QStringLiteral("a base de dados \"Orvan02\" não existe neste servidor."),
+         QStringLiteral("Erro 4060: O ficheiro \"") + Ficheiro(QStringLiteral("Orvan02")) + QStringLiteral("\" não existe.")},
+        {"a row, its staging database absent", NomeDestino(), [this] { Converte({2}); },
+         falha + QStringLiteral("a base de dados \"ZD_Orvan01\" não existe neste servidor; a linha \"Tabela de Vendedores\" "
+                                "não foi convertida."),
+         QStringLiteral("Erro 4060: O ficheiro \"") + Ficheiro(NomeStaging()) + QStringLiteral("\" não existe.")},
+        {"a run, its target not a database", QStringLiteral("Orvan03"), [this] { Converte({2}); },
+         falha + QStringLiteral("não foi possível abrir a base de dados \"Orvan03\"."), QStringLiteral("Erro 26: ")},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        j->txtDestinoBD->setText(c.base);
+        j->caixas.clear();
+        c.executa();
+        const auto erro = std::find_if(j->caixas.begin(), j->caixas.end(),
+                                       [](const JanelaCaixas::Caixa &x) { return x.icone == Icone::Erro; });
+        ASSERT_NE(erro, j->caixas.end()) << j->Textos().join(QLatin1Char('\n')).toStdString();
+        const QStringList partes = erro->texto.split(QStringLiteral("\n\n"));
+        ASSERT_EQ(partes.size(), 2) << erro->texto.toStdString();
+        EXPECT_EQ(partes[0], c.frase);
+        EXPECT_TRUE(partes[1].startsWith(c.tecnico)) << partes[1].toStdString();
+        for (const char *alheio : {"login", "Cannot open"})
+            EXPECT_FALSE(erro->texto.contains(QString::fromLatin1(alheio), Qt::CaseInsensitive)) << alheio;
+        EXPECT_TRUE(CaixasVisiveis().isEmpty());
+    }
+}
+
+} // namespace
