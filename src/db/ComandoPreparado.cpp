@@ -4,6 +4,7 @@
 #include "db/ErroBD.h"
 #include "db/ExecucaoOdbc.h"
 #include "db/Ligacao.h"
+#include "db/LinhasLidas.h"
 #include "db/ValorBD.h"
 
 #include <QSqlDriver>
@@ -229,6 +230,7 @@ std::vector<std::vector<QVariant>> ComandoPreparado::Consulta(const std::vector<
             for (int c = 0; c < colunas; ++c)
                 linha[static_cast<std::size_t>(c)] = ValorSqlite(instrucao_, c);
             linhas.push_back(std::move(linha));
+            LinhasLidas::Conta();
         }
         sqlite3_reset(instrucao_);
         sqlite3_clear_bindings(instrucao_);
@@ -244,6 +246,7 @@ std::vector<std::vector<QVariant>> ComandoPreparado::Consulta(const std::vector<
         for (int c = 0; c < colunas; ++c)
             linha[static_cast<std::size_t>(c)] = Normaliza(consulta_->value(c));
         linhas.push_back(std::move(linha));
+        LinhasLidas::Conta();
     }
     // No cursor stays open on the connection (SQL Server without MARS). A
     // fetch that failed (a time-out half way) is an error, not fewer rows.

@@ -2,6 +2,7 @@
 
 #include "db/CapturaSql.h"
 #include "db/ErroBD.h"
+#include "db/LinhasLidas.h"
 #include "db/ValorBD.h"
 #include "db/Ligacao.h"
 
@@ -140,6 +141,7 @@ void Registos::Abre(Ligacao &ligacao, const QString &fonteDada, Modo modo, const
         for (std::size_t i = 0; i < campos_.size(); ++i)
             linha[i] = Normaliza(q.value(static_cast<int>(i)));
         linhas_.push_back(std::move(linha));
+        LinhasLidas::Conta();
     }
     const QSqlError e = q.lastError();
     q.finish();
@@ -162,6 +164,7 @@ void Registos::LeLinha()
         for (std::size_t i = 0; i < campos_.size(); ++i)
             linhaActual_[i] = Normaliza(consulta_->value(static_cast<int>(i)));
         fim_ = false;
+        LinhasLidas::Conta();
     } else {
         linhaActual_.clear();
         fim_ = true;

@@ -6,6 +6,7 @@
 #include "common/Relatorio.h"
 #include "db/Registos.h"
 #include "movements/DocumentosDaChave.h"
+#include "movements/LinhasPorConverter.h"
 #include "movements/PassosComuns.h"
 #include "movements/SeccaoMovimentos.h"
 #include "posting/LancaMovProduto.h"
@@ -16,7 +17,7 @@ namespace {
 
 const QString TabelaOrigem = QStringLiteral("ZdPr10");
 
-Seguimento ConverteGuia(ContextoMovimentos &ctx, const DocumentosDaChave &documentos, Registos &origem)
+Seguimento ConverteGuia(ContextoMovimentos &ctx, LinhasPorConverter &porConverter, Registos &origem)
 {
     auto texto = [&origem](const char *coluna) { return TextoOrigem(origem, QLatin1String(coluna)); };
     const int32_t numRegisto = origem.Valor(QStringLiteral("NumRegisto")).toInt();
@@ -50,7 +51,7 @@ Seguimento ConverteGuia(ContextoMovimentos &ctx, const DocumentosDaChave &docume
     const QString ano = data.left(4);
 
     // The lines of its client, kinds and number that are nearest its date.
-    const FiltroLinhas daDocumento = documentos.LinhasDe({codi, num1, num2, num3}, numRegisto);
+    LinhasEscolhidas linhas{porConverter.Linhas(QStringLiteral("P") + QString::number(numRegisto)), {}};
     const QString na = QStringLiteral("NA");
     const QString cliFor = QStringLiteral("C");
     const QString vazio = QStringLiteral("");
@@ -61,8 +62,8 @@ Seguimento ConverteGuia(ContextoMovimentos &ctx, const DocumentosDaChave &docume
         const QString tipo = QStringLiteral("GR+");
         const QString modulo = QStringLiteral("FC");
         LancaMovProduto(ctx.staging, ctx.destino, tipo, numero, data, ano, codigo, cliFor, num1, num2, num3,
-                        dataOrigem, codi, modulo, na, na, QStringLiteral("S+"), vazio, true, false, false, 0,
-                        daDocumento);
+                        dataOrigem, codi, modulo, na, na, QStringLiteral("S+"), vazio, true, false, false, 0, {},
+                        &linhas);
         const Montante z;
         const Montante total = Montante::DeVariant(origem.Valor(QStringLiteral("Valo")));
         QString contribuinte = vazio;
@@ -71,10 +72,11 @@ Seguimento ConverteGuia(ContextoMovimentos &ctx, const DocumentosDaChave &docume
     } else {
         LancaMovProduto(ctx.staging, ctx.destino, QStringLiteral("GR-"), numero, data, ano, codigo, cliFor, num1, num2,
                         num3, dataOrigem, codi, QStringLiteral("ST"), na, na, QStringLiteral("S-"), vazio, true, false,
-                        false, 0, daDocumento);
+                        false, 0, {}, &linhas);
     }
     MarcaConvertido(ctx.staging, TabelaOrigem, numRegisto);
     unidade.Confirma();
+    porConverter.Lancadas(linhas.lancadas);
     return Seguimento::Continua;
 }
 
@@ -90,12 +92,16 @@ void ConverteGuiasRemessa(ContextoMovimentos &ctx)
                                        {QStringLiteral("Codi"), QStringLiteral("Num1"), QStringLiteral("Num2"),
                                         QStringLiteral("Num3")},
                                        QStringLiteral("Num3='9005' or Num3='9009'"));
+    // A note has no line test.
+    LinhasPorConverter porConverter(ctx.staging, [&mesmaChave](const LinhaDaChave &l, QStringList &donos) {
+        DonosDaLinhaCliente(mesmaChave, l, false, donos);
+    });
     SeccaoMovimentos s;
     s.textoEliminacao = QStringLiteral("Eliminando Registos na Tabela de Guias ...");
     s.tabelasLinhas = {QStringLiteral("ZdPr03")};
     s.passagens.push_back({TabelaOrigem, QStringLiteral(" Where Convertido='N' "), QStringLiteral("Convertido='N'"),
-                           {QStringLiteral("Num1")}, [&mesmaChave](ContextoMovimentos &c, Registos &origem) {
-                               return ConverteGuia(c, mesmaChave, origem);
+                           {QStringLiteral("Num1")}, [&porConverter](ContextoMovimentos &c, Registos &origem) {
+                               return ConverteGuia(c, porConverter, origem);
                            }});
     ExecutaSeccaoMovimentos(ctx, s);
 }

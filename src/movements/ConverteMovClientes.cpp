@@ -8,6 +8,7 @@
 #include "db/Ligacao.h"
 #include "db/Registos.h"
 #include "movements/DocumentosDaChave.h"
+#include "movements/LinhasPorConverter.h"
 #include "movements/PassosComuns.h"
 #include "movements/SeccaoMovimentos.h"
 #include "posting/LancaMovProduto.h"
@@ -33,7 +34,7 @@ Montante Quantia(Registos &origem, const char *coluna)
     return Montante::DeVariant(origem.Valor(QLatin1String(coluna)));
 }
 
-Seguimento ConverteDocumento(ContextoMovimentos &ctx, const DocumentosDaChave &documentos, Registos &origem)
+Seguimento ConverteDocumento(ContextoMovimentos &ctx, LinhasPorConverter &porConverter, Registos &origem)
 {
     auto texto = [&origem](const char *coluna) { return TextoOrigem(origem, QLatin1String(coluna)); };
     const int32_t numRegisto = origem.Valor(QStringLiteral("NumRegisto")).toInt();
@@ -59,15 +60,11 @@ Seguimento ConverteDocumento(ContextoMovimentos &ctx, const DocumentosDaChave &d
 
     TipoMovimento tipo;
     ResolveTipoMovimento(ctx.destino, chave, tipo);
-    // The lines of its client, kinds and number that are nearest its date.
-    const FiltroLinhas daDocumento = documentos.LinhasDe({codi, num1, num2, num3}, numRegisto);
+    // The line test: a line of its client, kinds and number as stored, nearest its date.
+    const QString dono = QString::number(numRegisto);
     const bool temLinhas =
         PromoveModulo(ctx.destino, chave, tipo, QStringLiteral("CL"), QStringLiteral("FC"), QStringLiteral("MovCliente"),
-                      [&] {
-                          return TemLinhasPorConverter(
-                              ctx.staging, QStringLiteral("Clie=? and Convertido='N' and Num3=? and Num2=? and Num1=?"),
-                              {codi, num3, num2, num1}, daDocumento);
-                      });
+                      [&] { return porConverter.Tem(QStringLiteral("T") + dono); });
 
     const DatasDocumento datas = ConverteDatasDocumento(dataOrigem, origem.Valor(QStringLiteral("Venc")), TabelaOrigem,
                                                         numRegisto);
@@ -103,14 +100,18 @@ Seguimento ConverteDocumento(ContextoMovimentos &ctx, const DocumentosDaChave &d
                     datas.condPag, tipo.modulo, tipo.afectaCli, texto("Obse").trimmed(), descricao.trimmed(),
                     QStringLiteral(""), valor1, valor2, valor3, valor4, iva1, iva2, iva3, iva4, total, saldo, false);
     MarcaConvertido(ctx.staging, TabelaOrigem, numRegisto);
+    // Its lines: those of its client and number, of its kinds where it names them, nearest its date.
+    LinhasEscolhidas linhas;
     if (temLinhas) {
+        linhas.numeros = porConverter.Linhas(QStringLiteral("P") + dono);
         const QString cliFor = QStringLiteral("C");
         const QString vazio = QStringLiteral("");
         LancaMovProduto(ctx.staging, ctx.destino, tipo.codigo, numero, datas.data, datas.ano, codigo, cliFor, num1,
                         num2, num3, dataOrigem, codi, tipo.modulo, tipo.afectaCli, tipo.afectaFor, tipo.afectaStk,
-                        vazio, false, false, false, 0, daDocumento);
+                        vazio, false, false, false, 0, {}, &linhas);
     }
     unidade.Confirma();
+    porConverter.Lancadas(linhas.lancadas);
     return Seguimento::Continua;
 }
 
@@ -123,12 +124,15 @@ void ConverteMovClientes(ContextoMovimentos &ctx)
                                        {QStringLiteral("Codi"), QStringLiteral("Num1"), QStringLiteral("Num2"),
                                         QStringLiteral("Num3")},
                                        documentos);
+    LinhasPorConverter porConverter(ctx.staging, [&mesmaChave](const LinhaDaChave &l, QStringList &donos) {
+        DonosDaLinhaCliente(mesmaChave, l, true, donos);
+    });
     SeccaoMovimentos s;
     s.tabelasLinhas = {QStringLiteral("ZdPr03")};
     s.passagens.push_back({TabelaOrigem, QString(), QStringLiteral("Convertido='N' and ") + documentos,
                            {QStringLiteral("Num1"), QStringLiteral("Tipo")},
-                           [&mesmaChave](ContextoMovimentos &c, Registos &origem) {
-                               return ConverteDocumento(c, mesmaChave, origem);
+                           [&porConverter](ContextoMovimentos &c, Registos &origem) {
+                               return ConverteDocumento(c, porConverter, origem);
                            }});
     ExecutaSeccaoMovimentos(ctx, s);
 }

@@ -8,6 +8,7 @@
 #include "db/Registos.h"
 #include "movements/DocumentoFornecedor.h"
 #include "movements/DocumentosDaChave.h"
+#include "movements/LinhasPorConverter.h"
 #include "movements/PassosComuns.h"
 #include "movements/SeccaoMovimentos.h"
 #include "posting/LancaMovProduto.h"
@@ -18,7 +19,19 @@ namespace {
 
 const QString TabelaOrigem = QStringLiteral("ZdFr03");
 
-Seguimento ConverteDocumento(ContextoMovimentos &ctx, const DocumentosDaChave &documentos, Registos &origem)
+// The documents (key Codi, Num1, Num2) a line may go to: "P" + the NumRegisto
+// of each that would post it (the document's kind is the line's Num3; a blank
+// one takes any), and "T" + its supplier, number, kind and date as stored,
+// the line test of a document of that date.
+void DonosDaLinha(const DocumentosDaChave &documentos, const LinhaDaChave &l, QStringList &donos)
+{
+    for (const QString &num3 : ValorEQualquer(l.num3))
+        if (const int32_t documento = documentos.DocumentoDaLinha({l.forn, l.num1, num3}, l.data))
+            donos << QStringLiteral("P") + QString::number(documento);
+    donos << QStringLiteral("T") + ChaveLinhas({l.forn, l.num1, l.num3, l.data});
+}
+
+Seguimento ConverteDocumento(ContextoMovimentos &ctx, LinhasPorConverter &porConverter, Registos &origem)
 {
     auto texto = [&origem](const char *coluna) { return TextoOrigem(origem, QLatin1String(coluna)); };
     const int32_t numRegisto = origem.Valor(QStringLiteral("NumRegisto")).toInt();
@@ -48,11 +61,7 @@ Seguimento ConverteDocumento(ContextoMovimentos &ctx, const DocumentosDaChave &d
     // are dated apart from their header, and numbers start afresh each year).
     const bool temLinhas =
         PromoveModulo(ctx.destino, chave, tipo, QStringLiteral("FO"), QStringLiteral("FF"), QStringLiteral("MovFornece"),
-                      [&] {
-                          return TemLinhasPorConverter(
-                              ctx.staging, QStringLiteral("Forn=? and Convertido='N' and Num3=? and Num1=? and Data=?"),
-                              {codi, num2, num1, dataOrigem});
-                      });
+                      [&] { return porConverter.Tem(QStringLiteral("T") + ChaveLinhas({codi, num1, num2, dataOrigem})); });
 
     const DatasDocumento datas =
         ConverteDatasDocumento(dataOrigem, origem.Valor(QStringLiteral("Venc")), TabelaOrigem, numRegisto);
@@ -73,14 +82,17 @@ Seguimento ConverteDocumento(ContextoMovimentos &ctx, const DocumentosDaChave &d
     if (!dados)
         RelataFornecedorNaoEncontrado(d);
     RegistaDocumentoFornecedor(ctx.destino, ctx.staging, d, dados, TabelaOrigem, numRegisto);
+    LinhasEscolhidas linhas;
     if (temLinhas) {
+        linhas.numeros = porConverter.Linhas(QStringLiteral("P") + QString::number(numRegisto));
         const QString cliFor = QStringLiteral("F");
         const QString vazio = QStringLiteral("");
         LancaMovProduto(ctx.staging, ctx.destino, tipo.codigo, d.numero, d.data, d.ano, d.codigo, cliFor, num1, vazio,
                         num2, dataOrigem, codi, tipo.modulo, tipo.afectaCli, tipo.afectaFor, tipo.afectaStk, vazio,
-                        false, false, false, 0, documentos.LinhasDe({codi, num1, num2}, numRegisto));
+                        false, false, false, 0, {}, &linhas);
     }
     unidade.Confirma();
+    porConverter.Lancadas(linhas.lancadas);
     return Seguimento::Continua;
 }
 
@@ -96,12 +108,15 @@ void ConverteMovFornecedores(ContextoMovimentos &ctx)
     const DocumentosDaChave mesmaChave(ctx.staging, TabelaOrigem,
                                        {QStringLiteral("Codi"), QStringLiteral("Num1"), QStringLiteral("Num2")},
                                        documentos);
+    LinhasPorConverter porConverter(ctx.staging, [&mesmaChave](const LinhaDaChave &l, QStringList &donos) {
+        DonosDaLinha(mesmaChave, l, donos);
+    });
     SeccaoMovimentos s;
     s.tabelasLinhas = {QStringLiteral("ZdPr03")};
     s.passagens.push_back({TabelaOrigem, QString(), QStringLiteral("Convertido='N' and ") + documentos,
                            {QStringLiteral("Num1"), QStringLiteral("Tipo")},
-                           [&mesmaChave](ContextoMovimentos &c, Registos &origem) {
-                               return ConverteDocumento(c, mesmaChave, origem);
+                           [&porConverter](ContextoMovimentos &c, Registos &origem) {
+                               return ConverteDocumento(c, porConverter, origem);
                            }});
     ExecutaSeccaoMovimentos(ctx, s);
 }

@@ -5,6 +5,7 @@
 #include "common/Relatorio.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
+#include "movements/LinhasPorConverter.h"
 #include "movements/PassosComuns.h"
 #include "movements/PassosProdutos.h"
 #include "movements/SeccaoMovimentos.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <unordered_set>
 
 namespace {
 
@@ -41,7 +43,28 @@ bool ModuloDeTerceiros(const QString &modulo)
            || modulo == QLatin1String("FF");
 }
 
-Seguimento ConverteLinha(ContextoMovimentos &ctx, Registos &origem)
+// A key's lines of one calendar year are one document: the name under which
+// the lines of its kinds and year are filed (a blank kind takes any).
+QString Documento(const QString &num1, const QString &num2, const QString &num3, const QString &tipo,
+                  const QString &ano)
+{
+    auto padrao = [](const QString &v) { return v.trimmed().isEmpty() ? QString() : v; };
+    return ChaveLinhas({num1, padrao(num2), padrao(num3), padrao(tipo), ano});
+}
+
+void DocumentosDaLinha(const LinhaDaChave &l, QStringList &donos)
+{
+    const QDate d = LeData(l.data.trimmed());
+    if (!d.isValid())
+        return;
+    const QString ano = d.toString(QStringLiteral("yyyy"));
+    for (const QString &num2 : ValorEQualquer(l.num2))
+        for (const QString &num3 : ValorEQualquer(l.num3))
+            for (const QString &tipo : ValorEQualquer(l.tipo))
+                donos << ChaveLinhas({l.num1, num2, num3, tipo, ano});
+}
+
+Seguimento ConverteLinha(ContextoMovimentos &ctx, LinhasPorConverter &porConverter, Registos &origem)
 {
     const LinhaProdutoOrigem linha = LeLinhaProduto(origem);
     // Before the type, whose module the pass may change.
@@ -84,10 +107,6 @@ Seguimento ConverteLinha(ContextoMovimentos &ctx, Registos &origem)
     // second call of the row finds them posted by the first. A key's lines of
     // one calendar year are one document, dated by its earliest line (the
     // first of them in date order): the source numbers afresh each year.
-    const FiltroLinhas doAno = [ano](const QString &dataLinha) {
-        const QDate d = LeData(dataLinha.trimmed());
-        return d.isValid() && d.toString(QStringLiteral("yyyy")) == ano;
-    };
     struct Chamada {
         bool aplica;
         QString tipoOrigem;
@@ -103,16 +122,25 @@ Seguimento ConverteLinha(ContextoMovimentos &ctx, Registos &origem)
         return Seguimento::Continua;
     // The document's lines commit with their marks, or not at all.
     UnidadeConversao unidade(ctx.destino, &ctx.staging);
+    std::vector<int32_t> lancadas;
+    std::unordered_set<int32_t> jaLancadas;
     for (const Chamada &c : chamadas) {
         if (!c.aplica)
             continue;
+        LinhasEscolhidas escolhidas;
+        for (int32_t n : porConverter.Linhas(Documento(linha.num1, linha.num2, linha.num3, c.tipoOrigem, ano)))
+            if (!jaLancadas.count(n))
+                escolhidas.numeros.push_back(n);
         QString numeroDoc = numero;
         QString terceiro = vazio;
         LancaMovProduto(ctx.staging, ctx.destino, tipo.codigo, numeroDoc, data, ano, terceiro, vazio, linha.num1,
                         linha.num2, linha.num3, linha.data, vazio, tipo.modulo, tipo.afectaCli, tipo.afectaFor,
-                        tipo.afectaStk, c.tipoOrigem, false, false, false, 0, doAno);
+                        tipo.afectaStk, c.tipoOrigem, false, false, false, 0, {}, &escolhidas);
+        lancadas.insert(lancadas.end(), escolhidas.lancadas.begin(), escolhidas.lancadas.end());
+        jaLancadas.insert(escolhidas.lancadas.begin(), escolhidas.lancadas.end());
     }
     unidade.Confirma();
+    porConverter.Lancadas(lancadas);
     return Seguimento::Continua;
 }
 
@@ -122,8 +150,12 @@ void ConverteMovProdutosDirectos(ContextoMovimentos &ctx)
 {
     // Delete first through the recorded conversions: exactly the lines this
     // section posted are set back, and exactly their MovProduto rows removed.
+    LinhasPorConverter porConverter(ctx.staging, DocumentosDaLinha);
     SeccaoMovimentos s;
     s.passagens.push_back({TabelaOrigem, QStringLiteral(" Where Convertido='N' and ") + Filtro,
-                           Filtro + QStringLiteral(" and Convertido='N'"), {}, ConverteLinha});
+                           Filtro + QStringLiteral(" and Convertido='N'"), {},
+                           [&porConverter](ContextoMovimentos &c, Registos &origem) {
+                               return ConverteLinha(c, porConverter, origem);
+                           }});
     ExecutaSeccaoMovimentos(ctx, s);
 }

@@ -101,16 +101,17 @@ std::optional<QString> Preenche(const QString &codigo, int16_t &largura, int tam
     return r;
 }
 
-std::vector<LinhaOrigem> LeLinhas(Ligacao &origem, const QString &cliFor, const QString &codigoOrigem,
-                                  const QString &num1, const QString &num2, const QString &num3,
-                                  const QString &tipoOrigem, int32_t numRegisto, const FiltroLinhas &daDocumento)
+// The numbers of the unconverted lines of the key that the filter gives to
+// the document, in NumRegisto order: their dates only, not the whole lines.
+std::vector<int32_t> NumerosDasLinhas(Ligacao &origem, const QString &cliFor, const QString &codigoOrigem,
+                                      const QString &num1, const QString &num2, const QString &num3,
+                                      const QString &tipoOrigem, int32_t numRegisto, const FiltroLinhas &daDocumento)
 {
     // On the staging connection, which writes the staging database and which
     // no other session writes: the hint reads nothing uncommitted but the
     // command's own rows, which it sees anyway, and takes no shared locks.
-    QString sql = QStringLiteral("Select NumRegisto,Clie,Forn,Num2,Num3,Codi,Nome,PUni,Valo,Quan,Data,Desc1,Desc2,"
-                                 "Desc3,IVA,Desp,UniD,Vend,TPro from ZdPr03")
-                  + origem.dialecto().NoLock() + QStringLiteral(" where ");
+    QString sql = QStringLiteral("Select NumRegisto,Data from ZdPr03") + origem.dialecto().NoLock()
+                  + QStringLiteral(" where ");
     std::vector<QVariant> parametros;
     if (cliFor == QLatin1String("C") || cliFor == QLatin1String("F")) {
         sql += cliFor == QLatin1String("C") ? QStringLiteral("Clie=? and ") : QStringLiteral("Forn=? and ");
@@ -133,10 +134,44 @@ std::vector<LinhaOrigem> LeLinhas(Ligacao &origem, const QString &cliFor, const 
     // The server's own order, made the same on both engines.
     sql += QStringLiteral(" order by NumRegisto");
 
-    std::vector<LinhaOrigem> linhas;
+    std::vector<int32_t> numeros;
     for (const std::vector<QVariant> &v : origem.Preparado(sql).Consulta(parametros)) {
-        if (daDocumento && !daDocumento(Texto(v[10])))
-            continue;
+        if (!daDocumento || daDocumento(Texto(v[1])))
+            numeros.push_back(v[0].toInt());
+    }
+    return numeros;
+}
+
+// Lines read by number, so many at a time: a document of any size holds no
+// more than these in memory while it is posted.
+constexpr std::size_t LinhasPorLeitura = 200;
+
+// The lines of numeros[inicio, inicio + LinhasPorLeitura) still unconverted,
+// in NumRegisto order.
+std::vector<LinhaOrigem> LeLinhas(Ligacao &origem, const std::vector<int32_t> &numeros, std::size_t inicio)
+{
+    static const QString sql = [] {
+        QString marcas = QStringLiteral("?");
+        for (std::size_t i = 1; i < LinhasPorLeitura; ++i)
+            marcas += QStringLiteral(",?");
+        return marcas;
+    }();
+    std::vector<QVariant> parametros;
+    parametros.reserve(LinhasPorLeitura);
+    for (std::size_t i = inicio; i < numeros.size() && parametros.size() < LinhasPorLeitura; ++i)
+        parametros.push_back(QVariant(numeros[i]));
+    // One statement for every read: the numbers left over name no line.
+    while (parametros.size() < LinhasPorLeitura)
+        parametros.push_back(QVariant(0));
+
+    std::vector<LinhaOrigem> linhas;
+    linhas.reserve(LinhasPorLeitura);
+    const QString consulta = QStringLiteral("Select NumRegisto,Clie,Forn,Num2,Num3,Codi,Nome,PUni,Valo,Quan,Data,"
+                                            "Desc1,Desc2,Desc3,IVA,Desp,UniD,Vend,TPro from ZdPr03")
+                             + origem.dialecto().NoLock()
+                             + QStringLiteral(" where Convertido='N' and NumRegisto in (") + sql
+                             + QStringLiteral(") order by NumRegisto");
+    for (const std::vector<QVariant> &v : origem.Preparado(consulta).Consulta(parametros)) {
         LinhaOrigem l;
         l.numRegisto = v[0].toInt();
         l.clie = Texto(v[1]);
@@ -453,27 +488,35 @@ void LancaMovProduto(Ligacao &ligOrigem, Ligacao &ligDestino, const QString &tip
                      const QString & /* dataOrigem: the lines are found by their key, not by it */,
                      const QString &codigoOrigem, const QString &aplic, const QString &afectaCli,
                      const QString &afectaFor, const QString &afectaStk, const QString &tipoOrigem, bool modoGuia,
-                     bool dataDaLinha, bool soUmaLinha, int32_t numRegisto, const FiltroLinhas &daDocumento)
+                     bool dataDaLinha, bool soUmaLinha, int32_t numRegisto, const FiltroLinhas &daDocumento,
+                     LinhasEscolhidas *escolhidas)
 {
-    const std::vector<LinhaOrigem> linhas =
-        LeLinhas(ligOrigem, cliFor, codigoOrigem, num1, num2, num3, tipoOrigem, numRegisto, daDocumento);
-    if (linhas.empty())
+    const std::vector<int32_t> numeros =
+        escolhidas ? escolhidas->numeros
+                   : NumerosDasLinhas(ligOrigem, cliFor, codigoOrigem, num1, num2, num3, tipoOrigem, numRegisto,
+                                      daDocumento);
+    if (numeros.empty())
         return;
 
     Chamada c{ligOrigem, ligDestino, tipo, numero, data, ano, terceiro, cliFor, aplic, afectaCli, afectaFor,
               afectaStk, modoGuia, dataDaLinha, frmConversor().CodigoProdutoSubstituto(), QString(), false, {},
               ligDestino.TamanhoTexto(QStringLiteral("MovProduto"), QStringLiteral("Codigo")),
               ligDestino.TamanhoTexto(QStringLiteral("MovProduto"), QStringLiteral("Terceiro"))};
-    for (const LinhaOrigem &l : linhas) {
-        OrigemConversao origem(TabelaLinhas, l.numRegisto);
-        try {
-            if (!LancaLinha(c, l))
-                continue;
-        } catch (const ErroBD &e) {
-            throw e.Acrescenta(QStringLiteral("\r\n(ZdPr03, NumRegisto ") + QString::number(l.numRegisto)
-                               + QLatin1Char(')'));
+    for (std::size_t inicio = 0; inicio < numeros.size(); inicio += LinhasPorLeitura) {
+        const std::vector<LinhaOrigem> linhas = LeLinhas(ligOrigem, numeros, inicio);
+        for (const LinhaOrigem &l : linhas) {
+            OrigemConversao origem(TabelaLinhas, l.numRegisto);
+            try {
+                if (!LancaLinha(c, l))
+                    continue;
+            } catch (const ErroBD &e) {
+                throw e.Acrescenta(QStringLiteral("\r\n(ZdPr03, NumRegisto ") + QString::number(l.numRegisto)
+                                   + QLatin1Char(')'));
+            }
+            if (escolhidas)
+                escolhidas->lancadas.push_back(l.numRegisto);
+            if (soUmaLinha)
+                return;
         }
-        if (soUmaLinha)
-            break;
     }
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class Ligacao;
 
@@ -10,13 +11,23 @@ class Ligacao;
 // stored; empty: all of them.
 using FiltroLinhas = std::function<bool(const QString &dataLinha)>;
 
+// The lines a caller's index of the key chose for a document (NumRegisto, in
+// ascending order), read by their numbers instead of by the key; those posted
+// come back in `lancadas`.
+struct LinhasEscolhidas {
+    std::vector<int32_t> numeros;
+    std::vector<int32_t> lancadas;
+};
+
 // Posts into MovProduto the unconverted ZdPr03 lines of one source document
 // (or the one line numRegisto names), each marked converted as it is posted:
 // - the lines of client ("C") or supplier ("F") codigoOrigem, or of any party
 //   (cliFor empty), with Num1 num1 and, when not blank, Num2 num2, Num3 num3
 //   and Tipo tipoOrigem, whatever their dates (billing lines are dated apart
 //   from their header), of those the filter daDocumento gives to the document
-//   (the source numbers its documents afresh each year);
+//   (the source numbers its documents afresh each year); or, with escolhidas,
+//   those of its numbers still unconverted;
+// - the lines are read a bounded number at a time, in NumRegisto order;
 // - a line whose product or party code is longer than its MovProduto column
 //   is named in the report and left unconverted, the code settings unwidened;
 // - each line under its product (or the substitute product of the window),
@@ -34,4 +45,5 @@ void LancaMovProduto(Ligacao &ligOrigem, Ligacao &ligDestino, const QString &tip
                      const QString &num1, const QString &num2, const QString &num3, const QString &dataOrigem,
                      const QString &codigoOrigem, const QString &aplic, const QString &afectaCli,
                      const QString &afectaFor, const QString &afectaStk, const QString &tipoOrigem, bool modoGuia,
-                     bool dataDaLinha, bool soUmaLinha, int32_t numRegisto, const FiltroLinhas &daDocumento = {});
+                     bool dataDaLinha, bool soUmaLinha, int32_t numRegisto, const FiltroLinhas &daDocumento = {},
+                     LinhasEscolhidas *escolhidas = nullptr);
