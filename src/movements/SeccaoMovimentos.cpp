@@ -81,4 +81,5 @@ void ExecutaSeccaoMovimentos(ContextoMovimentos &ctx, const SeccaoMovimentos &s)
                 return;
         }
     }
+    SeccaoConcluida();
 }
