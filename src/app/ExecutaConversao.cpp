@@ -16,6 +16,7 @@
 #include "movements/ConverteTabelaMovimentos.h"
 #include "posting/AvisosExecucao.h"
 #include "posting/CopiaStaging.h"
+#include "posting/LinhasPorConverter.h"
 #include "posting/MemoriaExecucao.h"
 
 #include <QLocale>
@@ -99,6 +100,19 @@ void ConverteLinha(JanelaConversor &janela, int linha)
     }
 }
 
+// What earlier deletes left for rows to do that no run has done yet: kept in
+// the target, so that neither an interruption nor a run's end loses it.
+std::vector<LinhaPorConverter> LePedidosPendentes(JanelaConversor &janela)
+{
+    Ligacao ligacao;
+    if (!AbreLigacaoSQL(ligacao, janela.Servidor(), janela.BaseDados(), janela.Login(), janela.Password(),
+                        QStringLiteral("SQL"), 10, 10, false))
+        return {};
+    std::vector<LinhaPorConverter> pendentes = LeLinhasPorConverter(ligacao);
+    ligacao.Fecha();
+    return pendentes;
+}
+
 // The error that ends the run, over the bar standing full as under any
 // message a run ends with; it names the row it ended.
 void MostraErro(JanelaConversor &janela, const QString &linha, const std::exception &erro)
@@ -144,9 +158,16 @@ void ExecutaConversao()
     // ends the run is written there too, with the row it stopped on.
     std::optional<FicheiroRelatorio> ficheiro;
     QString linhaEmCurso; // as the list shows it
+    // What the run's rows share (the answers to the VAT question among
+    // them), forgotten when it ends.
+    std::optional<MemoriaExecucao> memoria;
     const auto relataErro = [&](const std::exception &e) {
-        if (ficheiro)
-            RelataErroFinal(linhaEmCurso, e);
+        if (!ficheiro)
+            return;
+        // What the rows run so far asked for stays asked.
+        if (memoria)
+            RelataPedidosFimExecucao({});
+        RelataErroFinal(linhaEmCurso, e);
     };
     // An error that no converter handles ends the whole run; what was
     // written before it stays written.
@@ -169,9 +190,7 @@ void ExecutaConversao()
         janela.RepintaRelatorio();
         janela.ProcessaEventos();
 
-        // What the run's rows share (the answers to the VAT question among
-        // them), forgotten when it ends.
-        MemoriaExecucao memoria;
+        memoria.emplace();
 
         const int linhas = janela.NumeroLinhasTabelas();
         // The report's file is headed by the rows ticked now; one the user
@@ -209,7 +228,9 @@ void ExecutaConversao()
 
         // What the rows had to say to the user (rows refused, rows to run
         // again, allocations removed): once, here, not a box per row.
-        const QString avisos = TextoFimExecucao();
+        const std::vector<LinhaPorConverter> pendentes = LePedidosPendentes(janela);
+        RelataPedidosFimExecucao(pendentes);
+        const QString avisos = TextoFimExecucao(pendentes);
         const QString fim = QStringLiteral("Fim da Conversão das Tabelas Seleccionadas.");
         if (avisos.isEmpty())
             janela.MensagemFinal(fim, JanelaConversor::Icone::Informacao);
@@ -217,6 +238,8 @@ void ExecutaConversao()
             janela.MensagemFinal(fim + QStringLiteral("\n\n") + avisos, JanelaConversor::Icone::Exclamacao);
     } catch (const LigacoesNaoAbertas &) {
         // The connection message said why; the report says where the run stopped.
+        if (ficheiro && memoria)
+            RelataPedidosFimExecucao({});
         if (ficheiro)
             EscreveRelatorio(QStringLiteral("Execução Terminada com Erro-> ") + linhaEmCurso
                              + QStringLiteral(" -> a ligação à base de dados não abriu"));

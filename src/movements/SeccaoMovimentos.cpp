@@ -80,4 +80,5 @@ void ExecutaSeccaoMovimentos(ContextoMovimentos &ctx, const SeccaoMovimentos &s)
                 return;
         }
     }
+    SeccaoConcluida();
 }

@@ -64,6 +64,33 @@ void RecusaLinha(const QString &chave, const QString &motivo)
                                 JanelaConversor::Icone::Exclamacao);
 }
 
+namespace {
+
+QString TextoPedeEliminacao(const QString &linha, const QString &leitora)
+{
+    return QStringLiteral("Converter de Novo-> ") + linha
+           + QStringLiteral(": converteu registos de uma cópia anterior dos ficheiros DBF que ") + leitora
+           + QStringLiteral(" também lê; execute-a também com a opção ") + OpcaoEliminar() + QLatin1Char('.');
+}
+
+// The rows asked for one motive, each once, in the table list's order.
+QStringList LinhasPedidas(const std::vector<LinhaPorConverter> &pendentes, MotivoLinhaPorConverter motivo,
+                          QString LinhaPorConverter::*campo)
+{
+    QStringList chaves;
+    for (const LinhaPorConverter &p : pendentes)
+        if (p.motivo == motivo && !chaves.contains(p.*campo))
+            chaves << p.*campo;
+    std::stable_sort(chaves.begin(), chaves.end(),
+                     [](const QString &a, const QString &b) { return PosicaoLinhaTabelas(a) < PosicaoLinhaTabelas(b); });
+    QStringList linhas;
+    for (const QString &c : std::as_const(chaves))
+        linhas << NomeLinhaTabelas(c);
+    return linhas;
+}
+
+} // namespace
+
 void PedeEliminacao(const QStringList &chaves, const QString &chaveQueLe)
 {
     MemoriaExecucao *memoria = MemoriaExecucao::Actual();
@@ -71,17 +98,16 @@ void PedeEliminacao(const QStringList &chaves, const QString &chaveQueLe)
     for (const QString &c : chaves) {
         const QString k = c.trimmed().toUpper();
         const QString linha = NomeLinhaTabelas(k);
-        EscreveRelatorio(QStringLiteral("Converter de Novo-> ") + linha
-                         + QStringLiteral(": converteu registos de uma cópia anterior dos ficheiros DBF que ") + leitora
-                         + QStringLiteral(" também lê; execute-a também com a opção ") + OpcaoEliminar()
-                         + QLatin1Char('.'));
-        if (memoria && std::none_of(memoria->porEliminar.begin(), memoria->porEliminar.end(),
-                                    [&](const auto &p) { return p.first == k; }))
-            memoria->porEliminar.emplace_back(k, linha);
+        // Inside a run, said at its end: the run may convert the row meanwhile.
+        if (!memoria)
+            EscreveRelatorio(TextoPedeEliminacao(linha, leitora));
+        else if (std::none_of(memoria->porEliminar.begin(), memoria->porEliminar.end(),
+                              [&](const auto &p) { return p.chave == k; }))
+            memoria->porEliminar.push_back({k, linha, leitora});
     }
 }
 
-void RegistaAtribuicoesEliminadas(const QString &chave, const QStringList &seccoesAtribuicoes)
+void RegistaAtribuicoesEliminadas(const QString &chave)
 {
     MemoriaExecucao *memoria = MemoriaExecucao::Actual();
     if (!memoria)
@@ -89,27 +115,37 @@ void RegistaAtribuicoesEliminadas(const QString &chave, const QStringList &secco
     const QString linha = NomeLinhaTabelas(chave);
     if (!memoria->atribuicoesEliminadas.contains(linha))
         memoria->atribuicoesEliminadas << linha;
-    for (const QString &s : seccoesAtribuicoes) {
-        const QString k = s.trimmed().toUpper();
-        if (std::none_of(memoria->atribuicoesPorConverter.begin(), memoria->atribuicoesPorConverter.end(),
-                         [&](const auto &p) { return p.first == k; }))
-            memoria->atribuicoesPorConverter.emplace_back(k, NomeLinhaTabelas(k));
-    }
 }
 
 void RegistaConversao(const QString &chave, bool eliminar)
 {
     MemoriaExecucao *memoria = MemoriaExecucao::Actual();
-    if (!memoria)
+    if (!memoria || !eliminar)
         return;
     const QString k = chave.trimmed().toUpper();
-    auto desta = [&](const auto &p) { return p.first == k; };
-    if (eliminar)
-        std::erase_if(memoria->porEliminar, desta);
-    std::erase_if(memoria->atribuicoesPorConverter, desta);
+    std::erase_if(memoria->porEliminar, [&](const auto &p) { return p.chave == k; });
 }
 
-QString TextoFimExecucao()
+void RelataPedidosFimExecucao(const std::vector<LinhaPorConverter> &pendentes)
+{
+    if (const MemoriaExecucao *memoria = MemoriaExecucao::Actual())
+        for (const auto &p : memoria->porEliminar)
+            EscreveRelatorio(TextoPedeEliminacao(p.linha, p.leitora));
+    for (const QString &linha : LinhasPedidas(pendentes, MotivoLinhaPorConverter::Atribuicoes, &LinhaPorConverter::seccao))
+        EscreveRelatorio(QStringLiteral("Converter de Novo-> ") + linha
+                         + QStringLiteral(": foram eliminadas atribuições que converteu com os documentos de ")
+                         + LinhasPedidas(pendentes, MotivoLinhaPorConverter::Atribuicoes, &LinhaPorConverter::pedidaPor)
+                               .join(QStringLiteral(", "))
+                         + QLatin1Char('.'));
+    for (const QString &linha : LinhasPedidas(pendentes, MotivoLinhaPorConverter::LinhasRetomadas, &LinhaPorConverter::seccao))
+        EscreveRelatorio(QStringLiteral("Converter de Novo-> ") + linha
+                         + QStringLiteral(": as linhas que lançou voltaram aos documentos de ")
+                         + LinhasPedidas(pendentes, MotivoLinhaPorConverter::LinhasRetomadas, &LinhaPorConverter::pedidaPor)
+                               .join(QStringLiteral(", "))
+                         + QStringLiteral("; converta-a de novo para as que eles não tomarem."));
+}
+
+QString TextoFimExecucao(const std::vector<LinhaPorConverter> &pendentes)
 {
     const MemoriaExecucao *memoria = MemoriaExecucao::Actual();
     if (!memoria)
@@ -131,21 +167,31 @@ QString TextoFimExecucao()
     if (!memoria->porEliminar.empty()) {
         QStringList linhas;
         for (const auto &p : memoria->porEliminar)
-            linhas << p.second;
+            linhas << p.linha;
         partes << QStringLiteral("Converteram registos de uma cópia anterior dos ficheiros DBF que outras linhas lêem; "
                                  "execute-as também com a opção ")
                       + OpcaoEliminar() + QLatin1Char(':') + Lista(linhas);
     }
-    if (!memoria->atribuicoesEliminadas.isEmpty()) {
-        QString texto = QStringLiteral("Foram eliminadas atribuições com os documentos de:")
-                        + Lista(memoria->atribuicoesEliminadas);
-        if (!memoria->atribuicoesPorConverter.empty()) {
-            QStringList linhas;
-            for (const auto &p : memoria->atribuicoesPorConverter)
-                linhas << p.second;
-            texto += QStringLiteral("\nConverta de novo:") + Lista(linhas);
-        }
+    // Allocations removed by this run, or by an earlier one whose allocation
+    // rows have not converted again since.
+    QStringList eliminadas = memoria->atribuicoesEliminadas;
+    for (const QString &l : LinhasPedidas(pendentes, MotivoLinhaPorConverter::Atribuicoes, &LinhaPorConverter::pedidaPor))
+        if (!eliminadas.contains(l))
+            eliminadas << l;
+    if (!eliminadas.isEmpty()) {
+        QString texto = QStringLiteral("Foram eliminadas atribuições com os documentos de:") + Lista(eliminadas);
+        const QStringList porConverter =
+            LinhasPedidas(pendentes, MotivoLinhaPorConverter::Atribuicoes, &LinhaPorConverter::seccao);
+        if (!porConverter.isEmpty())
+            texto += QStringLiteral("\nConverta de novo:") + Lista(porConverter);
         partes << texto + QStringLiteral("\nSe já executou as Atribuições Indirectas ou o Passo 6, execute-os de novo.");
     }
+    const QStringList retomadas =
+        LinhasPedidas(pendentes, MotivoLinhaPorConverter::LinhasRetomadas, &LinhaPorConverter::seccao);
+    if (!retomadas.isEmpty())
+        partes << QStringLiteral("As linhas de produtos não convertidas (inconsistências) voltaram aos documentos de:")
+                      + Lista(LinhasPedidas(pendentes, MotivoLinhaPorConverter::LinhasRetomadas,
+                                            &LinhaPorConverter::pedidaPor))
+                      + QStringLiteral("\nConverta de novo:") + Lista(retomadas);
     return partes.join(QStringLiteral("\n\n"));
 }

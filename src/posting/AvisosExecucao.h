@@ -3,7 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+#include "posting/LinhasPorConverter.h"
+
 #include <limits>
+#include <vector>
 
 // What a conversion row tells the user beyond its report lines, said where
 // it is read: inside a run of the table list, once, in the message that ends
@@ -27,18 +30,21 @@ int PosicaoLinhaTabelas(const QString &chave);
 void RecusaLinha(const QString &chave, const QString &motivo);
 
 // Rows that hold data of an earlier staging copy on tables another row
-// reads: named in the report, and at the run's end unless the run converts
-// them with the delete option meanwhile.
+// reads: named in the report (inside a run, at its end) and at the run's end,
+// unless the run converts them with the delete option meanwhile.
 void PedeEliminacao(const QStringList &chaves, const QString &chaveQueLe);
 
-// A row whose delete removed allocations, and the rows that had converted
-// them: the run's end says so, and names those rows unless the run converts
-// them meanwhile.
-void RegistaAtribuicoesEliminadas(const QString &chave, const QStringList &seccoesAtribuicoes);
+// A row whose delete removed allocations: the run's end says so.
+void RegistaAtribuicoesEliminadas(const QString &chave);
 
 // A row that converts (with the delete option or not) after what came
 // before in the run.
 void RegistaConversao(const QString &chave, bool eliminar);
 
+// The run's end: the report's lines that ask for rows to run again, for
+// what the run left to do, and for what earlier deletes left that no row
+// has done yet (`pendentes`, read from the target).
+void RelataPedidosFimExecucao(const std::vector<LinhaPorConverter> &pendentes);
+
 // What the run's end adds to its closing message; empty when nothing.
-QString TextoFimExecucao();
+QString TextoFimExecucao(const std::vector<LinhaPorConverter> &pendentes = {});

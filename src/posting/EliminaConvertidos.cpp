@@ -9,6 +9,7 @@
 #include "posting/AvancaSerie.h"
 #include "posting/AvisosExecucao.h"
 #include "posting/EmTransaccao.h"
+#include "posting/LinhasPorConverter.h"
 
 #include <QHash>
 #include <QSet>
@@ -24,15 +25,78 @@ struct Consequencias {
     QStringList linhas;             // report lines, in order
     QStringList tabelasStaging;     // staging tables whose marks a removed record held
     QStringList seccoesAtribuicoes; // the rows whose allocations went
+    int linhasRetomadas = 0;        // leftover lines given back to their documents' row
     bool documentosRemovidos = false;
 };
 
-// A document's key as the allocations name it (type, year, number), compared
-// as the server compares text: trailing blanks and case aside.
-QString ChaveDocumento(const QVariant &tipo, const QVariant &ano, const QVariant &numero)
+// The row that posts the lines no document took, and the party kind of the
+// documents' rows whose lines those can be.
+const QString SeccaoSobrantes = QStringLiteral("MOVPRODUTO_INCONSISTENCIA");
+
+QString CliForDosDocumentos(const QString &chave)
 {
-    return ChaveComoBD(tipo.toString()) + QLatin1Char('\x1f') + ChaveComoBD(ano.toString()) + QLatin1Char('\x1f')
-           + ChaveComoBD(numero.toString());
+    if (chave == QLatin1String("MOVCLIENTE"))
+        return QStringLiteral("C");
+    if (chave == QLatin1String("MOVFORNECE"))
+        return QStringLiteral("F");
+    return {};
+}
+
+// The leftover lines of the party kind that the leftover row posted: a header
+// that could not take them then (a type missing, say) may take them now, so
+// they go with their records, their staging rows are set back, and the
+// leftover row converts what the documents leave.
+void RetomaLinhasSobrantes(Ligacao &destino, const QString &cliFor, Consequencias &c)
+{
+    QSet<qlonglong> origens;
+    {
+        Registos r;
+        r.Abre(destino,
+               QStringLiteral("select NumRegistoOrigem from RegistosConvertidos where Seccao = ? and TabelaOrigem = 'ZDPR03' "
+                              "and TabelaDestino = 'MovProduto' and NumRegistoDestino in (select NumRegisto from "
+                              "MovProduto where Aplic = 'ST' and CliFor = ?)"),
+               Registos::Modo::Leitura, {SeccaoSobrantes, cliFor});
+        for (; !r.Fim(); r.MoveSeguinte())
+            origens.insert(r.Valor(0).toLongLong());
+    }
+    if (origens.isEmpty())
+        return;
+    struct Registo {
+        qlonglong numRegisto;
+        QString tabela;
+        qlonglong destino;
+    };
+    std::vector<Registo> registos;
+    {
+        Registos r;
+        r.Abre(destino,
+               QStringLiteral("select NumRegisto, NumRegistoOrigem, TabelaDestino, NumRegistoDestino from "
+                              "RegistosConvertidos where Seccao = ? and TabelaOrigem = 'ZDPR03'"),
+               Registos::Modo::Leitura, {SeccaoSobrantes});
+        for (; !r.Fim(); r.MoveSeguinte())
+            if (origens.contains(r.Valor(1).toLongLong()))
+                registos.push_back({r.Valor(0).toLongLong(), r.Valor(2).toString(), r.Valor(3).toLongLong()});
+    }
+    const Dialecto &dd = destino.dialecto();
+    for (const Registo &g : registos) {
+        if (!g.tabela.isEmpty())
+            destino.Executa(QStringLiteral("delete from ") + dd.Identificador(g.tabela)
+                                + QStringLiteral(" where NumRegisto = ?"),
+                            {QVariant(g.destino)});
+        destino.Executa(QStringLiteral("delete from RegistosConvertidos where NumRegisto = ?"), {QVariant(g.numRegisto)});
+    }
+    if (!c.tabelasStaging.contains(QStringLiteral("ZDPR03"), Qt::CaseInsensitive))
+        c.tabelasStaging << QStringLiteral("ZDPR03");
+    c.linhasRetomadas = static_cast<int>(origens.size());
+}
+
+// A document's key as the allocations name it (party, type, year, number),
+// compared as the server compares text: trailing blanks and case aside.
+// Another party's document of the same type and number is another document.
+QString ChaveDocumento(const QVariant &terceiro, const QVariant &tipo, const QVariant &ano, const QVariant &numero)
+{
+    return ChaveComoBD(terceiro.toString()) + QLatin1Char('\x1f') + ChaveComoBD(tipo.toString()) + QLatin1Char('\x1f')
+           + ChaveComoBD(ano.toString()) + QLatin1Char('\x1f') + ChaveComoBD(numero.toString());
 }
 
 // The allocations that link a document the section's delete removes: an
@@ -49,14 +113,14 @@ void DesligaAtribuicoes(Ligacao &destino, const QString &chave, const QString &t
     {
         Registos r;
         r.Abre(destino,
-               QStringLiteral("select Tipo, Ano, Numero, Afecta from ") + tabelaDocumentos
+               QStringLiteral("select Codigo, Tipo, Ano, Numero, Afecta from ") + tabelaDocumentos
                    + QStringLiteral(" where NumRegisto in (select NumRegistoDestino from RegistosConvertidos "
                                     "where Seccao = ? and TabelaDestino = ?)"),
                Registos::Modo::Leitura, {chave, tabelaDocumentos});
         for (; !r.Fim(); r.MoveSeguinte()) {
-            removidos.insert(ChaveDocumento(r.Valor(0), r.Valor(1), r.Valor(2)));
+            removidos.insert(ChaveDocumento(r.Valor(0), r.Valor(1), r.Valor(2), r.Valor(3)));
             // The documents whose balances the allocation check and tabs work on.
-            const QString afecta = r.Valor(3).toString().trimmed().toUpper();
+            const QString afecta = r.Valor(4).toString().trimmed().toUpper();
             if (afecta != QLatin1String("NA") && afecta != QLatin1String("S+") && afecta != QLatin1String("S-"))
                 c.documentosRemovidos = true;
         }
@@ -94,8 +158,8 @@ void DesligaAtribuicoes(Ligacao &destino, const QString &chave, const QString &t
         for (; !r.Fim(); r.MoveSeguinte()) {
             Atribuicao a{r.Valor(0).toLongLong(), {r.Valor(1), r.Valor(4)}, {r.Valor(2), r.Valor(5)},
                          {r.Valor(3), r.Valor(6)}, r.Valor(7), r.Valor(8)};
-            if (removidos.contains(ChaveDocumento(a.tipo[0], a.ano[0], a.num[0]))
-                || removidos.contains(ChaveDocumento(a.tipo[1], a.ano[1], a.num[1])))
+            if (removidos.contains(ChaveDocumento(a.terceiro, a.tipo[0], a.ano[0], a.num[0]))
+                || removidos.contains(ChaveDocumento(a.terceiro, a.tipo[1], a.ano[1], a.num[1])))
                 ligadas.push_back(a);
         }
     }
@@ -112,11 +176,13 @@ void DesligaAtribuicoes(Ligacao &destino, const QString &chave, const QString &t
                 c.seccoesAtribuicoes << registada->seccao;
         } else {
             for (int lado = 0; lado < 2; ++lado) {
-                if (removidos.contains(ChaveDocumento(a.tipo[lado], a.ano[lado], a.num[lado])))
+                if (removidos.contains(ChaveDocumento(a.terceiro, a.tipo[lado], a.ano[lado], a.num[lado])))
                     continue;
                 destino.Executa(QStringLiteral("update ") + tabelaDocumentos
-                                    + QStringLiteral(" set SaldoDoc = SaldoDoc + ? where Tipo = ? and Ano = ? and Numero = ?"),
-                                {Montante::DeVariant(a.valor).ParaVariant(), a.tipo[lado], a.ano[lado], a.num[lado]});
+                                    + QStringLiteral(" set SaldoDoc = SaldoDoc + ? where Codigo = ? and Tipo = ? and Ano = ? "
+                                                     "and Numero = ?"),
+                                {Montante::DeVariant(a.valor).ParaVariant(), a.terceiro, a.tipo[lado], a.ano[lado],
+                                 a.num[lado]});
             }
         }
         destino.Executa(QStringLiteral("delete from Atribui where NumRegisto = ?"), {QVariant(a.numRegisto)});
@@ -169,8 +235,16 @@ void EliminaConvertidos(Ligacao &destino, Ligacao &staging, const QString &chave
                                                  "where Seccao = ? and TabelaDestino = ?)"),
                             {chave, t});
         destino.Executa(QStringLiteral("delete from RegistosConvertidos where Seccao = ?"), {chave});
+        if (const QString cliFor = CliForDosDocumentos(chave); !cliFor.isEmpty())
+            RetomaLinhasSobrantes(destino, cliFor, c);
         // After the rows: what is still in use is what stays.
         RepoeSeries(destino, chave);
+        // What the delete leaves to other rows goes with it: an interruption
+        // after this commit must not lose it.
+        for (const QString &s : std::as_const(c.seccoesAtribuicoes))
+            PedeLinhaPorConverter(destino, s, chave, MotivoLinhaPorConverter::Atribuicoes);
+        if (c.linhasRetomadas > 0)
+            PedeLinhaPorConverter(destino, SeccaoSobrantes, chave, MotivoLinhaPorConverter::LinhasRetomadas);
     });
 
     for (const QString &texto : std::as_const(c.linhas))
@@ -180,12 +254,17 @@ void EliminaConvertidos(Ligacao &destino, Ligacao &staging, const QString &chave
         EscreveRelatorio(QStringLiteral("Atribuições Eliminadas com os documentos de ") + linha
                          + QStringLiteral(": converta de novo as linhas das Atribuições e execute de novo as "
                                           "Atribuições Indirectas e o Passo 6."));
-        RegistaAtribuicoesEliminadas(chave, c.seccoesAtribuicoes);
+        RegistaAtribuicoesEliminadas(chave);
     } else if (c.documentosRemovidos) {
         EscreveRelatorio(QStringLiteral("Documentos de ") + linha
                          + QStringLiteral(" eliminados e convertidos de novo: se já executou o Passo 6 ou as "
                                           "Atribuições Indirectas, execute-os de novo."));
     }
+
+    if (c.linhasRetomadas > 0)
+        EscreveRelatorio(QStringLiteral("Linhas Retomadas-> ") + QString::number(c.linhasRetomadas)
+                         + QStringLiteral(" linhas de ") + NomeLinhaTabelas(SeccaoSobrantes)
+                         + QStringLiteral(" voltam aos documentos de ") + linha + QLatin1Char('.'));
 
     AcertaMarcas(destino, staging, c.tabelasStaging, true);
 }

@@ -43,13 +43,16 @@ public:
         QString chave, linha, motivo;
     };
     std::vector<Recusa> recusas;
-    // Rows that hold data of an earlier staging copy, by key and name, that
-    // must be run with the delete option too; dropped when the run does it.
-    std::vector<std::pair<QString, QString>> porEliminar;
-    // Rows whose delete removed allocations, by name, and the allocation
-    // rows (key, name) whose allocations went, until the run converts them.
+    // Rows that hold data of an earlier staging copy, that must be run with
+    // the delete option too, and the first row that found them; dropped when
+    // the run does it, so that the report asks only what is left to do.
+    struct PorEliminar {
+        QString chave, linha, leitora;
+    };
+    std::vector<PorEliminar> porEliminar;
+    // Rows whose delete removed allocations, by name (the rows to convert
+    // again are kept in the target: posting/LinhasPorConverter.h).
     QStringList atribuicoesEliminadas;
-    std::vector<std::pair<QString, QString>> atribuicoesPorConverter;
 
 private:
     MemoriaExecucao *anterior_;

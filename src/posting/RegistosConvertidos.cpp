@@ -9,6 +9,7 @@
 #include "posting/AvancaSerie.h"
 #include "posting/AvisosExecucao.h"
 #include "posting/EmTransaccao.h"
+#include "posting/LinhasPorConverter.h"
 
 #include <QSqlRecord>
 #include <QVariant>
@@ -157,12 +158,13 @@ QStringList SeccoesDeOutraCopia(Ligacao &destino, const QString &chave, const QS
     return seccoes;
 }
 
+// The rows as the list shows them, one a line, apart from the option's name.
 QString Nomes(const QStringList &seccoes)
 {
-    QStringList nomes;
+    QString r;
     for (const QString &s : seccoes)
-        nomes << QLatin1Char('"') + NomeLinhaTabelas(s) + QLatin1Char('"');
-    return nomes.join(QStringLiteral(", "));
+        r += QStringLiteral("\n  ") + NomeLinhaTabelas(s);
+    return r;
 }
 
 } // namespace
@@ -170,6 +172,7 @@ QString Nomes(const QStringList &seccoes)
 void PreparaRegistosConvertidos(Ligacao &destino)
 {
     PreparaSeriesConvertidas(destino);
+    PreparaLinhasPorConverter(destino);
     if (!destino.ExisteTabela(NomeTabela)) {
         EmTransaccao(destino, [&] { CriaTabela(destino, Definicao()); });
         return;
@@ -225,10 +228,10 @@ bool IniciaSeccao(bool eliminar, const QStringList &tabelasStaging, const std::f
         // list order each row takes again what it took before.
         RecusaLinha(e->chave, QStringLiteral("Os ficheiros DBF foram copiados de novo para a base de dados intermédia "
                                              "depois da conversão de linhas que a antecedem na lista e lêem as mesmas "
-                                             "tabelas: execute primeiro, com a opção ")
-                                  + OpcaoEliminar() + QStringLiteral(", ") + Nomes(anteriores)
-                                  + (outras.contains(e->chave) ? QStringLiteral("; depois esta linha, também com essa opção.")
-                                                               : QStringLiteral("; depois esta linha.")));
+                                             "tabelas. Execute primeiro, com a opção ")
+                                  + OpcaoEliminar() + QStringLiteral(", estas linhas:") + Nomes(anteriores)
+                                  + (outras.contains(e->chave) ? QStringLiteral("\nDepois esta linha, também com essa opção.")
+                                                               : QStringLiteral("\nDepois esta linha.")));
         return false;
     }
     if (outras.contains(e->chave) && !eliminar) {
@@ -248,6 +251,12 @@ bool IniciaSeccao(bool eliminar, const QStringList &tabelasStaging, const std::f
         PedeEliminacao(posteriores, e->chave);
     AcertaMarcas(*e->destino, *e->staging, tabelasStaging);
     return true;
+}
+
+void SeccaoConcluida()
+{
+    if (EstadoSeccao *e = EstadoActual())
+        LinhaConvertidaDeNovo(*e->destino, e->chave);
 }
 
 QSet<int32_t> OrigensRegistadas(const QString &tabelaStaging)

@@ -66,6 +66,10 @@ private:
 // marks of the staging tables named mended from the record.
 bool IniciaSeccao(bool eliminar, const QStringList &tabelasStaging, const std::function<void()> &avisa = {});
 
+// The current section converted to its end: what a delete of another row
+// asked of it (posting/LinhasPorConverter.h) is done.
+void SeccaoConcluida();
+
 // The staging rows of a table from which the current section recorded target
 // rows, from the current copy: an opening balance or a points row already
 // posted is not posted again.

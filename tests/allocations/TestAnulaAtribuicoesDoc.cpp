@@ -89,23 +89,43 @@ TEST_F(AnulacaoAtribuicoes, DevolveOsValoresAosOutrosDocumentos)
     EXPECT_EQ(Atribuicoes().size(), 3);
 }
 
+// Another client's documents of the same keys are not touched, whichever was
+// written first: a look-up that forgot the client would find the first one.
 TEST_F(AnulacaoAtribuicoes, DoisClientesComAMesmaChaveDeDocumento)
 {
-    const qint64 doc = DocCli(QStringLiteral("CLI1"), QStringLiteral("FAC"), QStringLiteral("00000001"), "100", "40");
-    const qint64 rec = DocCli(QStringLiteral("CLI1"), QStringLiteral("REC"), QStringLiteral("00000001"), "60", "0");
-    const qint64 docOutro = DocCli(QStringLiteral("CLI2"), QStringLiteral("FAC"), QStringLiteral("00000001"), "80", "0");
-    const qint64 recOutro = DocCli(QStringLiteral("CLI2"), QStringLiteral("REC"), QStringLiteral("00000001"), "80", "0");
-    AtribCli(QStringLiteral("CLI2"), QStringLiteral("REC"), QStringLiteral("00000001"), QStringLiteral("FAC"), QStringLiteral("00000001"), "80");
-    AtribCli(QStringLiteral("CLI1"), QStringLiteral("REC"), QStringLiteral("00000001"), QStringLiteral("FAC"), QStringLiteral("00000001"), "60");
-    Selecciona(doc, QStringLiteral("CLI1"), QStringLiteral("FAC"), QStringLiteral("00000001"));
+    for (const bool outroPrimeiro : {false, true}) {
+        SCOPED_TRACE(outroPrimeiro ? "the other client's documents written first" : "the client's documents written first");
+        destino.Executa(QStringLiteral("delete from MovCliente"));
+        destino.Executa(QStringLiteral("delete from Atribui"));
+        qint64 doc = 0, rec = 0, docOutro = 0, recOutro = 0;
+        auto proprios = [&] {
+            doc = DocCli(QStringLiteral("CLI1"), QStringLiteral("FAC"), QStringLiteral("00000001"), "100", "40");
+            rec = DocCli(QStringLiteral("CLI1"), QStringLiteral("REC"), QStringLiteral("00000001"), "60", "0");
+        };
+        auto outros = [&] {
+            docOutro = DocCli(QStringLiteral("CLI2"), QStringLiteral("FAC"), QStringLiteral("00000001"), "80", "0");
+            recOutro = DocCli(QStringLiteral("CLI2"), QStringLiteral("REC"), QStringLiteral("00000001"), "80", "0");
+        };
+        if (outroPrimeiro) {
+            outros();
+            proprios();
+        } else {
+            proprios();
+            outros();
+        }
+        AtribCli(QStringLiteral("CLI2"), QStringLiteral("REC"), QStringLiteral("00000001"), QStringLiteral("FAC"), QStringLiteral("00000001"), "80");
+        AtribCli(QStringLiteral("CLI1"), QStringLiteral("REC"), QStringLiteral("00000001"), QStringLiteral("FAC"), QStringLiteral("00000001"), "60");
+        destino.ConfirmaGrupo();
+        Selecciona(doc, QStringLiteral("CLI1"), QStringLiteral("FAC"), QStringLiteral("00000001"));
 
-    AnulaAtribuicoesDocCliente();
+        AnulaAtribuicoesDocCliente();
 
-    EXPECT_EQ(Saldo(QStringLiteral("MovCliente"), doc), QStringLiteral("100"));
-    EXPECT_EQ(Saldo(QStringLiteral("MovCliente"), rec), QStringLiteral("60"));
-    EXPECT_EQ(Saldo(QStringLiteral("MovCliente"), docOutro), QStringLiteral("0"));
-    EXPECT_EQ(Saldo(QStringLiteral("MovCliente"), recOutro), QStringLiteral("0"));
-    EXPECT_EQ(Atribuicoes(), QStringList{QStringLiteral("CLI2:REC 00000001>FAC 00000001 80")});
+        EXPECT_EQ(Saldo(QStringLiteral("MovCliente"), doc), QStringLiteral("100"));
+        EXPECT_EQ(Saldo(QStringLiteral("MovCliente"), rec), QStringLiteral("60"));
+        EXPECT_EQ(Saldo(QStringLiteral("MovCliente"), docOutro), QStringLiteral("0"));
+        EXPECT_EQ(Saldo(QStringLiteral("MovCliente"), recOutro), QStringLiteral("0"));
+        EXPECT_EQ(Atribuicoes(), QStringList{QStringLiteral("CLI2:REC 00000001>FAC 00000001 80")});
+    }
 }
 
 TEST_F(AnulacaoAtribuicoes, DocumentoSemAtribuicoesSoRepoeOSaldo)

@@ -210,6 +210,9 @@ TEST(ConversaoDeNovo, NovaCopiaSemEliminarNadaComEliminarUmaVez)
     EXPECT_TRUE(Fim(com).contains(QStringLiteral("Foram eliminadas atribuições"))) << Fim(com).toStdString();
     EXPECT_FALSE(Fim(com).contains(QStringLiteral("Converta de novo"))) << Fim(com).toStdString();
     EXPECT_FALSE(Fim(com).contains(QStringLiteral("cópia anterior"))) << Fim(com).toStdString();
+    // Nor does the report ask for a row that the same run ran afterwards.
+    EXPECT_TRUE(com.relatorio.filter(QStringLiteral("Converter de Novo-> ")).isEmpty())
+        << com.relatorio.filter(QStringLiteral("Converter de Novo-> ")).join(QLatin1Char('\n')).toStdString();
 }
 
 // After a new copy, each row of the history run alone with the delete option,
@@ -273,8 +276,12 @@ TEST_P(NovaCopiaLinhaALinha, CadaLinhaSozinhaComEliminar)
             EXPECT_EQ(Compara(antes, Fotografa(trabalho, false)), "");
             EXPECT_TRUE(Fim(e).contains(QStringLiteral("Linha não convertida:\n  ") + Nome(linha) + QLatin1Char('\n')))
                 << Fim(e).toStdString();
+            // The option named once, the rows to run first listed apart from it.
+            EXPECT_EQ(Fim(e).count(QStringLiteral("\"Eliminar os registos existentes na tabela destino\"")), 1)
+                << Fim(e).toStdString();
+            const QString primeiro = Fim(e).section(QStringLiteral("estas linhas:"), 1).section(QStringLiteral("\nDepois"), 0, 0);
             for (const LinhaLista &l : Historico)
-                EXPECT_EQ(Fim(e).contains(QLatin1Char('"') + Nome(l) + QLatin1Char('"')), antes25.contains(Nome(l)))
+                EXPECT_EQ(primeiro.contains(QStringLiteral("\n  ") + Nome(l)), antes25.contains(Nome(l)))
                     << Nome(l).toStdString() << "\n" << Fim(e).toStdString();
             EXPECT_EQ(e.relatorio.filter(QStringLiteral("Não Convertido-> ") + Nome(linha) + QStringLiteral(": ")).size(), 1);
         } else {
@@ -290,17 +297,17 @@ INSTANTIATE_TEST_SUITE_P(Ordens, NovaCopiaLinhaALinha,
                                            OrdemNovaCopia{"starting with row 25", ComecandoPelaInconsistencia()}),
                          [](const auto &i) { return i.index == 0 ? std::string("OrdemDaLista") : std::string("ComecandoPela25"); });
 
-// Rows 15 to 31 converted, then one row run again with the delete option (and
-// the allocation rows again when the report asks for them): every table as
-// the first run left it, the numbers each series gave included.
-TEST(ConversaoDeNovo, EliminarDaOsMesmosNumeros)
+// The rows run again alone with the delete option after rows 15 to 31, and
+// what the target may show apart from the clean run's for each.
+struct EliminacaoDeUmaLinha {
+    const char *nome;
+    const char16_t *chave;
+    std::vector<Excepcao> excepcoes;
+};
+
+const std::vector<EliminacaoDeUmaLinha> &EliminacoesDeUmaLinha()
 {
-    const Empresa &empresa = Empresa::Uma();
-    const struct {
-        const char *nome;
-        const char16_t *chave;
-        std::vector<Excepcao> excepcoes;
-    } casos[] = {
+    static const std::vector<EliminacaoDeUmaLinha> casos = {
         {"row 16, supplier documents", u"MovFornece", {UltimosPrecos}},
         {"row 17, other creditors' documents", u"MovFornece_OC", {}},
         {"row 26, clients' openings", u"ZdCl02", {}},
@@ -310,8 +317,57 @@ TEST(ConversaoDeNovo, EliminarDaOsMesmosNumeros)
         {"row 30, cash openings", u"ZdCx02", {}},
         {"row 31, bank openings", u"ZdBc02", {}},
     };
+    return casos;
+}
+
+// The rows a closing message asks to convert again, by their keys.
+std::vector<const char16_t *> PedidasNoFim(const QString &fim)
+{
+    std::vector<const char16_t *> r;
+    bool lista = false;
+    for (const QString &linha : fim.split(QLatin1Char('\n'))) {
+        if (linha == QLatin1String("Converta de novo:")) {
+            lista = true;
+            continue;
+        }
+        if (!lista || !linha.startsWith(QLatin1String("  "))) {
+            lista = false;
+            continue;
+        }
+        for (const LinhaLista &l : Historico)
+            if (Nome(l) == linha.trimmed() && std::find(r.begin(), r.end(), l.destino) == r.end())
+                r.push_back(l.destino);
+    }
+    return r;
+}
+
+// A row run with the delete option, then the rows its closing message asks
+// for, as the user who follows it would: after them nothing is asked.
+void EliminaESegueOFim(const QString &pasta, const char16_t *chave)
+{
+    const Execucao e = Executa(pasta, {chave}, true);
+    EXPECT_FALSE(e.erro) << e.mensagens.join(QLatin1Char('\n')).toStdString();
+    const std::vector<const char16_t *> pedidas = PedidasNoFim(Fim(e));
+    if (pedidas.empty())
+        return;
+    std::vector<const LinhaLista *> marcadas;
+    for (const char16_t *c : pedidas)
+        marcadas.push_back(&LinhaHistorico(c));
+    const Execucao seguintes = Executa(pasta, marcadas, false);
+    EXPECT_FALSE(seguintes.erro) << seguintes.mensagens.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(Fim(seguintes).contains(QStringLiteral("Converta de novo"))) << Fim(seguintes).toStdString();
+    EXPECT_TRUE(seguintes.relatorio.filter(QStringLiteral("Converter de Novo-> ")).isEmpty())
+        << seguintes.relatorio.join(QLatin1Char('\n')).toStdString();
+}
+
+// Rows 15 to 31 converted, then one row run again with the delete option (and
+// the allocation rows again when the report asks for them): every table as
+// the first run left it, the numbers each series gave included.
+TEST(ConversaoDeNovo, EliminarDaOsMesmosNumeros)
+{
+    const Empresa &empresa = Empresa::Uma();
     const QString trabalho = empresa.Pasta(QStringLiteral("mesmos-numeros"));
-    for (const auto &c : casos) {
+    for (const EliminacaoDeUmaLinha &c : EliminacoesDeUmaLinha()) {
         std::printf("case: after rows 15 to 31, %s with the delete option\n", c.nome);
         SCOPED_TRACE(c.nome);
         CopiaPasta(empresa.PastaLimpa(), trabalho);
@@ -321,13 +377,68 @@ TEST(ConversaoDeNovo, EliminarDaOsMesmosNumeros)
             // Said at the run's end too, naming the allocation row to run again.
             EXPECT_TRUE(Fim(e).contains(QStringLiteral("Foram eliminadas atribuições"))) << Fim(e).toStdString();
             EXPECT_TRUE(Fim(e).contains(QStringLiteral("Converta de novo:\n  Movimentos - Atribuições"))) << Fim(e).toStdString();
-            const Execucao atribuicoes =
-                Executa(trabalho, {u"MovCliente_Atribui", u"MovFornece_Atribui", u"MovForneceOC_Atribui"}, false);
-            EXPECT_FALSE(atribuicoes.erro);
+        }
+        const std::vector<const char16_t *> pedidas = PedidasNoFim(Fim(e));
+        if (!pedidas.empty()) {
+            // Every later run names them, its report too, until they have run.
+            const Execucao outra = Executa(trabalho, {u"ZdCx02"}, false);
+            EXPECT_EQ(PedidasNoFim(Fim(outra)), pedidas) << Fim(outra).toStdString();
+            EXPECT_EQ(outra.relatorio.filter(QStringLiteral("Converter de Novo-> ")).size(), static_cast<qsizetype>(pedidas.size()))
+                << outra.relatorio.join(QLatin1Char('\n')).toStdString();
+            std::vector<const LinhaLista *> marcadas;
+            for (const char16_t *p : pedidas)
+                marcadas.push_back(&LinhaHistorico(p));
+            const Execucao seguintes = Executa(trabalho, marcadas, false);
+            EXPECT_FALSE(seguintes.erro);
+            EXPECT_FALSE(Fim(seguintes).contains(QStringLiteral("Converta de novo"))) << Fim(seguintes).toStdString();
         }
         EXPECT_EQ(Compara(Sem(empresa.Limpa(false), c.excepcoes), Sem(Fotografa(trabalho, false), c.excepcoes)), "");
     }
 }
+
+// The same, the delete rerun interrupted at a commit (the delete's own among
+// them); then the row run again with the delete option and the rows its
+// closing message asks for: the clean run's result, nothing lost. The commit
+// points of each row, densely at the start (the delete and its marks), then
+// ever further apart, until the run ends before the point; in shares that
+// take every row's points in turn.
+constexpr int PartesEliminacao = 4;
+
+class EliminacaoInterrompida : public ::testing::TestWithParam<int> {};
+
+TEST_P(EliminacaoInterrompida, SegueOFimEFicaComoALimpa)
+{
+    GruposPequenos grupos;
+    const Empresa &empresa = Empresa::Uma();
+    const QString trabalho = empresa.Pasta(QStringLiteral("eliminacao-interrompida-%1").arg(GetParam()));
+    const auto &casos = EliminacoesDeUmaLinha();
+    for (std::size_t i = 0; i < casos.size(); ++i) {
+        const EliminacaoDeUmaLinha &c = casos[i];
+        SCOPED_TRACE(c.nome);
+        int indice = 0;
+        for (int n = 1;; n = n < 6 ? n + 1 : n + n / 2, ++indice) {
+            if ((indice + static_cast<int>(i)) % PartesEliminacao != GetParam())
+                continue;
+            std::printf("case: after rows 15 to 31, %s with the delete option, interrupted at its commit %d\n", c.nome, n);
+            SCOPED_TRACE("commit " + std::to_string(n));
+            CopiaPasta(empresa.PastaLimpa(), trabalho);
+            Ligacao::SimulaQueda(n);
+            const Execucao interrompida = Executa(trabalho, {c.chave}, true);
+            const bool caiu = Ligacao::Caiu();
+            Ligacao::FimDaQueda();
+            if (!caiu) {
+                EXPECT_FALSE(interrompida.erro);
+                break;
+            }
+            EliminaESegueOFim(trabalho, c.chave);
+            EXPECT_EQ(Compara(Sem(empresa.Limpa(false), c.excepcoes), Sem(Fotografa(trabalho, false), c.excepcoes)), "");
+            if (HasFailure())
+                return;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Partes, EliminacaoInterrompida, ::testing::Range(0, PartesEliminacao));
 
 // Every staging table's rows as text, sorted; the copy's identity aside.
 Fotografia FotografaStaging(const QString &pasta)

@@ -317,6 +317,60 @@ TEST_F(ConversaoCompleta, TodasAsLinhasTodosOsSeparadoresEDuasVezes)
         EXPECT_TRUE(perdidas.isEmpty()) << tabela.toStdString() << " lost:\n" << Amostra(perdidas).toStdString();
         EXPECT_TRUE(novas.isEmpty()) << tabela.toStdString() << " new:\n" << Amostra(novas).toStdString();
     }
+
+    // A client document type the target lacks at first (its key unknown):
+    // row 15 leaves its documents unconverted and row 25 posts their lines as
+    // leftovers; once the type is there, rows 15, 21 and 25 with the delete
+    // option put each line back under its document, as the first run did.
+    QString tipo;
+    int linhasDoTipo = 0;
+    {
+        Registos r;
+        r.Abre(destino, QStringLiteral("select Tipo, count(*) from MovProduto where Aplic='FC' and CliFor='C' group by Tipo "
+                                       "order by count(*), Tipo"));
+        ASSERT_FALSE(r.Fim());
+        tipo = r.Valor(0).toString();
+        linhasDoTipo = r.Valor(1).toInt();
+    }
+    QVariant chave;
+    {
+        Registos r;
+        r.Abre(destino, QStringLiteral("select Observa from TabTipoMov where Codigo=?"), Registos::Modo::Leitura, {tipo});
+        ASSERT_FALSE(r.Fim());
+        chave = r.Valor(0);
+    }
+    auto chaveDoTipo = [&](const QVariant &observa) {
+        destino.Executa(QStringLiteral("update TabTipoMov set Observa=? where Codigo=?"), {observa, tipo});
+        destino.ConfirmaGrupo();
+    };
+    chaveDoTipo(QStringLiteral("~"));
+    Converte({14}, true);
+    EXPECT_TRUE(j.mensagens.back().texto.contains(QStringLiteral("Converta de novo:\n  Movimentos - Atribuições de Clientes")))
+        << j.mensagens.back().texto.toStdString();
+    Converte({24}, true);
+    EXPECT_EQ(Conta(destino, QStringLiteral("MovProduto"), QStringLiteral("Tipo=?"), {tipo}), 0);
+    chaveDoTipo(chave);
+    Converte({14}, true);
+    // The leftover lines went back to the documents' row: the leftover row is asked for.
+    EXPECT_TRUE(j.mensagens.back().texto.contains(
+        QStringLiteral("Converta de novo:\n  Movimentos de Produtos não Convertidos (Inconsist.)")))
+        << j.mensagens.back().texto.toStdString();
+    EXPECT_EQ(Conta(destino, QStringLiteral("MovProduto"), QStringLiteral("Tipo=?"), {tipo}), linhasDoTipo);
+    Converte({20, 24}, true);
+    EXPECT_FALSE(j.mensagens.back().texto.contains(QStringLiteral("Converta de novo"))) << j.mensagens.back().texto.toStdString();
+    {
+        Ligacao staging;
+        Abre(staging, copia, QStringLiteral("ZD_") + Base);
+        const LinhasNosDocumentos linhas = VerificaLinhasNosDocumentos(staging, destino);
+        EXPECT_TRUE(linhas.erradas.isEmpty()) << linhas.erradas.join(QLatin1Char('\n')).toStdString();
+    }
+    const Fotografia terceira = Fotografa(destino);
+    for (const auto &[tabela, linhas] : primeira) {
+        const QStringList &outra = terceira.at(tabela);
+        const QStringList perdidas = Diferenca(linhas, outra), novas = Diferenca(outra, linhas);
+        EXPECT_TRUE(perdidas.isEmpty()) << tabela.toStdString() << " lost:\n" << Amostra(perdidas).toStdString();
+        EXPECT_TRUE(novas.isEmpty()) << tabela.toStdString() << " new:\n" << Amostra(novas).toStdString();
+    }
     EXPECT_EQ(modelo.Recusas().join(QLatin1Char('\n')).toStdString(), "");
 }
 

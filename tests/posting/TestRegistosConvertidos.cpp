@@ -255,7 +255,9 @@ TEST_F(RegistosConvertidosTeste, RegistosDeOutraCopia)
                                                                                                      "copiados de novo")))
             << texto.toStdString();
         for (const QString &l : {clientes, inconsistencias})
-            EXPECT_EQ(texto.contains(QLatin1Char('"') + l + QLatin1Char('"')), c.nomeadas.contains(l)) << texto.toStdString();
+            EXPECT_EQ(texto.contains(QStringLiteral("\n  ") + l + QLatin1Char('\n')), c.nomeadas.contains(l)) << texto.toStdString();
+        // The option named once, apart from the rows.
+        EXPECT_LE(texto.count(QStringLiteral("\"Eliminar os registos existentes na tabela destino\"")), 1) << texto.toStdString();
         const QStringList recusas = janela.LinhasRelatorio().filter(QStringLiteral("Não Convertido-> "));
         ASSERT_EQ(recusas.size(), 1);
         EXPECT_EQ(recusas[0], QStringLiteral("Não Convertido-> ") + linha + QStringLiteral(": ") + texto.section(QLatin1Char('\n'), 1));

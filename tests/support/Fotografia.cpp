@@ -31,7 +31,9 @@ Fotografia Fotografa(Ligacao &destino, const OpcoesFotografia &opcoes)
     QStringList tabelas;
     if (opcoes.todasAsTabelas) {
         for (const QString &t : destino.BaseEscrita().tables(QSql::Tables))
-            if (t.compare(QLatin1String("RegistosConvertidos"), Qt::CaseInsensitive) != 0 && !t.startsWith(QLatin1String("sqlite_")))
+            if (t.compare(QLatin1String("RegistosConvertidos"), Qt::CaseInsensitive) != 0
+                && t.compare(QLatin1String("LinhasPorConverter"), Qt::CaseInsensitive) != 0
+                && !t.startsWith(QLatin1String("sqlite_")))
                 tabelas << t;
     } else {
         tabelas = {QStringLiteral("Atribui"), QStringLiteral("HistoricoGuias"), QStringLiteral("MovBanco"),

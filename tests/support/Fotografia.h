@@ -13,7 +13,8 @@ class Ligacao;
 using Fotografia = std::map<QString, QStringList>;
 
 struct OpcoesFotografia {
-    // Every table of the target but the program's own record of conversions;
+    // Every table of the target but the program's own record of conversions
+    // and of the rows asked to convert again;
     // otherwise the movement tables.
     bool todasAsTabelas = false;
     // Left out too, for a run again with the delete option: the numbers the

@@ -1,0 +1,150 @@
+// What the delete of a row of documents leaves for other rows to do: kept in
+// the target with the delete, whole, so that no interruption loses it.
+#include "db/Ligacao.h"
+#include "posting/LinhasPorConverter.h"
+#include "posting/RegistosConvertidos.h"
+#include "support/ServidorTeste.h"
+
+namespace {
+
+class EliminaConvertidosTeste : public ServidorTeste {
+protected:
+    void SetUp() override
+    {
+        ServidorTeste::SetUp();
+        CriaStaging();
+        for (const char *t : {"ZDCL03", "ZDPR03", "ZDAT01"}) {
+            CriaTabelaStaging(QString::fromLatin1(t) + QStringLiteral("\n  NumRegisto identity\n  Convertido varchar(1)\n"));
+            for (int i = 0; i < 3; ++i)
+                Insere(staging, QString::fromLatin1(t), {QStringLiteral("Convertido")}, {QStringLiteral("N")});
+        }
+        PreparaRegistosConvertidos(destino);
+    }
+
+    int64_t Documento(const QString &cliente, const QString &tipo)
+    {
+        return destino
+            .InsereDevolveIdentidade(QStringLiteral("insert into MovCliente (Codigo, Tipo, Ano, Numero, Afecta, TotalDoc, "
+                                                    "SaldoDoc) values (?, ?, '2014', '00000001', 'D+', 80, 0)"),
+                                     {cliente, tipo})
+            .toLongLong();
+    }
+    int64_t Atribuicao(const QString &cliente)
+    {
+        return destino
+            .InsereDevolveIdentidade(QStringLiteral("insert into Atribui (CliFor, Terceiro, Tipo0, Ano0, Num0, Tipo1, Ano1, "
+                                                    "Num1, Avalor) values ('C', ?, 'FAC', '2014', '00000001', 'REC', "
+                                                    "'2014', '00000001', 80)"),
+                                     {cliente})
+            .toLongLong();
+    }
+    int64_t Linha(const QString &cliFor)
+    {
+        return destino
+            .InsereDevolveIdentidade(
+                QStringLiteral("insert into MovProduto (Tipo, Aplic, CliFor) values ('AS+', 'ST', ?)"), {cliFor})
+            .toLongLong();
+    }
+    // Staging row n of a table converted into the given target rows.
+    void Converte(const QString &tabelaStaging, int n, const std::vector<std::pair<QString, int64_t>> &linhas)
+    {
+        UnidadeConversao unidade(destino, &staging);
+        OrigemConversao origem(tabelaStaging, n);
+        for (const auto &[tabela, numero] : linhas)
+            RegistaDestino(tabela, numero);
+        MarcaConvertido(staging, tabelaStaging, n);
+        unidade.Confirma();
+    }
+    QString Convertidos(const QString &tabela)
+    {
+        QString r;
+        for (int i = 1; i <= 3; ++i)
+            r += Valor(staging, QStringLiteral("select Convertido from %1 where NumRegisto=%2").arg(tabela).arg(i)).toString();
+        return r;
+    }
+    QStringList Pedidas()
+    {
+        QStringList r;
+        for (const LinhaPorConverter &l : LeLinhasPorConverter(destino))
+            r << l.seccao + QLatin1Char('<') + l.pedidaPor + QLatin1Char(' ')
+                     + QLatin1Char(static_cast<char>(l.motivo));
+        return r;
+    }
+};
+
+// Another client's documents of the same keys, written first, and their
+// allocation (made by the allocation tabs) stay as they were; the allocation
+// the allocation row converted goes with its record, that row asked to
+// convert again; the client leftover lines the leftover row posted go back to
+// the documents' row, that row asked too; the supplier leftovers stay.
+TEST_F(EliminaConvertidosTeste, OQueOutrasLinhasFazemDeNovoFicaPedidoNoDestino)
+{
+    const int64_t facOutro = Documento(QStringLiteral("CLI2"), QStringLiteral("FAC"));
+    const int64_t recOutro = Documento(QStringLiteral("CLI2"), QStringLiteral("REC"));
+    Atribuicao(QStringLiteral("CLI2"));
+    destino.ConfirmaGrupo();
+    {
+        SeccaoConversao s(destino, staging, QStringLiteral("MOVCLIENTE"));
+        Converte(QStringLiteral("ZDCL03"), 1, {{QStringLiteral("MovCliente"), Documento(QStringLiteral("CLI1"), QStringLiteral("FAC"))}});
+        Converte(QStringLiteral("ZDCL03"), 2, {{QStringLiteral("MovCliente"), Documento(QStringLiteral("CLI1"), QStringLiteral("REC"))}});
+    }
+    {
+        SeccaoConversao s(destino, staging, QStringLiteral("MOVCLIENTE_ATRIBUI"));
+        Converte(QStringLiteral("ZDAT01"), 1, {{QStringLiteral("Atribui"), Atribuicao(QStringLiteral("CLI1"))}});
+    }
+    {
+        SeccaoConversao s(destino, staging, QStringLiteral("MOVPRODUTO_INCONSISTENCIA"));
+        Converte(QStringLiteral("ZDPR03"), 2, {{QStringLiteral("MovProduto"), Linha(QStringLiteral("C"))}});
+        Converte(QStringLiteral("ZDPR03"), 3, {{QStringLiteral("MovProduto"), Linha(QStringLiteral("F"))}});
+    }
+    destino.ConfirmaGrupo();
+    staging.ConfirmaGrupo();
+
+    EliminaConvertidos(destino, staging, QStringLiteral("MOVCLIENTE"));
+
+    EXPECT_EQ(LinhasConsulta(destino, QStringLiteral("select Terceiro from Atribui")), QStringList{QStringLiteral("CLI2")});
+    EXPECT_EQ(Valor(destino, QStringLiteral("select SaldoDoc from MovCliente where NumRegisto=%1").arg(facOutro)).toInt(), 0);
+    EXPECT_EQ(Valor(destino, QStringLiteral("select SaldoDoc from MovCliente where NumRegisto=%1").arg(recOutro)).toInt(), 0);
+    EXPECT_EQ(Convertidos(QStringLiteral("ZDAT01")), QStringLiteral("NNN"));
+    EXPECT_EQ(LinhasConsulta(destino, QStringLiteral("select CliFor from MovProduto")), QStringList{QStringLiteral("F")});
+    EXPECT_EQ(Convertidos(QStringLiteral("ZDPR03")), QStringLiteral("NNS"));
+    EXPECT_EQ(Conta(destino, QStringLiteral("RegistosConvertidos"), QStringLiteral("Seccao='MOVPRODUTO_INCONSISTENCIA'")), 1);
+    EXPECT_EQ(Pedidas(), (QStringList{QStringLiteral("MOVCLIENTE_ATRIBUI<MOVCLIENTE A"),
+                                      QStringLiteral("MOVPRODUTO_INCONSISTENCIA<MOVCLIENTE L")}));
+
+    // Asked until each row converts to its end; a second delete finds nothing
+    // more to take and asks nothing twice.
+    EliminaConvertidos(destino, staging, QStringLiteral("MOVCLIENTE"));
+    EXPECT_EQ(Pedidas().size(), 2);
+    {
+        SeccaoConversao s(destino, staging, QStringLiteral("MOVCLIENTE_ATRIBUI"));
+        SeccaoConcluida();
+    }
+    destino.ConfirmaGrupo();
+    EXPECT_EQ(Pedidas(), QStringList{QStringLiteral("MOVPRODUTO_INCONSISTENCIA<MOVCLIENTE L")});
+}
+
+// A delete interrupted at its commit leaves nothing asked and nothing taken.
+TEST_F(EliminaConvertidosTeste, EliminacaoInterrompidaNadaPede)
+{
+    {
+        SeccaoConversao s(destino, staging, QStringLiteral("MOVCLIENTE"));
+        Converte(QStringLiteral("ZDCL03"), 1, {{QStringLiteral("MovCliente"), Documento(QStringLiteral("CLI1"), QStringLiteral("FAC"))}});
+    }
+    {
+        SeccaoConversao s(destino, staging, QStringLiteral("MOVCLIENTE_ATRIBUI"));
+        Converte(QStringLiteral("ZDAT01"), 1, {{QStringLiteral("Atribui"), Atribuicao(QStringLiteral("CLI1"))}});
+    }
+    destino.ConfirmaGrupo();
+    staging.ConfirmaGrupo();
+    Ligacao::SimulaQueda(1);
+    EXPECT_ANY_THROW(EliminaConvertidos(destino, staging, QStringLiteral("MOVCLIENTE")));
+    const bool caiu = Ligacao::Caiu();
+    Ligacao::FimDaQueda();
+    ASSERT_TRUE(caiu);
+    EXPECT_EQ(Conta(destino, QStringLiteral("Atribui")), 1);
+    EXPECT_EQ(Conta(destino, QStringLiteral("MovCliente")), 1);
+    EXPECT_TRUE(Pedidas().isEmpty());
+}
+
+} // namespace
