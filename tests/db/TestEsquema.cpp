@@ -5,6 +5,7 @@
 #include "db/Esquema.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
+#include "support/DialectoOdbcTeste.h"
 #include "support/ServidorTeste.h"
 
 #include <QDateTime>
@@ -235,7 +236,7 @@ TEST(EsquemaOdbc, ExisteTabela)
     ASSERT_TRUE(pasta.isValid());
     Ligacao ligacao;
     ligacao.AbreOdbc(QStringLiteral("DRIVER={SQLite3};Database=") + pasta.filePath(QStringLiteral("odbc.db")), QString(), 10,
-                     std::make_unique<DialectoSqlServer>());
+                     std::make_unique<DialectoOdbcTeste>());
     ligacao.Executa(QStringLiteral("create table MovProduto (NumRegisto integer primary key, Tipo varchar(3))"));
     ligacao.Executa(QStringLiteral("create table HistoricoGuias (NumRegisto integer primary key, Tipo varchar(3))"));
     for (const auto &c : CasosTabela)
