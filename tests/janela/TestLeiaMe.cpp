@@ -197,16 +197,24 @@ TEST(LeiaMe, EmpresaExemploPassoAPasso)
              EXPECT_EQ(Linhas(destino, QStringLiteral("select Data, count(*) from MovProduto where Numero='00006100' group by Data order by Data")),
                        (QStringList{QStringLiteral("2013-05-06 2"), QStringLiteral("2014-05-07 1")}));
          }},
-        {"A supplier's line at a VAT rate the target's table lacks (22 %) makes the program ask for the rate: answer 23.", [&] {
+        {"The run ends with \"Fim da Conversão das Tabelas Seleccionadas.\".", [&] {
+             EXPECT_EQ(j.mensagens.back().texto, QStringLiteral("Fim da Conversão das Tabelas Seleccionadas."));
+         }},
+        {"A supplier's line at a VAT rate the target's table lacks (22 %) makes the program ask for the rate: answer 23. "
+         "(The box, titled \"Iva Inexistente. Taxa 22\", asks \"Indique a Taxa de Iva\"; the line keeps its rate, under the "
+         "target's VAT code of 23 %, and the report says so.)", [&] {
              ASSERT_EQ(j.mensagens.size(), 3u);
              EXPECT_EQ(j.mensagens[1].titulo, QStringLiteral("Iva Inexistente. Taxa 22"));
              const QVariant linha = Valor(staging, QStringLiteral("select NumRegisto from ZDPR03 where Iva=22"));
              ASSERT_TRUE(linha.isValid());
-             EXPECT_EQ(Linhas(destino, QStringLiteral("select p.IvaTaxa from MovProduto p join RegistosConvertidos r on "
+             // The line keeps its rate, under the VAT code of the rate answered.
+             const QString codigo = Valor(destino, QStringLiteral("select Codigo from TabIva where Taxa=23 and CompraVenda='C'")).toString();
+             EXPECT_EQ(Linhas(destino, QStringLiteral("select p.IvaTaxa, p.IvaTabela from MovProduto p join RegistosConvertidos r on "
                                                       "r.TabelaDestino='MovProduto' and r.NumRegistoDestino=p.NumRegisto "
                                                       "where r.TabelaOrigem='ZDPR03' and r.NumRegistoOrigem=? and p.Aplic='FF'"),
                               {linha}),
-                       QStringList{QStringLiteral("23")});
+                       QStringList{QStringLiteral("22 ") + codigo});
+             EXPECT_EQ(noRelatorio("Taxa de Iva Inexistente 22 (Compras)-> respondida 23").size(), 1);
          }},
         // Rows 26 to 31.
         {"the opening balances of clients, suppliers, other creditors, products per warehouse, cash boxes and bank accounts, dated 2014-01-01", [&] {
@@ -274,7 +282,7 @@ TEST(LeiaMe, EmpresaExemploPassoAPasso)
                      especies << especie;
              }
              especies.sort();
-             EXPECT_EQ(especies.join(QStringLiteral(", ")).toStdString(), "Recibo (RC), Venda a Dinheiro (VD)");
+             EXPECT_EQ(especies.join(QStringLiteral(", ")), QStringLiteral("Recibo (RC), Venda a Dinheiro com descrição"));
              EXPECT_EQ(Conta(destino, QStringLiteral("MovCliente"), QStringLiteral("Tipo='C03' and Numero in (%1)").arg(
                                           [&] {
                                               QStringList r;
@@ -325,7 +333,8 @@ TEST(LeiaMe, EmpresaExemploPassoAPasso)
              ASSERT_EQ(recibos.size(), 1);
              const QStringList feitas = porAntiguidade(6, j.txtClienteAtrib, j.cmdAtribuiIndirect, QStringLiteral("C"), QStringLiteral("0000000025"));
              ASSERT_FALSE(feitas.isEmpty());
-             EXPECT_EQ(feitas.first(), abertas.first() + QLatin1Char(' ') + recibos.first());
+             // The settling document on side 0, the one it settles on side 1.
+             EXPECT_EQ(feitas.first(), recibos.first() + QLatin1Char(' ') + abertas.first());
              EXPECT_EQ(j.txtRelatorioAtribui->toPlainText().count(QLatin1Char('\n')), feitas.size());
          }},
         {"the same for supplier `0000000006`, whose payment on account goes to its oldest open document: its opening balance "
@@ -337,7 +346,7 @@ TEST(LeiaMe, EmpresaExemploPassoAPasso)
                                     QStringLiteral("F03 00000054 2014-10-30 0")}))
                  << "an open invoice and a payment on account after the opening balance";
              const QStringList feitas = porAntiguidade(7, j.txtForneceAtrib, j.cmdAtribuiIndirectFOR, QStringLiteral("F"), QStringLiteral("0000000006"));
-             EXPECT_EQ(feitas, QStringList{QStringLiteral("SFC 00000018 2014-01-01 F03 00000054 2014-10-30")});
+             EXPECT_EQ(feitas, QStringList{QStringLiteral("F03 00000054 2014-10-30 SFC 00000018 2014-01-01")});
              GuardaImagem(j, QStringLiteral("leia-me-atribuicoes-fornecedores.png"));
          }},
     });

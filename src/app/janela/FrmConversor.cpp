@@ -399,8 +399,10 @@ QString FrmConversor::MostraPedeTexto(const QString &pergunta, const QString &ti
     // The question may carry data: shown as typed.
     for (QLabel *r : caixa.findChildren<QLabel *>())
         r->setTextFormat(Qt::PlainText);
-    // Wide enough for its title whole, beside the title bar's icon and buttons.
-    caixa.setMinimumWidth(qMax(caixa.minimumSizeHint().width(), LarguraTitulo(titulo)));
+    // Wide enough for its title whole, beside the title bar's icon and
+    // buttons: the box's layout sizes it to its contents, the text field among them.
+    for (QLineEdit *campo : caixa.findChildren<QLineEdit *>())
+        campo->setMinimumWidth(LarguraTitulo(titulo));
     if (caixa.exec() != QDialog::Accepted)
         return QString();
     return caixa.textValue();
