@@ -24,22 +24,6 @@ void RelataTipoNaoEncontrado(const QString &chave, const QString &numero)
     EscreveRelatorio(QStringLiteral("Tipo de Movimento não Encontrado-> ") + chave + QStringLiteral(" nº ") + numero);
 }
 
-bool TemLinhasPorConverter(Ligacao &staging, const QString &condicao, const QVariantList &valores,
-                           const FiltroLinhas &daDocumento)
-{
-    // Once per document: the statement kept prepared by the connection. Its
-    // hint reads nothing uncommitted but the command's own rows (no other
-    // session writes the staging database), which it sees anyway.
-    const auto linhas = staging
-                            .Preparado(QStringLiteral("Select Data from ZdPr03") + staging.dialecto().NoLock()
-                                       + QStringLiteral(" where ") + condicao)
-                            .Consulta(std::vector<QVariant>(valores.cbegin(), valores.cend()));
-    if (!daDocumento)
-        return !linhas.empty();
-    return std::any_of(linhas.begin(), linhas.end(),
-                       [&](const std::vector<QVariant> &l) { return daDocumento(l[0].toString()); });
-}
-
 bool PromoveModulo(Ligacao &destino, const QString &chave, TipoMovimento &tipo, const QString &de,
                    const QString &para, const QString &tabelaDocumentos, const std::function<bool()> &temLinhas)
 {

@@ -42,13 +42,6 @@ void RelataTipoNaoEncontrado(const QString &chave, const QString &numero);
 
 // --- module promotion
 
-// The line test of a document: whether ZdPr03 still holds an unconverted line
-// under the condition (after "where"; the values as parameters).
-// With a filter, only a line that it gives to the document counts (by the
-// line's date as stored: see DocumentosDaChave).
-bool TemLinhasPorConverter(Ligacao &staging, const QString &condicao, const QVariantList &valores,
-                           const FiltroLinhas &daDocumento = {});
-
 // For a type found: the document's line test; when the document has lines and
 // the type's module is `de`, the type and every document already written
 // under it in `tabelaDocumentos` move to `para` (lastingly), the type is

@@ -580,3 +580,43 @@ TEST_F(MovClientes, EliminarDeixaGuiasESaldosIniciais)
 }
 
 } // namespace
+
+// A document without a kind (blank Num2) posts its client and number's lines
+// of every kind, but only when one of its own blank kind is there to find; a
+// line it posted is not posted again by the document of the line's own kind.
+TEST_F(MovClientes, DocumentoSemEspecieLevaLinhasDeQualquerEspecie)
+{
+    InsereTipoComChave(destino, QStringLiteral("FAB"), QStringLiteral("C1D"), QStringLiteral("CL"),
+                       QStringLiteral("D+"), QStringLiteral("S-"));
+    DocumentoCliente semEspecie;
+    semEspecie.num1 = QStringLiteral("40");
+    semEspecie.num2 = QString();
+    InsereDocumentoCliente(staging, semEspecie);
+    DocumentoCliente factura; // the same number, a year later
+    factura.num1 = QStringLiteral("40");
+    factura.data = QStringLiteral("15/03/2006");
+    InsereDocumentoCliente(staging, factura);
+    DocumentoCliente soOutraEspecie = semEspecie;
+    soOutraEspecie.num1 = QStringLiteral("41");
+    InsereDocumentoCliente(staging, soOutraEspecie);
+
+    const int32_t propria = InsereLinhaProduto(staging, LinhaDe(semEspecie));
+    const int32_t outraEspecie = InsereLinhaProduto(staging, LinhaDe(factura, QStringLiteral("P2")));
+    const int32_t semPropria = InsereLinhaProduto(staging, LinhaDe(factura));
+    staging.Executa(QStringLiteral("update ZDPR03 set NUM1='41', DATA='15/03/2005' where NumRegisto=%1").arg(semPropria));
+    staging.ConfirmaGrupo();
+
+    Converte();
+
+    EXPECT_EQ(Coluna(destino, QStringLiteral("select Numero || '|' || Codigo from MovProduto where Tipo='FAB' "
+                                             "order by NumRegisto")),
+              (QStringList{QStringLiteral("00000040|P1"), QStringLiteral("00000040|P2")}));
+    EXPECT_EQ(Conta(destino, QStringLiteral("MovProduto"), QStringLiteral("Tipo='FAC'")), 0);
+    // Nothing left to post: the kind's type keeps its module.
+    EXPECT_EQ(Valor(destino, QStringLiteral("select Modulo from TabTipoMov where Codigo='FAC'")).toString(),
+              QStringLiteral("CL"));
+    EXPECT_EQ(Conta(destino, QStringLiteral("MovCliente")), 3);
+    for (int32_t n : {propria, outraEspecie})
+        EXPECT_EQ(Convertido(QStringLiteral("ZDPR03"), n), QStringLiteral("S"));
+    EXPECT_EQ(Convertido(QStringLiteral("ZDPR03"), semPropria), QStringLiteral("N"));
+}

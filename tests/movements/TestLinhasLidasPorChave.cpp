@@ -19,6 +19,11 @@ struct CasoChave {
     int convertidas;          // lines the conversion posts
 };
 
+void PrintTo(const CasoChave &c, std::ostream *os)
+{
+    *os << c.nome;
+}
+
 class LinhasLidasPorChave : public ConversaoMovimentosTeste, public ::testing::WithParamInterface<CasoChave> {
 protected:
     static constexpr int Anos = 4;
