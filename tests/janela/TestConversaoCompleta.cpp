@@ -326,8 +326,8 @@ TEST_F(ConversaoCompleta, TodasAsLinhasTodosOsSeparadoresEDuasVezes)
     int linhasDoTipo = 0;
     {
         Registos r;
-        r.Abre(destino, QStringLiteral("select Tipo, count(*) from MovProduto where Aplic='FC' and CliFor='C' group by Tipo "
-                                       "order by count(*), Tipo"));
+        r.Abre(destino, QStringLiteral("select Tipo, count(*) from MovProduto where Aplic='FC' and CliFor='C' and Tipo in "
+                                       "(select Tipo from MovCliente) group by Tipo order by count(*), Tipo"));
         ASSERT_FALSE(r.Fim());
         tipo = r.Valor(0).toString();
         linhasDoTipo = r.Valor(1).toInt();
@@ -348,14 +348,15 @@ TEST_F(ConversaoCompleta, TodasAsLinhasTodosOsSeparadoresEDuasVezes)
     EXPECT_TRUE(j.mensagens.back().texto.contains(QStringLiteral("Converta de novo:\n  Movimentos - Atribuições de Clientes")))
         << j.mensagens.back().texto.toStdString();
     Converte({24}, true);
-    EXPECT_EQ(Conta(destino, QStringLiteral("MovProduto"), QStringLiteral("Tipo=?"), {tipo}), 0);
-    chaveDoTipo(chave);
+    EXPECT_EQ(Conta(destino, QStringLiteral("MovCliente"), QStringLiteral("Tipo=?"), {tipo}), 0);
+    EXPECT_EQ(Conta(destino, QStringLiteral("MovProduto"), QStringLiteral("Tipo=? and Aplic='FC'"), {tipo}), 0);
+   chaveDoTipo(chave);
     Converte({14}, true);
     // The leftover lines went back to the documents' row: the leftover row is asked for.
     EXPECT_TRUE(j.mensagens.back().texto.contains(
         QStringLiteral("Converta de novo:\n  Movimentos de Produtos não Convertidos (Inconsist.)")))
         << j.mensagens.back().texto.toStdString();
-    EXPECT_EQ(Conta(destino, QStringLiteral("MovProduto"), QStringLiteral("Tipo=?"), {tipo}), linhasDoTipo);
+    EXPECT_EQ(Conta(destino, QStringLiteral("MovProduto"), QStringLiteral("Tipo=? and Aplic='FC'"), {tipo}), linhasDoTipo);
     Converte({20, 24}, true);
     EXPECT_FALSE(j.mensagens.back().texto.contains(QStringLiteral("Converta de novo"))) << j.mensagens.back().texto.toStdString();
     {
