@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <unistd.h>
 
@@ -29,6 +30,8 @@ struct EstadoCaptura {
     // sessions means nothing); the lines written a block at a time.
     QHash<QString, int> textos;                  // SQL Server text, origin file, how it was sent
     std::map<int, std::pair<QByteArray, int>> execucoes; // per session: numbers waiting, how many
+    std::vector<bool> devolve;                   // per text: its SQL Server text may return a result set
+    QSet<int> abertas;                           // sessions whose last run may have left one
     QFile ficheiro;
     QByteArray pendente;
     bool falhou = false;
@@ -182,6 +185,28 @@ QString Chave(const CapturaSql::Texto &t, bool preparada)
 
 void FimDaLinha(EstadoCaptura &e, long erro, const EstadoTransaccao *resposta);
 
+// Whether the run of that text may have left a result set on the session.
+void MarcaAberta(EstadoCaptura &e, int sessao, int id)
+{
+    if (static_cast<std::size_t>(id) < e.devolve.size() && e.devolve[static_cast<std::size_t>(id)])
+        e.abertas.insert(sessao);
+    else
+        e.abertas.remove(sessao);
+}
+
+// A number (a run of a text, or -1) among the session's waiting ones.
+void Junta(EstadoCaptura &e, int sessao, int numero)
+{
+    if (numero >= 0)
+        MarcaAberta(e, sessao, numero);
+    auto &[numeros, quantos] = e.execucoes[sessao];
+    if (quantos++ > 0)
+        numeros += ',';
+    numeros += QByteArray::number(numero);
+    if (quantos >= 500)
+        e.Descarrega(sessao);
+}
+
 // A run of a text: its number joins the session's waiting ones, unless the
 // line says more (the text in full at its first line, an error, an answer).
 void EscreveTexto(EstadoCaptura &e, int sessao, const CapturaSql::Texto &t, bool preparada, long erro,
@@ -194,12 +219,7 @@ void EscreveTexto(EstadoCaptura &e, int sessao, const CapturaSql::Texto &t, bool
             id = *it;
     }
     if (id >= 0 && erro == 0 && !resposta) {
-        auto &[numeros, quantos] = e.execucoes[sessao];
-        if (quantos++ > 0)
-            numeros += ',';
-        numeros += QByteArray::number(id);
-        if (quantos >= 500)
-            e.Descarrega(sessao);
+        Junta(e, sessao, id);
         return;
     }
     e.Descarrega(sessao);
@@ -215,7 +235,11 @@ void EscreveTexto(EstadoCaptura &e, int sessao, const CapturaSql::Texto &t, bool
         // the object's members after the number, without its braces
         p += "\"id\":" + QByteArray::number(novo) + "," + json.mid(1, json.size() - 2);
         id = novo;
+        e.devolve.resize(static_cast<std::size_t>(novo) + 1);
+        e.devolve[static_cast<std::size_t>(novo)] = t.servidor.contains(QLatin1String("select"), Qt::CaseInsensitive);
+        MarcaAberta(e, sessao, id);
     } else {
+        MarcaAberta(e, sessao, id);
         p += "\"sql\":" + QByteArray::number(id);
     }
     FimDaLinha(e, erro, resposta);
@@ -408,6 +432,8 @@ void Regista(const Ligacao &ligacao, int sessao, const QString &sqlServidor, boo
         throw recusa->erro;
     }
     Depois(sessao, servidor, preparada, 0);
+    // Read and closed at once on SQL Server.
+    ResultadosFechados(sessao);
 }
 
 std::optional<ErroBD> AntesDaChamada(int sessao, ChamadaTransaccao chamada)
@@ -440,6 +466,18 @@ EstadoTransaccao Estado(int sessao, EstadoTransaccao motor)
     return o ? o->Estado(sessao, motor) : motor;
 }
 
+void ResultadosFechados(int sessao)
+{
+    if (ObservadorServidor *o = observador.load(std::memory_order_relaxed))
+        o->ResultadosFechados(sessao);
+    if (!Activa())
+        return;
+    EstadoCaptura &e = Captura();
+    QMutexLocker l(&e.mutex);
+    if (e.abertas.remove(sessao))
+        Junta(e, sessao, -1);
+}
+
 void Fim(int sessao)
 {
     if (ObservadorServidor *o = observador.load(std::memory_order_relaxed))
@@ -448,6 +486,7 @@ void Fim(int sessao)
         // Each session whole on disk when it ends, whatever becomes of the process.
         EstadoCaptura &e = Captura();
         QMutexLocker l(&e.mutex);
+        e.abertas.remove(sessao);
         e.Descarrega(sessao);
         e.Escreve();
     }

@@ -24,6 +24,9 @@ class Ligacao;
 //                                  are gathered: lines of different sessions
 //                                  keep no order between them)
 //   {"ligacao":3,"transaccao":"commit"}   autocommit-off, autocommit-on, commit, rollback
+// -1 among a session's runs: the result set of the run before it was
+// discarded (written after the runs whose SQL Server text may return one; a
+// run of another text returned none);
 // a run that failed with ,"erro":<number>, the question of the transaction's
 // state with its answer ,"resposta":[<@@TRANCOUNT>,<XACT_STATE()>]. "ligacao"
 // is the session, unique within its file. The T-SQL check parses each text;
@@ -83,6 +86,9 @@ std::optional<ErroBD> AntesDaChamada(int sessao, ChamadaTransaccao chamada);
 void DepoisDaChamada(int sessao, ChamadaTransaccao chamada, long erro);
 // The answer the server gives to the question of the transaction's state.
 EstadoTransaccao Estado(int sessao, EstadoTransaccao motor);
+// The session's last result set is discarded (its cursor closed, its
+// pending results read past), as the layer does on the ODBC path.
+void ResultadosFechados(int sessao);
 void Fim(int sessao);
 
 } // namespace CapturaSql

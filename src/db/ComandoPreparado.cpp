@@ -176,8 +176,11 @@ bool ComandoPreparado::ExecutaSqlite(const std::vector<QVariant> &parametros)
     sqlite3_clear_bindings(instrucao_);
     const bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
     ligacao_->DepoisDeEnviar(texto_, true, ok ? 0 : rc);
-    if (!ok)
+    if (!ok) {
+        // Reset above: nothing of the statement is left pending.
+        ligacao_->ResultadosFechados();
         ligacao_->LancaErro(ligacao_->Erro(rc, QString::fromUtf8(sqlite3_errmsg(sqlite_))));
+    }
     return true;
 }
 
@@ -197,8 +200,13 @@ void ComandoPreparado::ExecutaQt(const std::vector<QVariant> &parametros)
     ligacao_->AntesDeEnviar(texto_, true);
     const bool ok = ligacao_->ExecutaPreparada(*consulta_, QVariantList(parametros.begin(), parametros.end()));
     ligacao_->DepoisDeEnviar(texto_, true, ok ? 0 : Ligacao::NumeroErro(consulta_->lastError()));
-    if (!ok)
-        ligacao_->LancaErro(consulta_->lastError(), texto_.actual);
+    if (!ok) {
+        // A refused insert's batch goes on to the identity's select: its
+        // result set is discarded before the error asks the server anything.
+        const QSqlError erro = consulta_->lastError();
+        ligacao_->Descarta(*consulta_);
+        ligacao_->LancaErro(erro, texto_.actual);
+    }
 }
 
 int ComandoPreparado::Executa(const std::vector<QVariant> &parametros)
@@ -213,6 +221,7 @@ int ComandoPreparado::Executa(const std::vector<QVariant> &parametros)
         linhas = consulta_->numRowsAffected();
         consulta_->finish();
     }
+    ligacao_->ResultadosFechados();
     ligacao_->NotaEscrita();
     return linhas;
 }
@@ -235,6 +244,7 @@ std::vector<std::vector<QVariant>> ComandoPreparado::Consulta(const std::vector<
         sqlite3_reset(instrucao_);
         sqlite3_clear_bindings(instrucao_);
         ligacao_->DepoisDeEnviar(texto_, true, rc == SQLITE_DONE ? 0 : rc);
+        ligacao_->ResultadosFechados();
         if (rc != SQLITE_DONE)
             ligacao_->LancaErro(ligacao_->Erro(rc, QString::fromUtf8(sqlite3_errmsg(sqlite_))));
         return linhas;
@@ -252,6 +262,7 @@ std::vector<std::vector<QVariant>> ComandoPreparado::Consulta(const std::vector<
     // fetch that failed (a time-out half way) is an error, not fewer rows.
     const QSqlError erro = consulta_->lastError();
     consulta_->finish();
+    ligacao_->ResultadosFechados();
     if (erro.isValid())
         ligacao_->LancaErro(erro, texto_.actual);
     return linhas;
@@ -276,6 +287,7 @@ QVariant ComandoPreparado::ExecutaDevolveIdentidade(const std::vector<QVariant> 
             id = consulta_->value(0);
         consulta_->finish();
     }
+    ligacao_->ResultadosFechados();
     ligacao_->NotaEscrita();
     return id.isNull() ? QVariant() : id;
 }

@@ -299,6 +299,12 @@ TipoTexto TipoDoTexto(QStringView texto, const PaginaServidor &pagina)
     return {SQL_WVARCHAR, cabe ? 4000ul : 0ul};
 }
 
+void Descarta(QSqlQuery &q)
+{
+    if (SQLHSTMT h = HandleDe(q))
+        SQLFreeStmt(h, SQL_CLOSE);
+}
+
 void DefineTempo(QSqlQuery &q, int segundos)
 {
     SQLHSTMT h = HandleDe(q);

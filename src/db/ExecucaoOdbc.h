@@ -47,6 +47,12 @@ struct TipoTexto {
 };
 TipoTexto TipoDoTexto(QStringView texto, const PaginaServidor &pagina);
 
+// Discards what a statement left on its handle, whether it ran or failed: its
+// cursor closed and every pending result with it (SQLFreeStmt SQL_CLOSE), so
+// that the connection takes the next statement. A batch whose first statement
+// failed alone still has the results of the rest pending.
+void Descarta(QSqlQuery &q);
+
 // Gives a prepared statement the command time-out (seconds; 0 leaves none).
 void DefineTempo(QSqlQuery &q, int segundos);
 

@@ -194,11 +194,11 @@ QSqlDatabase Ligacao::CriaLigacaoQt(bool principal)
         if (const auto recusa = CapturaSql::Antes(*this, sessao, t, false)) {
             erro = Erro(recusa->erro.Numero(), recusa->erro.Descricao());
         } else {
-            QSqlQuery q(db);
-            if (!q.exec(snapshot)) {
-                const QSqlError e = q.lastError();
-                erro = Erro(NumeroErro(e), e.databaseText().isEmpty() ? e.text() : e.databaseText());
-            }
+            // A batch of its own: through QODBC it would open a static server
+            // cursor, in which a SET may hold for that call alone.
+            ExecucaoOdbc::ErroOdbc e;
+            if (!ExecucaoOdbc::ExecutaDirecto(db.driver()->handle(), snapshot, tempoComando_, nullptr, e))
+                erro = Erro(e.numero, e.texto);
         }
         DepoisDeEnviar(t, false, erro ? erro->Numero() : 0, sessao);
         if (erro) {
@@ -434,6 +434,7 @@ bool Ligacao::LeituraSeparada() const
 QSqlDatabase Ligacao::ObtemLeitor()
 {
     BaseEscrita();
+    VerificaGrupo();
     ConfirmaGrupo();
     if (!leitoresLivres_.empty()) {
         QString n = leitoresLivres_.back();
@@ -492,9 +493,9 @@ std::optional<ErroBD> Ligacao::RecusaDoServidor(const CapturaSql::Texto &texto, 
 
 void Ligacao::AntesDeEnviar(const CapturaSql::Texto &texto, bool preparada, int sessao)
 {
-    // Nothing more after a group the server lost: the command must not go on as if it were written.
-    if (sessao == 0)
-        VerificaGrupo();
+    // Nothing more after a group the server lost, a read of another session
+    // neither: the command must not go on as if the group were written.
+    VerificaGrupo();
     if (auto recusa = RecusaDoServidor(texto, preparada, sessao))
         LancaErro(*recusa);
 }
@@ -503,6 +504,21 @@ void Ligacao::DepoisDeEnviar(const CapturaSql::Texto &texto, bool preparada, lon
 {
     if (CapturaSql::Observada())
         CapturaSql::Depois(sessao ? sessao : sessao_, texto, preparada, erro);
+}
+
+void Ligacao::ResultadosFechados(int sessao) const
+{
+    if (CapturaSql::Observada())
+        CapturaSql::ResultadosFechados(sessao ? sessao : sessao_);
+}
+
+void Ligacao::Descarta(QSqlQuery &q, int sessao) const
+{
+    if (embebida_)
+        q.finish();
+    else
+        ExecucaoOdbc::Descarta(q);
+    ResultadosFechados(sessao);
 }
 
 ErroBD Ligacao::Erro(long numero, const QString &texto) const
@@ -574,9 +590,16 @@ bool Ligacao::Corre(QSqlQuery &q, const CapturaSql::Texto &texto, const QVariant
     VerificaQueda();
     // Prepared on SQL Server, for its time-out: the model is told so.
     AntesDeEnviar(texto, true, sessao);
+    // Never a server cursor (a static one is QODBC's default): a plain
+    // prepared call, its rows read forward.
+    q.setForwardOnly(true);
     const bool ok = embebida_ && parametros.isEmpty() ? q.exec(texto.actual)
                                                       : Prepara(q, texto.actual) && ExecutaPreparada(q, parametros);
     DepoisDeEnviar(texto, true, ok ? 0 : NumeroErro(q.lastError()), sessao);
+    // Whatever the failed statement left pending goes before the error is
+    // handled (its lastError stays for the caller).
+    if (!ok)
+        Descarta(q, sessao);
     return ok;
 }
 
@@ -594,6 +617,8 @@ int Ligacao::Executa(const QString &sqlDado, const QVariantList &parametros, con
     if (!Corre(q, texto, parametros))
         LancaErro(q.lastError(), texto.actual);
     int n = q.numRowsAffected();
+    q.finish();
+    ResultadosFechados();
     NotaEscrita();
     return n;
 }

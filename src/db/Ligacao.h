@@ -214,6 +214,13 @@ public:
     // Nothing while neither is on.
     void AntesDeEnviar(const CapturaSql::Texto &texto, bool preparada, int sessao = 0);
     void DepoisDeEnviar(const CapturaSql::Texto &texto, bool preparada, long erro, int sessao = 0);
+    // The last result set of that session is discarded (its cursor closed,
+    // its pending results read past): SQL Server, without MARS, takes no
+    // other statement on the session before. Said to the capture and the model.
+    void ResultadosFechados(int sessao = 0) const;
+    // Discards what the statement of q left on that session, run or failed
+    // (ExecucaoOdbc::Descarta), and says so.
+    void Descarta(QSqlQuery &q, int sessao = 0) const;
     int Sessao() const { return sessao_; }
     int SessaoDe(const QSqlDatabase &db) const;
     // An error of a statement on this connection, thrown; where it may have

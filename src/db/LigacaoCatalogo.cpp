@@ -50,6 +50,8 @@ void Ligacao::LePropriedadesServidor()
             p.isolamentoSnapshot = q.value(1).toInt() == 1;
             p.paginaCodigo = q.value(2).toInt();
         }
+        q.finish();
+        ResultadosFechados();
     }
     propriedades_ = p;
     pagina_ = PaginaServidor(p.paginaCodigo);
@@ -65,7 +67,10 @@ bool Ligacao::ExisteBaseDados(const QString &nome)
     QSqlQuery q(BaseEscrita());
     if (!Corre(q, CapturaSql::Prepara(ConsultaExiste, Origem::current()), {nome}))
         LancaErro(q.lastError(), ConsultaExiste);
-    return q.next() && q.value(0).toInt() > 0;
+    const bool existe = q.next() && q.value(0).toInt() > 0;
+    q.finish();
+    ResultadosFechados();
+    return existe;
 }
 
 QStringList Ligacao::SqlCriaBaseDadosServidor(const QString &nome)
@@ -151,6 +156,8 @@ QVariant Ligacao::LeCatalogo(const QString &consulta, const QString &tabela, QSt
         if (todas)
             *todas << q.value(0).toString();
     }
+    q.finish();
+    ResultadosFechados();
     return primeira;
 }
 
@@ -191,6 +198,8 @@ int Ligacao::TamanhoTexto(const QString &tabela, const QString &coluna)
         QHash<QString, int> colunas;
         while (q.next())
             colunas.insert(q.value(0).toString().toUpper(), std::max(0, q.value(1).toInt()));
+        q.finish();
+        ResultadosFechados();
         it = tamanhos_.insert(k, colunas);
     }
     return it->value(coluna.toUpper(), 0);

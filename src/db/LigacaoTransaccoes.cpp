@@ -127,9 +127,11 @@ EstadoTransaccao Ligacao::LeEstadoTransaccao()
     } else {
         std::vector<long long> linha;
         ExecucaoOdbc::ErroOdbc e;
+        // Its statement is closed before it returns.
         if (!ExecucaoOdbc::ExecutaDirecto(db.driver()->handle(), texto.actual, tempoComando_, &linha, e)
             || linha.size() < 2) {
             DepoisDeEnviar(texto, false, e.numero ? e.numero : ErrosBD::Generico);
+            ResultadosFechados();
             throw Erro(e.numero, e.texto);
         }
         motor = EstadoTransaccao{static_cast<int>(linha[0]), static_cast<int>(linha[1])};
@@ -137,6 +139,7 @@ EstadoTransaccao Ligacao::LeEstadoTransaccao()
     const EstadoTransaccao servidor = CapturaSql::Estado(sessao_, motor);
     if (CapturaSql::Observada())
         CapturaSql::Depois(sessao_, texto, false, 0, true, &servidor);
+    ResultadosFechados();
     return servidor;
 }
 

@@ -41,6 +41,10 @@ public:
     virtual std::optional<Recusa> Instrucao(const Ligacao &ligacao, int sessao, const QString &sql, bool preparada) = 0;
     // The engine refused the statement or the call just let through.
     virtual void Falhou(int sessao) = 0;
+    // The session's last result set is discarded: its cursor closed, every
+    // pending result read past. Until then SQL Server, without MARS, takes no
+    // other statement on the session.
+    virtual void ResultadosFechados(int sessao) = 0;
     virtual std::optional<ErroBD> Chamada(int sessao, ChamadaTransaccao chamada) = 0;
     // What the server answers when asked for @@TRANCOUNT and XACT_STATE(),
     // given what the engine under the tests holds.

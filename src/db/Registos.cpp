@@ -54,6 +54,8 @@ void Registos::Fecha()
     if (consulta_) {
         consulta_->finish();
         consulta_.reset();
+        if (temLeitor_ && ligacao_)
+            ligacao_->ResultadosFechados(ligacao_->SessaoDe(leitor_));
     }
     if (temLeitor_ && ligacao_)
         ligacao_->DevolveLeitor(leitor_);
@@ -130,7 +132,7 @@ void Registos::Abre(Ligacao &ligacao, const QString &fonteDada, Modo modo, const
     ligacao.DepoisDeEnviar(texto, true, corre ? 0 : Ligacao::NumeroErro(q.lastError()));
     if (!corre) {
         const QSqlError e = q.lastError();
-        q.finish();
+        ligacao.Descarta(q);
         Fecha();
         ligacao.LancaErro(e, sql);
     }
@@ -145,6 +147,7 @@ void Registos::Abre(Ligacao &ligacao, const QString &fonteDada, Modo modo, const
     }
     const QSqlError e = q.lastError();
     q.finish();
+    ligacao.ResultadosFechados();
     if (e.isValid()) {
         Fecha();
         ligacao.LancaErro(e, sql);
@@ -172,6 +175,7 @@ void Registos::LeLinha()
             // A fetch that failed half way (a time-out, a lock) is an error, not the end of the rows.
             const QSqlError erro = consulta_->lastError();
             consulta_->finish();
+            ligacao_->ResultadosFechados(ligacao_->SessaoDe(leitor_));
             if (erro.isValid())
                 ligacao_->LancaErro(erro, QString());
         }
@@ -391,6 +395,8 @@ void Registos::LeNovaLinha(std::vector<QVariant> &linha, const QStringList &onde
                 linha[i] = Normaliza(q.value(j));
         }
     }
+    q.finish();
+    ligacao_->ResultadosFechados();
 }
 
 QString Registos::CondicaoLinhaActual(QVariantList &valores) const

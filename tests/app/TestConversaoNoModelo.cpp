@@ -112,6 +112,7 @@ TEST(ConversaoNoModelo, TransaccaoPerdidaPeloServidor)
         {"doomed inside a unit", ModeloInstalado::Falha::Condena, "Orvan01", true, 9000, 9002},
         {"deadlock victim inside a unit, staging", ModeloInstalado::Falha::Vitima, "ZD_Orvan01", true, 12000, 1205},
         {"doomed between two units, staging", ModeloInstalado::Falha::Condena, "ZD_Orvan01", false, 4000, 9002},
+        {"conversion error inside a unit", ModeloInstalado::Falha::Conversao, "Orvan01", true, 7000, 245},
     };
     int vez = 0;
     for (const Caso &c : casos) {

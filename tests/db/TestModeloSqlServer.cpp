@@ -16,17 +16,20 @@ using namespace ModeloSqlServer;
 // A step: a statement sent as a batch of its own; "*" before it, sent
 // prepared (sp_prepexec); "@" a call of the ODBC API; "!vitima" the server
 // chooses the session as a deadlock victim; "!condena" a severe error dooms
-// the transaction.
+// the transaction in a batch that then ends; "!<number> <statement>" the
+// statement sent, and failed with that error of the server's; "~" the
+// client discards the result set pending.
 struct Caso {
     const char *nome;
     const char *drivers; // M Microsoft, F FreeTDS
     std::vector<const char *> passos;
-    long erro;           // of the last step; 0 accepted (every step before it is)
+    long erro;           // of the last step; 0 accepted (every step before it is), -1 the driver's refusal
     int nivel;           // @@TRANCOUNT after the last
     int estado;          // XACT_STATE() after the last
 };
 
 const char *const Insere = "insert into Docs (Codigo) values (?)";
+const char *const Estado = "SELECT @@TRANCOUNT, XACT_STATE()";
 
 const Caso Casos[] = {
     // Opening a transaction
@@ -36,9 +39,9 @@ const Caso Casos[] = {
     {"autocommit off, FreeTDS: a transaction at once", "F", {"@autocommit-off", "SAVE TRANSACTION u1"}, 0, 1, 1},
     {"implicit mode: an insert opens one", "M", {"@autocommit-off", Insere, "SAVE TRANSACTION u1"}, 0, 1, 1},
     {"implicit mode: a select of a table opens one", "M",
-     {"@autocommit-off", "select Codigo from Docs where Codigo = ?", "SAVE TRANSACTION u1"}, 0, 1, 1},
+     {"@autocommit-off", "select Codigo from Docs where Codigo = ?", "~", "SAVE TRANSACTION u1"}, 0, 1, 1},
     {"implicit mode: a select of no table opens none", "M",
-     {"@autocommit-off", "SELECT @@TRANCOUNT, XACT_STATE()", "SAVE TRANSACTION u1"}, 628, 0, 0},
+     {"@autocommit-off", "SELECT @@TRANCOUNT, XACT_STATE()", "~", "SAVE TRANSACTION u1"}, 628, 0, 0},
     {"implicit mode: a DDL statement opens one", "M",
      {"@autocommit-off", "CREATE TABLE [Docs] ([Codigo] varchar(10))", "SAVE TRANSACTION u1"}, 0, 1, 1},
     {"implicit mode: SET IMPLICIT_TRANSACTIONS sent as a statement", "MF",
@@ -100,15 +103,51 @@ const Caso Casos[] = {
     {"deadlock victim: nothing left to commit", "MF", {"BEGIN TRANSACTION", Insere, "!vitima", "COMMIT TRANSACTION"}, 3902, 0, 0},
     {"deadlock victim, Microsoft: implicit mode stays", "M",
      {"@autocommit-off", Insere, "!vitima", Insere, "SAVE TRANSACTION u1"}, 0, 1, 1},
-    {"doomed: a write refused", "MF", {"BEGIN TRANSACTION", Insere, "!condena", Insere}, 3930, 1, -1},
-    {"doomed: a read allowed", "MF", {"BEGIN TRANSACTION", "!condena", "select Codigo from Docs"}, 0, 1, -1},
-    {"doomed: no savepoint made", "MF", {"BEGIN TRANSACTION", "!condena", "SAVE TRANSACTION u1"}, 3930, 1, -1},
-    {"doomed: no rollback to a savepoint", "MF",
-     {"BEGIN TRANSACTION", "SAVE TRANSACTION u1", "!condena", "ROLLBACK TRANSACTION u1"}, 3931, 1, -1},
-    {"doomed: no commit", "MF", {"BEGIN TRANSACTION", "!condena", "COMMIT TRANSACTION"}, 3930, 1, -1},
-    {"doomed: the driver's commit refused", "M", {"@autocommit-off", Insere, "!condena", "@commit"}, 3930, 1, -1},
-    {"doomed: a whole rollback ends it", "MF", {"BEGIN TRANSACTION", "!condena", "ROLLBACK TRANSACTION", Insere}, 0, 0, 0},
-    {"doomed, by the transaction's name", "MF", {"BEGIN TRANSACTION g", "!condena", "ROLLBACK TRANSACTION g"}, 0, 0, 0},
+    // A doomed transaction is rolled back as its batch ends: the next batch has none.
+    {"doomed: the next write runs alone", "MF", {"BEGIN TRANSACTION", Insere, "!condena", Insere}, 0, 0, 0},
+    {"doomed: a read after it", "MF", {"BEGIN TRANSACTION", "!condena", "select Codigo from Docs"}, 0, 0, 0},
+    {"doomed: no savepoint made", "MF", {"BEGIN TRANSACTION", "!condena", "SAVE TRANSACTION u1"}, 628, 0, 0},
+    {"doomed: nothing to roll back to a savepoint", "MF",
+     {"BEGIN TRANSACTION", "SAVE TRANSACTION u1", "!condena", "ROLLBACK TRANSACTION u1"}, 3903, 0, 0},
+    {"doomed: nothing to commit", "MF", {"BEGIN TRANSACTION", "!condena", "COMMIT TRANSACTION"}, 3902, 0, 0},
+    {"doomed: the driver's commit finds nothing", "M", {"@autocommit-off", Insere, "!condena", "@commit", "SAVE TRANSACTION u1"}, 628, 0, 0},
+    {"doomed: nothing to roll back", "MF", {"BEGIN TRANSACTION", "!condena", "ROLLBACK TRANSACTION"}, 3903, 0, 0},
+    {"doomed, by the transaction's name", "MF", {"BEGIN TRANSACTION g", "!condena", "ROLLBACK TRANSACTION g"}, 3903, 0, 0},
+
+    // Errors that abort the batch and roll the transaction back, XACT_ABORT OFF as it is
+    {"conversion error 245: the transaction gone", "MF",
+     {"BEGIN TRANSACTION", "SAVE TRANSACTION u1", "!245 update Docs set N = ? where Codigo = ?", "ROLLBACK TRANSACTION u1"},
+     3903, 0, 0},
+    {"conversion error 8114: nothing to commit", "MF",
+     {"BEGIN TRANSACTION", "!8114 insert into Docs (Valor) values (?)", "COMMIT TRANSACTION"}, 3902, 0, 0},
+    // ... and those of one statement alone
+    {"a value too long: the unit rolled back alone", "MF",
+     {"BEGIN TRANSACTION", "SAVE TRANSACTION u1", "!8152 insert into Docs (Codigo) values (?)", "ROLLBACK TRANSACTION u1"},
+     0, 1, 1},
+    {"a key twice, a null: the transaction stays", "MF",
+     {"BEGIN TRANSACTION", "!2627 insert into Docs (Codigo) values (?)", "!515 insert into Docs (Codigo) values (?)",
+      "COMMIT TRANSACTION"},
+     0, 0, 0},
+
+    // A result set not read to its end nor discarded: the session takes nothing else
+    {"a select's result set pending", "MF", {"BEGIN TRANSACTION", "select Codigo from Docs", Estado}, -1, 1, 1},
+    {"a prepared select's too", "MF", {"*select Codigo from Docs where Codigo = ?", "BEGIN TRANSACTION"}, -1, 0, 0},
+    {"the question of the state is a result set", "MF", {Estado, "BEGIN TRANSACTION"}, -1, 0, 0},
+    {"discarded: the next statement runs", "MF", {"select Codigo from Docs", "~", "BEGIN TRANSACTION", Estado}, 0, 1, 1},
+    {"the driver's commit with a result set pending", "M",
+     {"@autocommit-off", "select Codigo from Docs", "@commit"}, -1, 1, 1},
+    {"writes return none", "MF",
+     {Insere, "update Docs set N = 1", "select Codigo into Copia from Docs", "SAVE TRANSACTION u1"}, 628, 0, 0},
+    {"a refused insert: the identity's select still returns its result set", "MF",
+     {"BEGIN TRANSACTION", "!8152 insert into Docs (Codigo) values (?); select CAST(SCOPE_IDENTITY() AS bigint)", Estado},
+     -1, 1, 1},
+    {"a refused insert, its results discarded", "MF",
+     {"BEGIN TRANSACTION", "!2628 insert into Docs (Codigo) values (?); select CAST(SCOPE_IDENTITY() AS bigint)", "~",
+      Estado},
+     0, 1, 1},
+    {"a conversion error: the batch ended, no result set after it", "MF",
+     {"BEGIN TRANSACTION", "!245 insert into Docs (N) values (?); select CAST(SCOPE_IDENTITY() AS bigint)", Estado},
+     0, 0, 0},
 
     // What T-SQL has not, or not inside a transaction
     {"SQLite's SAVEPOINT", "MF", {"BEGIN TRANSACTION", "SAVEPOINT u1"}, 2812, 1, 1},
@@ -125,7 +164,7 @@ const Caso Casos[] = {
     // The layer's way: a group of units, committed, on either driver
     {"a group of units", "MF",
      {"BEGIN TRANSACTION", "SAVE TRANSACTION u1", Insere, "ROLLBACK TRANSACTION u1", "SAVE TRANSACTION u1", Insere,
-      "SAVE TRANSACTION u2", Insere, "select Codigo from Docs", "COMMIT TRANSACTION", "SELECT @@TRANCOUNT, XACT_STATE()"},
+      "SAVE TRANSACTION u2", Insere, "select Codigo from Docs", "~", "COMMIT TRANSACTION", "SELECT @@TRANCOUNT, XACT_STATE()"},
      0, 0, 0},
 };
 
@@ -137,6 +176,19 @@ std::optional<Erro> Passo(Sessao &s, const std::string &passo)
     }
     if (passo == "!condena") {
         s.Condena();
+        s.FimDoLote();
+        return std::nullopt;
+    }
+    if (passo == "~") {
+        s.FechaResultados();
+        return std::nullopt;
+    }
+    if (passo.front() == '!') {
+        const std::size_t espaco = passo.find(' ');
+        const Classe c = Classifica(QString::fromStdString(passo.substr(espaco + 1)));
+        if (auto erro = s.Instrucao(c, false))
+            return erro;
+        s.Falhou(c, std::stol(passo.substr(1, espaco - 1)));
         return std::nullopt;
     }
     if (passo.front() == '@') {
@@ -163,7 +215,8 @@ TEST(ModeloSqlServer, RecusaOQueOServidorRecusa)
                                                    << erro->texto.toStdString();
                 }
             }
-            EXPECT_EQ(erro ? erro->numero : 0, c.erro) << (erro ? erro->texto.toStdString() : std::string());
+            EXPECT_EQ(erro ? (erro->numero ? erro->numero : -1) : 0, c.erro)
+                << (erro ? erro->texto.toStdString() : std::string());
             EXPECT_EQ(s.Nivel(), c.nivel);
             EXPECT_EQ(s.Estado(), c.estado);
         }
@@ -184,6 +237,21 @@ TEST(ModeloSqlServer, TextosDoServidor)
     EXPECT_EQ(s.Instrucao(Classifica(QStringLiteral("BEGIN TRANSACTION")), true)->texto,
               QStringLiteral("Transaction count after EXECUTE indicates a mismatching number of BEGIN and COMMIT "
                              "statements. Previous count = 1, current count = 2."));
+}
+
+// The driver's refusal while a result set is pending, in each driver's words.
+TEST(ModeloSqlServer, ResultadosPendentesNasPalavrasDoDriver)
+{
+    for (const Driver driver : {Driver::Microsoft, Driver::FreeTds}) {
+        Sessao s(driver);
+        ASSERT_FALSE(s.Instrucao(Classifica(QStringLiteral("select Codigo from Docs")), true).has_value());
+        const auto erro = s.Instrucao(Classifica(QString::fromLatin1(Estado)), false);
+        ASSERT_TRUE(erro.has_value());
+        EXPECT_TRUE(erro->texto.endsWith(driver == Driver::Microsoft
+                                             ? QStringLiteral("Connection is busy with results for another command")
+                                             : QStringLiteral("Invalid cursor state")))
+            << erro->texto.toStdString();
+    }
 }
 
 // A session that ends with writes in an open transaction loses them.

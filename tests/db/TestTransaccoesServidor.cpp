@@ -129,8 +129,9 @@ TEST_F(TransaccoesServidor, CadaGrupoConfirmadoFicaAntesDeUmaQueda)
 // A transaction the server loses of its own accord (a deadlock victim, or a
 // severe error that dooms it), inside a unit or between two: the statement's
 // error, then the same error from every later statement of the connection and
-// from its close; the units of the lost group are not on disk, those of the
-// groups committed before it are; nothing the program sends after the loss is
+// from its close, and from a read, which must not go on as if the group were
+// written; the units of the lost group are not on disk, those of the groups
+// committed before it are; nothing the program sends after the loss is
 // refused by the server.
 TEST_F(TransaccoesServidor, TransaccaoPerdidaPeloServidor)
 {
@@ -145,6 +146,8 @@ TEST_F(TransaccoesServidor, TransaccaoPerdidaPeloServidor)
         {"deadlock victim between two units", ModeloInstalado::Falha::Vitima, false, 1205},
         {"doomed inside a unit", ModeloInstalado::Falha::Condena, true, 9002},
         {"doomed between two units", ModeloInstalado::Falha::Condena, false, 9002},
+        {"conversion error inside a unit", ModeloInstalado::Falha::Conversao, true, 245},
+        {"conversion error between two units", ModeloInstalado::Falha::Conversao, false, 245},
     };
     for (const Motor &m : Motores) {
         if (!m.driver)
@@ -176,6 +179,11 @@ TEST_F(TransaccoesServidor, TransaccaoPerdidaPeloServidor)
                 EXPECT_EQ(numero([&] { l.Executa(insere, {4}); }), c.numero);
                 EXPECT_TRUE(modelo.Aconteceu());
                 EXPECT_EQ(numero([&] { l.Executa(insere, {5}); }), c.numero);
+                EXPECT_EQ(numero([&] {
+                              Registos r;
+                              r.Abre(l, QStringLiteral("select N from Docs order by N"));
+                          }),
+                          c.numero);
                 EXPECT_EQ(numero([&] { l.ConfirmaUnidade(); }), c.numero);
                 EXPECT_EQ(numero([&] { l.IniciaUnidade(); }), c.numero);
                 EXPECT_NO_THROW(l.AnulaUnidade());

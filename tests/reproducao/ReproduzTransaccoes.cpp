@@ -2,7 +2,8 @@
 // session the program opened while the test suite ran, as the capture wrote
 // it (CONVERSOR_CAPTURA_SQL): each session's statements and transaction calls
 // in order, under Microsoft's driver and under FreeTDS. A statement or call
-// the rules refuse, or a session that ends with its transaction open, refuses
+// the rules refuse (among them one sent while the session's result set is
+// still pending), or a session that ends with its transaction open, refuses
 // the sequence, named by its file, session and statement.
 //   reproduz-transaccoes <capture folder>
 // prints "transactions: N sequences checked, M refused"; exit status 1 when M > 0.
@@ -142,9 +143,12 @@ std::optional<QString> Aplica(Sessao &s, const Linha &l, const Texto *t, bool ap
             return QStringLiteral("%1 -> %2 %3").arg(dito).arg(erro->numero).arg(erro->texto);
         // A statement that failed otherwise (the engine's error, or a failure
         // the tests made the server give) left what it left: a question of the
-        // state that follows says what.
-        if (l.erro != 0)
+        // state that follows says what. The rest of its batch ran, unless the
+        // error ended the batch: a result set after it is pending.
+        if (l.erro != 0) {
             s = antes;
+            s.Falhou(t->classe, l.erro);
+        }
         return std::nullopt;
     }
     const auto chamada = ChamadaDeNome(l.transaccao);
@@ -206,6 +210,12 @@ int main(int argc, char **argv)
             Sequencia &s = it->second;
             // One run of a text, or the transaction call, in the session's order.
             auto aplica = [&](int id, const Linha &como) {
+                if (id == -1) {
+                    // The result set of the run before is discarded.
+                    for (Sessao &regras : s.regras)
+                        regras.FechaResultados();
+                    return true;
+                }
                 const Texto *t = nullptr;
                 if (id >= 0) {
                     if (static_cast<std::size_t>(id) >= textos.size() || textos[static_cast<std::size_t>(id)].sql.isNull())

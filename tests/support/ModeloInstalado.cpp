@@ -26,7 +26,7 @@ ModeloInstalado::SessaoModelo &ModeloInstalado::Sessao(int sessao)
 {
     auto it = sessoes_.find(sessao);
     if (it == sessoes_.end())
-        it = sessoes_.emplace(sessao, SessaoModelo{ModeloSqlServer::Sessao(driver_)}).first;
+        it = sessoes_.emplace(sessao, SessaoModelo{ModeloSqlServer::Sessao(driver_), false, {}}).first;
     return it->second;
 }
 
@@ -57,15 +57,14 @@ std::optional<ObservadorServidor::Recusa> ModeloInstalado::Instrucao(const Ligac
                                    ligacao.EmUnidade(), ordem_})) {
         quando_ = nullptr;
         falhou_ = true;
-        if (falha_ == Falha::Vitima) {
-            const bool perdida = s.regras.Nivel() > 0;
-            s.regras.Vitima();
-            const ModeloSqlServer::Erro e = ModeloSqlServer::ErroVitima();
-            return Recusa{ErroBD(e.numero, e.texto), perdida};
-        }
-        s.regras.Condena();
-        const ModeloSqlServer::Erro e = ModeloSqlServer::ErroGrave(ligacao.BaseDados());
-        return Recusa{ErroBD(e.numero, e.texto), false};
+        // The statement's batch ends with the failure; the server lost the
+        // transaction with it, and the engine under the tests loses the same.
+        const bool perdida = s.regras.Nivel() > 0;
+        const ModeloSqlServer::Erro e = falha_ == Falha::Vitima    ? ModeloSqlServer::ErroVitima()
+                                        : falha_ == Falha::Condena ? ModeloSqlServer::ErroGrave(ligacao.BaseDados())
+                                                                   : ModeloSqlServer::ErroConversao(sql.left(20));
+        s.regras.Falhou(classe, e.numero);
+        return Recusa{ErroBD(e.numero, e.texto), perdida && s.regras.Nivel() == 0};
     }
     if (const auto erro = s.regras.Instrucao(classe, preparada)) {
         recusas_ << QStringLiteral("session %1 (%2, %3): %4 -> %5 %6")
@@ -73,20 +72,32 @@ std::optional<ObservadorServidor::Recusa> ModeloInstalado::Instrucao(const Ligac
                         .arg(ligacao.BaseDados(), QString::fromLatin1(ModeloSqlServer::NomeDriver(driver_)), sql)
                         .arg(erro->numero)
                         .arg(erro->texto);
-        return Recusa{ErroBD(erro->numero, erro->texto), false};
+        // The driver's own refusal has no number of the server's.
+        return Recusa{ErroBD(erro->numero ? erro->numero : ErrosBD::Generico, erro->texto), false};
     }
+    s.ultima = classe;
     return std::nullopt;
 }
 
 void ModeloInstalado::Falhou(int sessao)
 {
-    Sessao(sessao).aposErro = true;
+    SessaoModelo &s = Sessao(sessao);
+    s.aposErro = true;
+    // The engine's error stands for an error of the statement alone (its
+    // numbers are none of SQL Server's): the rest of the batch ran.
+    s.regras.Falhou(s.ultima, 0);
+}
+
+void ModeloInstalado::ResultadosFechados(int sessao)
+{
+    Sessao(sessao).regras.FechaResultados();
 }
 
 std::optional<ErroBD> ModeloInstalado::Chamada(int sessao, ChamadaTransaccao chamada)
 {
     SessaoModelo &s = Sessao(sessao);
     s.aposErro = false;
+    s.ultima = ModeloSqlServer::Classe();
     const auto c = static_cast<ModeloSqlServer::Chamada>(static_cast<int>(chamada));
     if (const auto erro = s.regras.Executa(c)) {
         recusas_ << QStringLiteral("session %1 (%2): %3 -> %4 %5")
@@ -95,7 +106,7 @@ std::optional<ErroBD> ModeloInstalado::Chamada(int sessao, ChamadaTransaccao cha
                              QString::fromLatin1(ModeloSqlServer::NomeChamada(c)))
                         .arg(erro->numero)
                         .arg(erro->texto);
-        return ErroBD(erro->numero, erro->texto);
+        return ErroBD(erro->numero ? erro->numero : ErrosBD::Generico, erro->texto);
     }
     return std::nullopt;
 }

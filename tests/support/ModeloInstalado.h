@@ -36,7 +36,8 @@ public:
     };
     enum class Falha {
         Vitima,   // 1205: the whole transaction rolled back, @@TRANCOUNT 0
-        Condena,  // a severe error: XACT_STATE() -1, only a whole rollback ends it
+        Condena,  // a severe error: XACT_STATE() -1, rolled back as its batch ends
+        Conversao, // 245: the batch aborted, the transaction rolled back (XACT_ABORT OFF too)
     };
     // At the first statement `quando` accepts, the server fails as said, once.
     void FalhaQuando(Falha falha, std::function<bool(const Momento &)> quando);
@@ -53,6 +54,7 @@ public:
 
     std::optional<Recusa> Instrucao(const Ligacao &ligacao, int sessao, const QString &sql, bool preparada) override;
     void Falhou(int sessao) override;
+    void ResultadosFechados(int sessao) override;
     std::optional<ErroBD> Chamada(int sessao, ChamadaTransaccao chamada) override;
     EstadoTransaccao Estado(int sessao, EstadoTransaccao motor) override;
     void Fim(int sessao) override;
@@ -61,6 +63,7 @@ private:
     struct SessaoModelo {
         ModeloSqlServer::Sessao regras;
         bool aposErro = false;
+        ModeloSqlServer::Classe ultima; // the last statement let through
     };
     SessaoModelo &Sessao(int sessao);
     const ModeloSqlServer::Classe &Classe(const QString &sql);

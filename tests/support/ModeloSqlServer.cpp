@@ -16,14 +16,18 @@ bool LetraDePalavra(QChar c)
 
 // The words of a statement as written, outside comments; a text or a
 // delimited name is a word of its own.
-QStringList Palavras(const QString &sql, int maximo = 1 << 30)
+// With `separadores`, each ';' is a word too.
+QStringList Palavras(const QString &sql, bool separadores = false)
 {
     QStringList r;
     const qsizetype n = sql.size();
     qsizetype i = 0;
-    while (i < n && r.size() < maximo) {
+    while (i < n) {
         const QChar c = sql.at(i);
-        if (c.isSpace() || c == QLatin1Char(';')) {
+        if (c == QLatin1Char(';') && separadores) {
+            r << QString(c);
+            ++i;
+        } else if (c.isSpace() || c == QLatin1Char(';')) {
             ++i;
         } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
             while (i < n && sql.at(i) != QLatin1Char('\n'))
@@ -105,7 +109,79 @@ Erro ErroGrave(const QString &base)
     return {9002, QStringLiteral("The transaction log for database '%1' is full due to 'LOG_BACKUP'.").arg(base)};
 }
 
-Classe Classifica(const QString &sql)
+Erro ErroConversao(const QString &valor)
+{
+    return {245, QStringLiteral("Conversion failed when converting the varchar value '%1' to data type int.").arg(valor)};
+}
+
+Erro ErroOcupada(Driver driver)
+{
+    if (driver == Driver::Microsoft)
+        return {0, QStringLiteral("[Microsoft][ODBC Driver 17 for SQL Server]Connection is busy with results for "
+                                  "another command")};
+    return {0, QStringLiteral("[FreeTDS][SQL Server]Invalid cursor state")};
+}
+
+Alcance AlcanceDoErro(long numero)
+{
+    switch (numero) {
+    case 1205:
+        return Alcance::Vitima;
+    case 9002:
+        return Alcance::Condena;
+    case 241: // a date from text
+    case 245: // a text to int
+    case 8114: // a type to another
+        return Alcance::Lote;
+    default:
+        return Alcance::Instrucao;
+    }
+}
+
+namespace {
+
+// Whether a statement of a batch, by its words from the first, returns a result set.
+bool DevolveResultados(const QStringList &p, qsizetype inicio, qsizetype fim)
+{
+    if (inicio >= fim)
+        return false;
+    const QString &primeira = p.at(inicio);
+    if (primeira != QLatin1String("SELECT") && primeira != QLatin1String("WITH"))
+        return false;
+    // SELECT ... INTO writes a table; SELECT @v = ... sets variables.
+    for (qsizetype i = inicio; i < fim; ++i)
+        if (p.at(i) == QLatin1String("INTO"))
+            return false;
+    return !(inicio + 2 < fim && p.at(inicio + 1).startsWith(QLatin1Char('@')) && p.at(inicio + 2) == QLatin1String("="));
+}
+
+// The result sets of a batch: whether any statement returns one, and whether
+// one after the first does (it still comes when the first fails alone).
+void ResultadosDoLote(const QString &sql, Classe &c)
+{
+    QStringList p;
+    for (const QString &w : Palavras(sql, true))
+        p << w.toUpper();
+    qsizetype inicio = 0;
+    bool primeira = true;
+    for (qsizetype i = 0; i <= p.size(); ++i) {
+        if (i < p.size() && p.at(i) != QLatin1String(";"))
+            continue;
+        if (DevolveResultados(p, inicio, i)) {
+            c.resultados = true;
+            if (!primeira)
+                c.resultadosAposErro = true;
+        }
+        if (i > inicio)
+            primeira = false;
+        inicio = i + 1;
+    }
+}
+
+} // namespace
+
+// What the batch's first statement is to the transaction rules.
+static Classe ClassificaPrimeira(const QString &sql)
 {
     using T = Classe::Tipo;
     const QStringList escritas = Palavras(sql);
@@ -211,6 +287,13 @@ Classe Classifica(const QString &sql)
     return c;
 }
 
+Classe Classifica(const QString &sql)
+{
+    Classe c = ClassificaPrimeira(sql);
+    ResultadosDoLote(sql, c);
+    return c;
+}
+
 int Sessao::Estado() const
 {
     if (nivel_ == 0)
@@ -243,6 +326,9 @@ std::optional<Erro> Sessao::Instrucao(const Classe &c, bool preparada)
     using T = Classe::Tipo;
     const int antes = nivel_;
     std::optional<Erro> erro;
+    // The driver sends nothing: the statement never reaches the server.
+    if (pendentes_)
+        return ErroOcupada(driver_);
     if (c.tipo == T::Recusada)
         return c.recusa;
     if (c.tipo == T::BaseDados) {
@@ -303,6 +389,7 @@ std::optional<Erro> Sessao::Instrucao(const Classe &c, bool preparada)
     }
     if (erro)
         return erro;
+    pendentes_ = c.resultados;
     // A transaction begun or ended inside a procedure call (sp_prepexec) is
     // done, and the call ends with this error.
     if (preparada && (c.tipo == T::Inicia || c.tipo == T::Confirma || c.tipo == T::Anula || c.tipo == T::AnulaAte)
@@ -317,6 +404,10 @@ std::optional<Erro> Sessao::Instrucao(const Classe &c, bool preparada)
 std::optional<Erro> Sessao::Executa(Chamada chamada)
 {
     const bool microsoft = driver_ == Driver::Microsoft;
+    // The calls that send a statement (SQLEndTran; autocommit turned over).
+    const bool envia = chamada == Chamada::AutocommitDesligado ? autocommit_ : !autocommit_;
+    if (pendentes_ && envia)
+        return ErroOcupada(driver_);
     switch (chamada) {
     case Chamada::AutocommitDesligado:
         if (!autocommit_)
@@ -372,6 +463,39 @@ void Sessao::Condena()
 {
     if (nivel_ > 0)
         condenada_ = true;
+}
+
+void Sessao::FimDoLote()
+{
+    if (condenada_)
+        AnulaTudo();
+}
+
+void Sessao::AbortaLote()
+{
+    AnulaTudo();
+    pendentes_ = false;
+}
+
+void Sessao::Falhou(const Classe &classe, long numero)
+{
+    switch (AlcanceDoErro(numero)) {
+    case Alcance::Instrucao:
+        // The rest of the batch ran: a result set after the failing statement still comes.
+        pendentes_ = classe.resultadosAposErro;
+        return;
+    case Alcance::Vitima:
+        Vitima();
+        break;
+    case Alcance::Lote:
+        AbortaLote();
+        break;
+    case Alcance::Condena:
+        Condena();
+        FimDoLote();
+        break;
+    }
+    pendentes_ = false;
 }
 
 void Sessao::Adopta(int nivel, int estado)

@@ -55,12 +55,26 @@ struct Classe {
     bool abre = false;            // opens a transaction in implicit mode
     bool escreve = false;         // writes to the log: refused in a doomed transaction
     Erro recusa;                  // for Recusada
+    bool resultados = false;      // the batch returns a result set
+    bool resultadosAposErro = false; // one still comes when its first statement fails alone
 };
 Classe Classifica(const QString &sql);
 
 // The texts of the server's own failures, as SQL Server writes them.
 Erro ErroVitima();                      // 1205
 Erro ErroGrave(const QString &base);    // a severe error that dooms the transaction
+Erro ErroConversao(const QString &valor); // 245: aborts the batch, rolls the transaction back
+// The driver's refusal of a statement while a result set is pending (native 0).
+Erro ErroOcupada(Driver driver);
+
+// What an error of that number does beyond its statement.
+enum class Alcance {
+    Instrucao, // the statement alone; the batch goes on (8152, 2628, 515, 2627, 2601, 547, ...)
+    Vitima,    // 1205: the whole transaction rolled back, the batch ended
+    Lote,      // the batch aborted and the transaction rolled back (245, 8114, ...)
+    Condena,   // a severe error: the transaction doomed, then rolled back as its batch ends
+};
+Alcance AlcanceDoErro(long numero);
 
 class Sessao {
 public:
@@ -68,13 +82,26 @@ public:
 
     // A statement the session sends; `preparada` when it goes through
     // sp_prepexec / sp_execute (a procedure call) and not as a batch of its own.
+    // Each is a batch of its own: its result set, if it returns one, is
+    // pending until FechaResultados.
     std::optional<Erro> Instrucao(const Classe &classe, bool preparada);
     std::optional<Erro> Executa(Chamada chamada);
+    // The statement just let through failed with that error, as the server
+    // numbers it (another number: an error of one statement).
+    void Falhou(const Classe &classe, long numero);
+    // The client discarded the pending result set (closed the cursor, read
+    // every result to the end).
+    void FechaResultados() { pendentes_ = false; }
+    bool ResultadosPendentes() const { return pendentes_; }
 
     // The server's own failures: a deadlock victim (the whole transaction
-    // rolled back), a severe error (the transaction can only be rolled back whole).
+    // rolled back), a severe error (the transaction can only be rolled back
+    // whole, and is as its batch ends), a conversion error (the batch aborted,
+    // the transaction rolled back).
     void Vitima();
     void Condena();
+    void FimDoLote();
+    void AbortaLote();
     // What the server answered to a question of its state, after an error
     // whose effect the rules cannot know (an error of the engine under the tests).
     void Adopta(int nivel, int estado);
@@ -98,6 +125,7 @@ private:
     int nivel_ = 0;
     bool condenada_ = false;
     bool escreveu_ = false; // the open transaction holds writes
+    bool pendentes_ = false; // a result set not yet read to its end
     std::vector<QString> salvaguardas_;
     QString nomeTransaccao_;
 };
