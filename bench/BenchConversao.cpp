@@ -56,8 +56,7 @@ class JanelaCorrida : public JanelaFalsa {
 public:
     std::vector<QString> linhas; // the report, oldest first
 
-    void DefineEstado(const QString &t) override { estado = t; }
-    void AcrescentaEstado(const QString &t) override { estado += t; }
+    JanelaCorrida() { guardaEstados = false; }
     void DefineEstadoFinal(const QString &t) override { estadoFinal = t; }
     void DefineRelatorio(const QString &t) override
     {
