@@ -11,6 +11,7 @@
 // shape's. The real window needs a display: scripts/bench runs this under Xvfb.
 
 #include "EmpresaExemplo.h"
+#include "MedidaProcesso.h"
 #include "GeradorExemplo.h"
 #include "app/Comandos.h"
 #include "app/janela/FrmConversor.h"
@@ -33,7 +34,6 @@
 
 #include <benchmark/benchmark.h>
 #include <shapefil.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -306,43 +306,6 @@ std::vector<LinhaTabelas> LeLinhasTabelas(const QString &ficheiro)
     return r;
 }
 
-void CopiaFicheiros(const QString &origem, const QString &destino)
-{
-    QDir(destino).removeRecursively();
-    Confirma(QDir().mkpath(destino), "cannot create the work folder");
-    for (const QString &f : QDir(origem).entryList(QDir::Files))
-        Confirma(QFile::copy(QDir(origem).filePath(f), QDir(destino).filePath(f)), "cannot copy the databases");
-}
-
-// A line of /proc/self/status in MB (VmHWM, the peak).
-double MemoriaMB(const char *campo)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return 0;
-    const QByteArray nome = QByteArray(campo) + ':';
-    for (const QByteArray &l : f.readAll().split('\n'))
-        if (l.startsWith(nome))
-            return l.mid(nome.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
-
-// The peak starts again from what the process holds now (Linux's clear_refs).
-void RecomecaPico()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
-
-double SegundosCpu()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec)
-           + static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
 // One run, in this process: the databases as the preparation left them, the
 // one row of the key ticked, through the test window or the real one. Prints
 // "corrida <seconds> <processor seconds> <the run's peak MB>".
@@ -480,11 +443,9 @@ bool Corre(const QString &modelo, const QString &destino, bool real, double &cpu
     return true;
 }
 
-void Mede(benchmark::State &estado, int forma, int linhas, bool real)
+// The runs of one benchmark, of the model given, into its measure.
+void Mede(benchmark::State &estado, const QString &modelo, const QString &destino, bool real, Medida &m)
 {
-    const QString destino = QString::fromLatin1(Formas[forma].destino);
-    const QString modelo = Modelo(forma, linhas);
-    Medida &m = medidas[{forma, linhas, real}];
     for (auto _ : estado) {
         double cpu = 0, pico = 0;
         m.cortada |= !Corre(modelo, destino, real, cpu, pico);
@@ -495,17 +456,14 @@ void Mede(benchmark::State &estado, int forma, int linhas, bool real)
     estado.counters["pico_MB"] = m.pico.back();
 }
 
-void MedeBase(benchmark::State &estado, const QString &destino, bool real)
+void MedeForma(benchmark::State &estado, int forma, int linhas, bool real)
 {
-    const QString modelo = Modelo(-1, 0);
-    Medida &m = bases[{destino, real}];
-    for (auto _ : estado) {
-        double cpu = 0, pico = 0;
-        m.cortada |= !Corre(modelo, destino, real, cpu, pico);
-        m.cpu.push_back(cpu);
-        m.pico.push_back(pico);
-        estado.SetIterationTime(cpu);
-    }
+    Mede(estado, Modelo(forma, linhas), QString::fromLatin1(Formas[forma].destino), real, medidas[{forma, linhas, real}]);
+}
+
+void MedeExemplo(benchmark::State &estado, const QString &destino, bool real)
+{
+    Mede(estado, Modelo(-1, 0), destino, real, bases[{destino, real}]);
 }
 
 double Melhor(const std::vector<double> &v)
@@ -572,12 +530,12 @@ int main(int argc, char **argv)
     for (bool real : {false, true}) {
         const char *janela = real ? "real" : "teste";
         for (const QString &d : std::as_const(destinos))
-            benchmark::RegisterBenchmark(("Exemplo/" + d.toStdString() + "/" + janela).c_str(), MedeBase, d, real)
+            benchmark::RegisterBenchmark(("Exemplo/" + d.toStdString() + "/" + janela).c_str(), MedeExemplo, d, real)
                 ->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
         for (int forma = 0; forma < NumeroFormas; ++forma)
             for (int linhas : {n, 4 * n})
                 benchmark::RegisterBenchmark((std::string(Formas[forma].nome) + "/" + std::to_string(linhas) + "/" + janela).c_str(),
-                                             Mede, forma, linhas, real)
+                                             MedeForma, forma, linhas, real)
                     ->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
     }
     benchmark::RunSpecifiedBenchmarks();
