@@ -6,6 +6,7 @@
 // the peak memory it reports is that run's alone.
 
 #include "EmpresaExemplo.h"
+#include "MedidaProcesso.h"
 #include "app/Comandos.h"
 #include "app/janela/FrmConversor.h"
 #include "common/Janela.h"
@@ -22,7 +23,6 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -56,8 +56,7 @@ class JanelaCorrida : public JanelaFalsa {
 public:
     std::vector<QString> linhas; // the report, oldest first
 
-    void DefineEstado(const QString &t) override { estado = t; }
-    void AcrescentaEstado(const QString &t) override { estado += t; }
+    JanelaCorrida() { guardaEstados = false; }
     void DefineEstadoFinal(const QString &t) override { estadoFinal = t; }
     void DefineRelatorio(const QString &t) override
     {
@@ -82,50 +81,12 @@ void Confirma(bool certo, const char *oQue)
         throw std::runtime_error(oQue);
 }
 
-void CopiaFicheiros(const QString &origem, const QString &destino)
-{
-    QDir(destino).removeRecursively();
-    Confirma(QDir().mkpath(destino), "cannot create the work folder");
-    for (const QString &f : QDir(origem).entryList(QDir::Files))
-        Confirma(QFile::copy(QDir(origem).filePath(f), QDir(destino).filePath(f)), "cannot copy the databases");
-}
-
 // The rows of the table list, one a line: text, a tab, key.
 QStringList LeLinhasTabelas(const QString &ficheiro)
 {
     QFile f(ficheiro);
     Confirma(f.open(QIODevice::ReadOnly), "cannot read the table list");
     return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-// A line of /proc/self/status in MB (VmHWM, the peak, or VmRSS, the present).
-double MemoriaMB(const char *campo)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return 0;
-    const QByteArray nome = QByteArray(campo) + ':';
-    for (const QByteArray &l : f.readAll().split('\n'))
-        if (l.startsWith(nome))
-            return l.mid(nome.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
-
-// The peak starts again from what the process holds now (Linux's clear_refs),
-// so that it is the run's own and not the start's or the copy's.
-void RecomecaPico()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
-
-double SegundosCpu()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec)
-           + static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 // One run, in this process: the databases as the copy left them, rows 1 to 31

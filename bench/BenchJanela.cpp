@@ -1,7 +1,7 @@
 // What the window costs a conversion: the staging copy ("Converter de DBF para
 // SQL") and rows 1 to 14 of "Passo 3" of a generated company, each run behind
 // the test window and through the real window in the same run; a row's yield;
-// the status caption that grows by one line per posted product line; and the
+// the status caption that takes one code per posted product line; and the
 // report of inconsistencies at two lengths. The real window needs a display:
 // scripts/bench runs this under Xvfb on the xcb platform.
 
@@ -207,9 +207,9 @@ void Compara(benchmark::State &estado, double (*comando)(bool), const std::strin
     }
 }
 
-// The caption that the product-line posting grows by one code per line,
+// The caption that the product-line posting adds one code to per line,
 // through the real window: a thousand lines at its start, and a thousand more
-// once it holds many.
+// after many (the window keeps the last few codes only).
 constexpr int LinhasEstado = 200000;
 constexpr int Amostra = 1000;
 double linhaInicio = 0, linhaFim = 0;
@@ -236,7 +236,8 @@ void EstadoCrescente(benchmark::State &estado)
             }
             fim = Segundos(relogio);
         });
-        Confirma(j.Estado().size() > qsizetype(LinhasEstado) * 7, "the caption lost lines");
+        Confirma(j.Estado().endsWith(QStringLiteral("\r\nP%1").arg((LinhasEstado - 1) % Produtos, 4, 10, QLatin1Char('0'))),
+                 "the caption lost its last code");
         linhaInicio = inicio / Amostra;
         linhaFim = fim / Amostra;
         estado.SetIterationTime(inicio + fim);
@@ -413,7 +414,7 @@ int main(int argc, char **argv)
         std::printf("Uma cedência por linha com a barra a avançar: %.0f ns na janela real, %.0f ns na de teste\n",
                     cedenciaReal * 1e9, cedenciaTeste * 1e9);
     if (linhaInicio > 0)
-        std::printf("Estado que cresce uma linha de cada vez (%d linhas): %.2f us por linha no início, %.2f us no fim\n",
+        std::printf("Estado com um código por linha (%d linhas): %.2f us por linha no início, %.2f us no fim\n",
                     LinhasEstado, linhaInicio * 1e6, linhaFim * 1e6);
     if (relatorioBase > 0)
         std::printf("Relatório pela janela real: %d linhas em %.1f ms, %d linhas em %.1f ms\n", LinhasRelatorio,

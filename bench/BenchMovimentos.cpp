@@ -61,7 +61,7 @@ QString Servidor(const QString &pasta)
 // The window, keeping only what a real one keeps.
 class JanelaBench : public JanelaFalsa {
 public:
-    void DefineEstado(const QString &t) override { estado = t; }
+    JanelaBench() { guardaEstados = false; }
     void ProcessaEventos() override {}
 };
 

@@ -48,9 +48,9 @@ public:
     // lblStatus and txtRelatorio of "Passo 3".
     virtual void DefineEstado(const QString &texto) = 0;
     virtual QString Estado() const = 0;
-    // The caption with text added at its end: what Estado() + texto would
-    // set, without copying a caption that grows line by line.
-    virtual void AcrescentaEstado(const QString &texto) { DefineEstado(Estado() + texto); }
+    // Text added at the caption's end; of what was added since the caption
+    // was last set, only the last few texts stay (common/TextoEstado.h).
+    virtual void AcrescentaEstado(const QString &texto) = 0;
     virtual void DefineRelatorio(const QString &texto) = 0;
     // One line put on top of the report: what DefineRelatorio(linha + "\r\n"
     // + Relatorio()) would set, without copying a report that grows line by line.

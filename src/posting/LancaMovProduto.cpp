@@ -65,7 +65,19 @@ struct Chamada {
     bool serieAvancada = false;
     std::map<std::pair<QString, int64_t>, QString> codigosIva; // found without asking
     int tamanhoCodigo = 0, tamanhoTerceiro = 0; // of MovProduto's columns
+    std::size_t linha = 0, linhas = 0; // the line being posted (from 1) of the document's
 };
+
+// A document of more lines than this says in the caption, with each code,
+// how far it has gone: the label shows only the last few codes.
+constexpr std::size_t LinhasComContagem = 200;
+
+QString Contagem(const Chamada &c)
+{
+    if (c.linhas <= LinhasComContagem)
+        return QString();
+    return QStringLiteral(" - Linha %1 de %2").arg(c.linha).arg(c.linhas);
+}
 
 bool EmBranco(const QString &texto)
 {
@@ -391,7 +403,7 @@ bool LancaLinha(Chamada &c, const LinhaOrigem &l)
         return false;
 
     JanelaConversor &janela = frmConversor();
-    janela.AcrescentaEstado(QStringLiteral("\r\n") + r.codigo);
+    janela.AcrescentaEstado(QStringLiteral("\r\n") + r.codigo + Contagem(c));
     janela.ProcessaEventos();
 
     if (c.numero.size() < 8) {
@@ -502,9 +514,11 @@ void LancaMovProduto(Ligacao &ligOrigem, Ligacao &ligDestino, const QString &tip
               afectaStk, modoGuia, dataDaLinha, frmConversor().CodigoProdutoSubstituto(), QString(), false, {},
               ligDestino.TamanhoTexto(QStringLiteral("MovProduto"), QStringLiteral("Codigo")),
               ligDestino.TamanhoTexto(QStringLiteral("MovProduto"), QStringLiteral("Terceiro"))};
+    c.linhas = soUmaLinha ? 1 : numeros.size();
     for (std::size_t inicio = 0; inicio < numeros.size(); inicio += LinhasPorLeitura) {
         const std::vector<LinhaOrigem> linhas = LeLinhas(ligOrigem, numeros, inicio);
         for (const LinhaOrigem &l : linhas) {
+            ++c.linha;
             OrigemConversao origem(TabelaLinhas, l.numRegisto);
             try {
                 if (!LancaLinha(c, l))

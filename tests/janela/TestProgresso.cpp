@@ -2,12 +2,14 @@
 
 #include "common/Janela.h"
 #include "common/Relatorio.h"
+#include "common/TextoEstado.h"
 #include "support/JanelaFalsa.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QTabWidget>
 #include <QProgressBar>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -88,30 +90,68 @@ TEST_F(Progresso, EstadoLongoMostraOInicio)
     EXPECT_EQ(j.lblStatus->text(), QStringLiteral("\nCLIENTES -> 001"));
 }
 
-// The product-line posting adds a code per line to the caption while it yields.
-TEST_F(Progresso, EstadoCresceLinhaALinhaDuranteUmComando)
+// The caption with the last codes the product-line posting added to it, as
+// both windows keep it: the text set and, below it, at most the last few.
+QString Ultimos(int linhas)
+{
+    QString r = QStringLiteral("\r\nMOVPRODUTO -> FT 1");
+    for (int i = qMax(0, linhas - TextoEstado::Acrescentos); i < linhas; ++i)
+        r += QStringLiteral("\r\nP%1").arg(i, 7, 10, QLatin1Char('0'));
+    return r;
+}
+
+// The product-line posting adds a code per line to the caption while it
+// yields: the window keeps only the last few, the label shows them moving with
+// the loop's passes, and the test window keeps the same caption.
+TEST_F(Progresso, EstadoGuardaOsUltimosCodigosDuranteUmComando)
 {
     JanelaTeste &j = *janela;
-    const int linhas = 20000;
-    QString esperado;
+    j.tabPagina->setCurrentIndex(2);
+    QCoreApplication::processEvents();
+    JanelaFalsa falsa;
+    QStringList mostrados; // the label at the loop's passes, while it shows the command's caption
+    QTimer amostra;
+    amostra.setInterval(0);
+    QObject::connect(&amostra, &QTimer::timeout, [&] {
+        const QString t = j.lblStatus->text();
+        if (t.startsWith(QStringLiteral("\nMOVPRODUTO -> FT 1\n")) && (mostrados.isEmpty() || mostrados.last() != t))
+            mostrados << t;
+    });
+    int linhas = 0;
     EXPECT_TRUE(j.ExecutaComandoJanela([&] {
+        amostra.start();
         MostraEstado(QStringLiteral("MOVPRODUTO -> FT 1"));
-        for (int i = 0; i < linhas; ++i) {
-            j.AcrescentaEstado(QStringLiteral("\r\nP%1").arg(i, 5, 10, QLatin1Char('0')));
+        falsa.DefineEstado(j.Estado());
+        // Lines until the label has shown the caption at four passes.
+        for (; mostrados.size() < 4 && linhas < 50000000; ++linhas) {
+            const QString codigo = QStringLiteral("\r\nP%1").arg(linhas, 7, 10, QLatin1Char('0'));
+            j.AcrescentaEstado(codigo);
+            falsa.AcrescentaEstado(codigo);
             j.ProcessaEventos();
         }
-        esperado = j.Estado();
+        amostra.stop();
     }));
-    EXPECT_EQ(esperado, Linhas(linhas));
-    EXPECT_EQ(j.Estado(), Linhas(linhas));
-    EXPECT_TRUE(Linhas(linhas).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).startsWith(j.lblStatus->text()));
-    EXPECT_TRUE(j.lblStatus->text().startsWith(QStringLiteral("\nMOVPRODUTO -> FT 1\nP00000\nP00001")));
+    EXPECT_EQ(j.Estado(), Ultimos(linhas));
+    EXPECT_EQ(falsa.Estado(), Ultimos(linhas));
+    EXPECT_EQ(falsa.acrescentosEstado, linhas);
+    EXPECT_EQ(falsa.estados, QStringList{Ultimos(0)});
+    ASSERT_EQ(mostrados.size(), 4);
+    EXPECT_EQ(QSet<QString>(mostrados.begin(), mostrados.end()).size(), 4);
+    for (const QString &t : std::as_const(mostrados))
+        EXPECT_LE(t.count(QLatin1Char('\n')), 1 + TextoEstado::Acrescentos) << t.toStdString();
+    // The label shows the caption's start: what it has room for of it.
+    EXPECT_TRUE(Ultimos(linhas).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).startsWith(j.lblStatus->text()));
+    EXPECT_TRUE(j.lblStatus->text().startsWith(QStringLiteral("\nMOVPRODUTO -> FT 1\nP")
+                                               + QStringLiteral("%1").arg(linhas - TextoEstado::Acrescentos, 7, 10, QLatin1Char('0'))));
 
-    // The test window adds the same way.
-    JanelaFalsa falsa;
-    falsa.DefineEstado(QStringLiteral("\r\nA"));
-    falsa.AcrescentaEstado(QStringLiteral("\r\nB"));
-    EXPECT_EQ(falsa.Estado(), QStringLiteral("\r\nA\r\nB"));
+    // A caption set again starts with no codes below it.
+    MostraEstado(QStringLiteral("MOVPRODUTO -> FT 2"));
+    falsa.DefineEstado(QStringLiteral("\r\nMOVPRODUTO -> FT 2"));
+    j.AcrescentaEstado(QStringLiteral("\r\nP1"));
+    falsa.AcrescentaEstado(QStringLiteral("\r\nP1"));
+    EXPECT_EQ(j.Estado(), QStringLiteral("\r\nMOVPRODUTO -> FT 2\r\nP1"));
+    EXPECT_EQ(falsa.Estado(), j.Estado());
+    EXPECT_EQ(j.lblStatus->text(), QStringLiteral("\nMOVPRODUTO -> FT 2\nP1"));
 }
 
 // The caption of "Passo 5" changes once per product line: the label shows

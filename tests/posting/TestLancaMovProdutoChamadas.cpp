@@ -5,6 +5,7 @@
 #include "FixtureLancaMovProduto.h"
 
 #include "common/Relatorio.h"
+#include "common/TextoEstado.h"
 #include "db/ErroBD.h"
 #include "posting/RegistosConvertidos.h"
 
@@ -266,6 +267,46 @@ TEST_F(LancaMovProdutoTeste, EstadoListaOsCodigos)
     ArgumentosMovProduto a;
     Lanca(a);
     EXPECT_EQ(janela.estado, QStringLiteral("\r\nDocumento\r\nP1\r\nS/Codigo"));
+}
+
+// A document of many lines: each code says which line of how many it is,
+// so that the caption changes at every line while the window keeps only the
+// last few codes; a document of a few hundred lines or less says codes alone.
+// Nothing keeps a copy of the caption per line.
+TEST_F(LancaMovProdutoTeste, DocumentoGrandeContaAsLinhasNaLegenda)
+{
+    struct Caso {
+        int linhas;
+        bool contagem;
+    };
+    const Caso casos[] = {{200, false}, {201, true}, {700, true}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.linhas);
+        staging.Executa(QStringLiteral("delete from ZDPR03"));
+        for (int i = 0; i < c.linhas; ++i)
+            InsereLinhaZdPr03(staging, Linha());
+        janela.estados.clear();
+        janela.acrescentosEstado = 0;
+        MostraEstado(QStringLiteral("Documento"));
+        int mudancas = 0;
+        QString anterior = janela.estado;
+        janela.aoProcessarEventos = [&] {
+            if (janela.estado != anterior)
+                ++mudancas;
+            anterior = janela.estado;
+        };
+        ArgumentosMovProduto a;
+        Lanca(a);
+        janela.aoProcessarEventos = nullptr;
+        QString esperado = QStringLiteral("\r\nDocumento");
+        for (int i = c.linhas - TextoEstado::Acrescentos + 1; i <= c.linhas; ++i)
+            esperado += QStringLiteral("\r\nP1")
+                        + (c.contagem ? QStringLiteral(" - Linha %1 de %2").arg(i).arg(c.linhas) : QString());
+        EXPECT_EQ(janela.estado, esperado);
+        EXPECT_EQ(mudancas, c.contagem ? c.linhas : TextoEstado::Acrescentos);
+        EXPECT_EQ(janela.acrescentosEstado, c.linhas);
+        EXPECT_EQ(janela.estados, (QStringList{QString(), QStringLiteral("\r\nDocumento")}));
+    }
 }
 
 // A rate no VAT table holds: the user's answer chooses the code only, once

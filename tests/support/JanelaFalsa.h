@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/JanelaConversor.h"
+#include "common/TextoEstado.h"
 #include "db/Ligacao.h"
 
 #include <QString>
@@ -39,8 +40,12 @@ public:
 
     // Outputs
     int maximo = 100, valor = 0, repinturas = 0;
+    // The caption as the window keeps it: the text last set and the last few
+    // texts added below it (a code per posted product line), never a copy per line.
     QString estado, relatorio;
-    QStringList estados; // every status text, in order
+    QStringList estados;        // every status text set, in order (not the texts added)
+    bool guardaEstados = true;  // off: estados stays empty, as a real window keeps none
+    int acrescentosEstado = 0;  // texts added to the caption, in all
     std::vector<MensagemVista> mensagens;
     int cursorEspera = 0; // >0 while the hourglass shows
     int eventosProcessados = 0;
@@ -74,7 +79,19 @@ public:
     int ValorBarra() const override { return valor; }
     void RepintaBarra() override { ++repinturas; }
 
-    void DefineEstado(const QString &t) override { estado = t; estados << t; }
+    void DefineEstado(const QString &t) override
+    {
+        legenda_.Define(t);
+        estado = t;
+        if (guardaEstados)
+            estados << t;
+    }
+    void AcrescentaEstado(const QString &t) override
+    {
+        legenda_.Acrescenta(t);
+        estado = legenda_.Texto();
+        ++acrescentosEstado;
+    }
     QString Estado() const override { return estado; }
     void DefineRelatorio(const QString &t) override { relatorio = t; }
     void AntepoeLinhaRelatorio(const QString &l) override { relatorio.prepend(l + QStringLiteral("\r\n")); }
@@ -190,6 +207,8 @@ public:
     }
 
 protected:
+    TextoEstado legenda_;
+
     void MostraMensagem(const QString &texto, Icone icone, const QString &titulo) override
     {
         mensagens.push_back({texto, icone, titulo, false, Ligacao::ContaEscritasAbertas()});

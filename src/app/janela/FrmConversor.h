@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/JanelaConversor.h"
+#include "common/TextoEstado.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -235,10 +236,10 @@ private:
 
     int maximoBarra_ = 100;
     int valorBarra_ = 0;
-    QString estado_;
+    TextoEstado estado_;
     bool estadoPendente_ = false;
     bool emEspera_ = false;       // the caption says that a statement waits for a locked database
-    QString estadoAntesDaEspera_;
+    TextoEstado estadoAntesDaEspera_;
     QPointer<QMessageBox> avisoFecho_; // the box that says a command runs, while it is open
     bool estadoCortado_ = false; // the label shows the start of the caption only
     QElapsedTimer passagem_;     // the loop's last pass during a yield

@@ -144,7 +144,7 @@ void FrmConversor::MostraBarra(bool exacto)
 void FrmConversor::DefineEstado(const QString &texto)
 {
     emEspera_ = false;
-    estado_ = texto;
+    estado_.Define(texto);
     estadoPendente_ = true;
     // While a command runs the label takes the caption with the loop's next
     // pass: a caption set twice in a row is laid out once.
@@ -155,7 +155,7 @@ void FrmConversor::DefineEstado(const QString &texto)
 void FrmConversor::AcrescentaEstado(const QString &texto)
 {
     FimDaEspera();
-    estado_ += texto;
+    estado_.Acrescenta(texto);
     estadoPendente_ = true;
     if (!ComandoEmCurso())
         MostraEstadoActual();
@@ -163,7 +163,7 @@ void FrmConversor::AcrescentaEstado(const QString &texto)
 
 QString FrmConversor::Estado() const
 {
-    return emEspera_ && !EmEsperaBloqueio() ? estadoAntesDaEspera_ : estado_;
+    return (emEspera_ && !EmEsperaBloqueio() ? estadoAntesDaEspera_ : estado_).Texto();
 }
 
 void FrmConversor::MostraEspera(const QString &texto)
@@ -173,9 +173,9 @@ void FrmConversor::MostraEspera(const QString &texto)
         emEspera_ = true;
     }
     const QString estado = QStringLiteral("\r\n") + texto;
-    if (estado == estado_)
+    if (estado == estado_.Texto())
         return;
-    estado_ = estado;
+    estado_.Define(estado);
     estadoPendente_ = true;
     if (!ComandoEmCurso())
         MostraEstadoActual();
@@ -186,7 +186,7 @@ void FrmConversor::FimDaEspera()
     if (!emEspera_ || EmEsperaBloqueio())
         return;
     emEspera_ = false;
-    estado_ = std::exchange(estadoAntesDaEspera_, QString());
+    estado_ = std::exchange(estadoAntesDaEspera_, TextoEstado());
     estadoPendente_ = true;
     if (!ComandoEmCurso())
         MostraEstadoActual();
@@ -197,7 +197,7 @@ void FrmConversor::MostraEstadoActual()
     estadoPendente_ = false;
     const QRect caixa = lblStatus->contentsRect();
     const int linhas = caixa.height() / qMax(1, lblStatus->fontMetrics().lineSpacing()) + 2;
-    const QString visivel = TextoVisivel(estado_, linhas, caixa.width(), estadoCortado_);
+    const QString visivel = TextoVisivel(estado_.Texto(), linhas, caixa.width(), estadoCortado_);
     if (visivel != lblStatus->text())
         lblStatus->setText(visivel);
 }
