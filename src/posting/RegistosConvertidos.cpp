@@ -9,6 +9,8 @@
 #include "posting/AvancaSerie.h"
 #include "posting/AvisosExecucao.h"
 #include "posting/EmTransaccao.h"
+#include "posting/NumerosConvertidos.h"
+#include "posting/PrecosProduto.h"
 
 #include <QSqlRecord>
 #include <QVariant>
@@ -170,6 +172,8 @@ QString Nomes(const QStringList &seccoes)
 void PreparaRegistosConvertidos(Ligacao &destino)
 {
     PreparaSeriesConvertidas(destino);
+    PreparaNumerosConvertidos(destino);
+    PreparaDatasPrecosProdutos(destino);
     if (!destino.ExisteTabela(NomeTabela)) {
         EmTransaccao(destino, [&] { CriaTabela(destino, Definicao()); });
         return;
@@ -348,6 +352,12 @@ void AcertaMarcas(Ligacao &destino, Ligacao &staging, const QStringList &tabelas
             }
         });
     }
+}
+
+bool SeccaoEmCurso(const Ligacao &destino)
+{
+    const EstadoSeccao *e = EstadoActual();
+    return e && e->destino == &destino;
 }
 
 void RegistaSerie(Ligacao &destino, const QString &tipo)
