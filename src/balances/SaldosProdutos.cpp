@@ -93,12 +93,14 @@ void SaldosProdutos(ContextoSaldos &ctx)
                 // A stock that is not positive opens nothing, whatever earlier years held.
                 if (!saldo || saldo->saldo <= Montante())
                     continue;
-                const std::optional<TipoAbertura> tipo = LeTipoAbertura(ctx, colunaTipo);
-                if (!tipo
-                    || !SerieNumeraSaldo(ctx, *tipo, QStringLiteral("MovProduto"), tabelaSaldos, saldo->numRegisto))
+                std::optional<TipoAbertura> tipo = LeTipoAbertura(ctx, colunaTipo);
+                if (!tipo)
                     continue;
                 const QString armazem = CodigoArmazem(depa);
-                LancaUnidade(ctx, tabelaSaldos, saldo->numRegisto, [&] {
+                NumeraAbertura(ctx, *tipo, QStringLiteral("MovProduto"), tabelaSaldos, {codigo, armazem});
+                if (!SerieNumeraSaldo(ctx, *tipo, QStringLiteral("MovProduto"), tabelaSaldos, saldo->numRegisto))
+                    continue;
+                LancaUnidade(ctx, tabelaSaldos, saldo->numRegisto, *tipo, [&] {
                     LancaSaldoInicialProduto(ctx.staging, ctx.destino, armazem, codigo, saldo->saldo, custo, tipo->codigo,
                                              tipo->numero, ctx.data, ctx.ano, tipo->afectaStk);
                 });

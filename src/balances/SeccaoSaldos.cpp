@@ -170,6 +170,15 @@ std::optional<TipoAbertura> LeTipoAbertura(ContextoSaldos &ctx, const QString &c
     return tipo;
 }
 
+void NumeraAbertura(ContextoSaldos &ctx, TipoAbertura &tipo, const QString &tabelaDocumentos,
+                    const QString &tabelaSaldos, const QStringList &entidade)
+{
+    const QString chave = tabelaSaldos.toUpper() + QLatin1Char('|') + entidade.join(QLatin1Char('|'))
+                          + QLatin1Char('|') + ctx.data;
+    tipo.numeroChave = NumeroDaChave(ctx.destino, tipo.codigo, chave, tipo.numero, tabelaDocumentos);
+    tipo.numero = tipo.numeroChave.numero;
+}
+
 bool SerieNumeraSaldo(ContextoSaldos &ctx, const TipoAbertura &tipo, const QString &tabelaDocumentos,
                       const QString &tabelaSaldos, int32_t numRegisto)
 {
@@ -177,7 +186,7 @@ bool SerieNumeraSaldo(ContextoSaldos &ctx, const TipoAbertura &tipo, const QStri
                        tabelaSaldos + QStringLiteral(", NumRegisto ") + QString::number(numRegisto));
 }
 
-void LancaUnidade(ContextoSaldos &ctx, const QString &tabelaSaldos, int32_t numRegisto,
+void LancaUnidade(ContextoSaldos &ctx, const QString &tabelaSaldos, int32_t numRegisto, const TipoAbertura &tipo,
                   const std::function<void()> &lanca)
 {
     if (ctx.lancados.contains(numRegisto))
@@ -185,6 +194,7 @@ void LancaUnidade(ContextoSaldos &ctx, const QString &tabelaSaldos, int32_t numR
     try {
         UnidadeConversao unidade(ctx.destino);
         OrigemConversao origem(tabelaSaldos, numRegisto);
+        RegistaNumeroChave(ctx.destino, tipo.codigo, tipo.numeroChave);
         lanca();
         unidade.Confirma();
         // Two source entities of one code find the same balance row: it opens once.
@@ -220,13 +230,16 @@ void ExecutaSeccaoSaldos(ContextoSaldos &ctx, const SeccaoSaldos &s)
                 return;
             }
             const bool debito = saldo->saldo > Montante();
-            const std::optional<TipoAbertura> tipo = LeTipoAbertura(ctx, debito ? s.tipoDebito : s.tipoCredito);
-            if (!tipo || !SerieNumeraSaldo(ctx, *tipo, s.tabelaDocumentos, s.tabelaSaldos, saldo->numRegisto))
+            std::optional<TipoAbertura> tipo = LeTipoAbertura(ctx, debito ? s.tipoDebito : s.tipoCredito);
+            if (!tipo)
+                return;
+            NumeraAbertura(ctx, *tipo, s.tabelaDocumentos, s.tabelaSaldos, {entidade.codigo, entidade.conta});
+            if (!SerieNumeraSaldo(ctx, *tipo, s.tabelaDocumentos, s.tabelaSaldos, saldo->numRegisto))
                 return;
             const Montante valor = debito ? saldo->saldo : -saldo->saldo;
 
             MostraEstado(s.textoEstado + codi.toString());
-            LancaUnidade(ctx, s.tabelaSaldos, saldo->numRegisto, [&] { s.lanca(ctx, entidade, *tipo, valor); });
+            LancaUnidade(ctx, s.tabelaSaldos, saldo->numRegisto, *tipo, [&] { s.lanca(ctx, entidade, *tipo, valor); });
         }, false);
     }
 }

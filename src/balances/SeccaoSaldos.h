@@ -1,9 +1,11 @@
 #pragma once
 
 #include "common/Montante.h"
+#include "posting/NumerosConvertidos.h"
 
 #include <QHash>
 #include <QSet>
+#include <QStringList>
 #include <QString>
 #include <QVariant>
 
@@ -46,6 +48,7 @@ struct TipoAbertura {
     QString modulo;
     int16_t afectaIva = 0;
     QString numero;
+    NumeroChave numeroChave; // the number under the document's key, recorded with it
 };
 
 // An entity as the target knows it: its code (a client, supplier, box, bank)
@@ -145,12 +148,19 @@ QString LeDefinicaoTipo(ContextoSaldos &ctx, const QString &coluna);
 // once per section).
 std::optional<TipoAbertura> LeTipoAbertura(ContextoSaldos &ctx, const QString &coluna);
 
+// The number of the opening document of an entity (its key in the section:
+// the entity's code, and the account or warehouse after it): the one its first
+// posting gave it, else the next free one (posting/NumerosConvertidos.h).
+void NumeraAbertura(ContextoSaldos &ctx, TipoAbertura &tipo, const QString &tabelaDocumentos,
+                    const QString &tabelaSaldos, const QStringList &entidade);
+
 // Whether the type's series can number the opening document of a balance
 // row; one it cannot is named with the row and left unposted.
 bool SerieNumeraSaldo(ContextoSaldos &ctx, const TipoAbertura &tipo, const QString &tabelaDocumentos,
                       const QString &tabelaSaldos, int32_t numRegisto);
 
-// Runs one posting as a unit, recorded under the balance row it comes from;
-// an error names that row. A row an earlier run posted is passed by.
-void LancaUnidade(ContextoSaldos &ctx, const QString &tabelaSaldos, int32_t numRegisto,
+// Runs one posting as a unit, recorded under the balance row it comes from,
+// with the number of its key; an error names that row. A row an earlier run
+// posted is passed by.
+void LancaUnidade(ContextoSaldos &ctx, const QString &tabelaSaldos, int32_t numRegisto, const TipoAbertura &tipo,
                   const std::function<void()> &lanca);

@@ -66,9 +66,11 @@ Seguimento ConverteDocumento(ContextoMovimentos &ctx, LinhasPorConverter &porCon
     const DatasDocumento datas =
         ConverteDatasDocumento(dataOrigem, origem.Valor(QStringLiteral("Venc")), TabelaOrigem, numRegisto);
 
-    if (!CompletaDocumento(d, tipo, datas, chave)
-        || !SerieNumera(ctx.destino, d.tipo, d.numero, d.data, QStringLiteral("MovFornece"),
-                        LinhaStaging(TabelaOrigem, numRegisto)))
+    if (!CompletaDocumento(d, tipo, datas, chave))
+        return Seguimento::Continua;
+    const NumeroChave numero = NumeraDocumentoFornecedor(ctx.destino, d, TabelaOrigem, chave);
+    if (!SerieNumera(ctx.destino, d.tipo, d.numero, d.data, QStringLiteral("MovFornece"),
+                     LinhaStaging(TabelaOrigem, numRegisto)))
         return Seguimento::Continua;
 
     MostraEstado(QStringLiteral("Movimentos de Fornecedores -> ") + tipo.codigo + QStringLiteral(" // ") + d.data
@@ -78,6 +80,7 @@ Seguimento ConverteDocumento(ContextoMovimentos &ctx, LinhasPorConverter &porCon
     // or not at all: a document stopped half way is converted whole by a later run.
     UnidadeConversao unidade(ctx.destino, &ctx.staging);
     OrigemConversao registo(TabelaOrigem, numRegisto);
+    RegistaNumeroChave(ctx.destino, d.tipo, numero);
     const std::optional<DadosFornecedor> dados = LeFornecedor(ctx.destino, d.codigo);
     if (!dados)
         RelataFornecedorNaoEncontrado(d);

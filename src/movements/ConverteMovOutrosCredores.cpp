@@ -40,9 +40,11 @@ Seguimento ConverteDocumento(ContextoMovimentos &ctx, Registos &origem)
     const DatasDocumento datas =
         ConverteDatasDocumento(dataOrigem, origem.Valor(QStringLiteral("Venc")), TabelaOrigem, numRegisto);
 
-    if (!CompletaDocumento(d, tipo, datas, chave)
-        || !SerieNumera(ctx.destino, d.tipo, d.numero, d.data, QStringLiteral("MovFornece"),
-                        LinhaStaging(TabelaOrigem, numRegisto)))
+    if (!CompletaDocumento(d, tipo, datas, chave))
+        return Seguimento::Continua;
+    const NumeroChave numero = NumeraDocumentoFornecedor(ctx.destino, d, TabelaOrigem, chave);
+    if (!SerieNumera(ctx.destino, d.tipo, d.numero, d.data, QStringLiteral("MovFornece"),
+                     LinhaStaging(TabelaOrigem, numRegisto)))
         return Seguimento::Continua;
 
     MostraEstado(QStringLiteral("Movimentos de Outros Credores -> ") + tipo.codigo + QStringLiteral(" // ") + d.data
@@ -60,6 +62,7 @@ Seguimento ConverteDocumento(ContextoMovimentos &ctx, Registos &origem)
 
     UnidadeConversao unidade(ctx.destino, &ctx.staging);
     OrigemConversao registo(TabelaOrigem, numRegisto);
+    RegistaNumeroChave(ctx.destino, d.tipo, numero);
     RegistaDocumentoFornecedor(ctx.destino, ctx.staging, d, dados, TabelaOrigem, numRegisto);
     unidade.Confirma();
     return Seguimento::Continua;

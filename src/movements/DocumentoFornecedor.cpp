@@ -56,6 +56,16 @@ bool CompletaDocumento(DocumentoFornecedor &d, const TipoMovimento &tipo, const 
     return true;
 }
 
+NumeroChave NumeraDocumentoFornecedor(Ligacao &destino, DocumentoFornecedor &d, const QString &tabelaStaging,
+                                      const QString &chave)
+{
+    const QString chaveDocumento = tabelaStaging.toUpper() + QLatin1Char('|') + d.codigo + QLatin1Char('|') + chave
+                                   + QLatin1Char('|') + d.numeroFor + QLatin1Char('|') + d.data;
+    NumeroChave n = NumeroDaChave(destino, d.tipo, chaveDocumento, d.numero, QStringLiteral("MovFornece"));
+    d.numero = n.numero;
+    return n;
+}
+
 std::optional<DadosFornecedor> LeFornecedor(Ligacao &destino, const QString &codigo)
 {
     Registos r;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Montante.h"
+#include "posting/NumerosConvertidos.h"
 
 #include <QString>
 #include <QVariant>
@@ -40,6 +41,13 @@ void LeDocumentoOrigem(Registos &origem, DocumentoFornecedor &d);
 // is reported (no number yet) and the document is left as it was; false.
 bool CompletaDocumento(DocumentoFornecedor &d, const TipoMovimento &tipo, const DatasDocumento &datas,
                        const QString &chave);
+
+// The number the document's series gave it when first converted, under its
+// key (staging table, party, kind, its own number and date), else the next
+// free one; the document takes it. Recorded with the document
+// (RegistaNumeroChave, inside its unit).
+NumeroChave NumeraDocumentoFornecedor(Ligacao &destino, DocumentoFornecedor &d, const QString &tabelaStaging,
+                                      const QString &chave);
 
 // The columns a document takes from its party in Fornece.
 struct DadosFornecedor {

@@ -29,10 +29,17 @@ DocumentosDaChave::DocumentosDaChave(Ligacao &staging, const QString &tabela, co
         porChave_[Chave(chave)].push_back({data.isValid() ? data.toJulianDay() : SemData, r.Valor(0).toInt()});
     }
     // By date, one date's in the copy's order; the undated last.
-    for (std::vector<Documento> &documentos : porChave_)
+    for (std::vector<Documento> &documentos : porChave_) {
         std::sort(documentos.begin(), documentos.end(), [](const Documento &a, const Documento &b) {
             return a.dia != b.dia ? a.dia < b.dia : a.numRegisto < b.numRegisto;
         });
+        // A document without a date is never converted: it takes no lines
+        // while its key has a dated one.
+        if (documentos.front().dia != SemData)
+            documentos.erase(std::find_if(documentos.begin(), documentos.end(),
+                                          [](const Documento &d) { return d.dia == SemData; }),
+                             documentos.end());
+    }
 }
 
 QString DocumentosDaChave::Chave(const QStringList &valores)
@@ -50,11 +57,10 @@ int32_t DocumentosDaChave::MaisProximo(const std::vector<Documento> &documentos,
     const auto fimDatados = std::find_if(documentos.begin(), documentos.end(),
                                          [](const Documento &d) { return d.dia == SemData; });
     const QDate data = LeData(dataLinha.trimmed());
-    // A line that lost its date goes with a document that lost its own (the
-    // same fault took both), else with the earliest; with no dated document,
-    // every line goes to the first.
+    // A line without a date goes with the earliest document; with no dated
+    // document, every line goes to the first.
     if (!data.isValid())
-        return fimDatados != documentos.end() ? fimDatados->numRegisto : documentos.front().numRegisto;
+        return documentos.front().numRegisto;
     if (fimDatados == documentos.begin())
         return documentos.front().numRegisto;
     const int64_t dia = data.toJulianDay();

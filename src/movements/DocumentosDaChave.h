@@ -16,8 +16,9 @@ class Ligacao;
 // their header (goods delivered days before the invoice, December's
 // deliveries billed in January): a line goes to the document of its key whose
 // date is nearest its own, a tie to the earlier one; a key with one document
-// takes all its lines, whatever their dates. A line without a date goes with
-// a document without one, else with the earliest.
+// takes all its lines, whatever their dates. A document without a date is
+// never converted and takes no lines while its key has a dated one; a line
+// without a date goes with the earliest dated document.
 //
 // The documents are the rows the section takes (its own filter), converted or
 // not, so that a run again decides as the first one did. They are read once

@@ -12,6 +12,7 @@
 #include "db/Ligacao.h"
 #include "posting/AvancaSerie.h"
 #include "posting/MovProduto.h"
+#include "posting/PrecosProduto.h"
 #include "posting/RegistosConvertidos.h"
 #include "posting/TaxasIva.h"
 
@@ -343,10 +344,7 @@ bool PassoPrecos(Chamada &c, LinhaMovProduto &r, const std::optional<Produto> &p
         if (r.upCompra != upCompra || r.upCusto != custo || r.pmCusto != custo) {
             r.upCompra = upCompra;
             r.upCusto = r.pmCusto = custo;
-            c.destino
-                .Preparado(QStringLiteral("Update Produtos set UltPrecoCompra=?,UltPrecoCusto=?,PrecoMedioCusto=? "
-                                          "where Codigo=?"))
-                .Executa({upCompra, custo, custo, r.codigo});
+            DefinePrecosEntrada(c.destino, r.codigo, r.data, false, upCompra, custo, custo);
         }
         return semQuantidade;
     }

@@ -8,6 +8,7 @@
 #include "db/Registos.h"
 #include "posting/AvancaSerie.h"
 #include "posting/LinhaDestino.h"
+#include "posting/PrecosProduto.h"
 #include "posting/RegistosConvertidos.h"
 
 namespace {
@@ -108,9 +109,7 @@ void LancaSaldoInicialProduto(Ligacao & /*ligOrigem*/, Ligacao &ligDestino, cons
             {QStringLiteral("DataSys"), DataHoraActual(ligDestino)},
         };
         produto.Fecha();
-        ligDestino.Executa(QStringLiteral("Update Produtos set UltPrecoCompra=?,UltPrecoCusto=?,PrecoMedioCusto=? "
-                                          "where Codigo=?"),
-                           {precoBD, precoBD, precoBD, codigo});
+        DefinePrecosEntrada(ligDestino, codigo, data, true, precoBD, precoBD, precoBD);
         const QString tabela = QStringLiteral("MovProduto");
         RegistaDestino(tabela, InsereLinhaDestino(ligDestino, tabela, c));
     }

@@ -67,8 +67,8 @@ QString MenosUm(QString d) // d > 0
     return d;
 }
 
-// The leading whole number of the last number used, plus one, filled to 8
-// with zeros; a text that does not begin with a number counts as 0.
+} // namespace
+
 QString ProximoNumeroSerie(const QString &ultNumero)
 {
     static const QRegularExpression inicio(QStringLiteral("^\\s*([+-]?)(\\d+)"));
@@ -88,8 +88,6 @@ QString ProximoNumeroSerie(const QString &ultNumero)
     QString zero = QStringLiteral("0");
     return PreencheTexto(proximo, largura, zero);
 }
-
-} // namespace
 
 void LeTipoMovimento(Ligacao &conn, const QString &observa, QString &codigo, QString &afectaCli,
                      QString &afectaFor, QString &afectaStk, QString &afectaBan, QString &afectaCaixa,

@@ -10,6 +10,8 @@
 #include "posting/AvisosExecucao.h"
 #include "posting/EmTransaccao.h"
 #include "posting/LinhasPorConverter.h"
+#include "posting/NumerosConvertidos.h"
+#include "posting/PrecosProduto.h"
 
 #include <QSqlRecord>
 #include <QVariant>
@@ -173,6 +175,8 @@ void PreparaRegistosConvertidos(Ligacao &destino)
 {
     PreparaSeriesConvertidas(destino);
     PreparaLinhasPorConverter(destino);
+    PreparaNumerosConvertidos(destino);
+    PreparaDatasPrecosProdutos(destino);
     if (!destino.ExisteTabela(NomeTabela)) {
         EmTransaccao(destino, [&] { CriaTabela(destino, Definicao()); });
         return;
@@ -357,6 +361,12 @@ void AcertaMarcas(Ligacao &destino, Ligacao &staging, const QStringList &tabelas
             }
         });
     }
+}
+
+bool SeccaoEmCurso(const Ligacao &destino)
+{
+    const EstadoSeccao *e = EstadoActual();
+    return e && e->destino == &destino;
 }
 
 void RegistaSerie(Ligacao &destino, const QString &tipo)

@@ -34,7 +34,8 @@ class Ligacao;
 // converted goes through MarcaConvertido. Outside a section nothing is
 // recorded, so the posting routines run unchanged when called alone.
 
-// Creates RegistosConvertidos (and SeriesConvertidas, posting/AvancaSerie.h)
+// Creates RegistosConvertidos (and SeriesConvertidas, posting/AvancaSerie.h,
+// and NumerosConvertidos, posting/NumerosConvertidos.h)
 // in the target when missing, and adds what a table of an earlier version lacks.
 void PreparaRegistosConvertidos(Ligacao &destino);
 
@@ -114,6 +115,9 @@ void EliminaConvertidos(Ligacao &destino, Ligacao &staging, const QString &chave
 // record of its own when it wrote none), "N" for any other; only the latter
 // when soRepoe (the delete option setting its rows back).
 void AcertaMarcas(Ligacao &destino, Ligacao &staging, const QStringList &tabelasStaging, bool soRepoe = false);
+
+// Whether a conversion section runs on this target connection.
+bool SeccaoEmCurso(const Ligacao &destino);
 
 // Where the type's series stands, recorded for the current section before it
 // first steps it (AvancaSerie), with the unit under way; kept across deletes.

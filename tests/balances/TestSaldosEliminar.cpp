@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {HistCliente, "1 SCD 00000001"}, {HistFornecedor, HistOutroCredor}},
         CasoEliminar{"fornecedores com eliminar poupam os outros credores",
                      {{"ZdFr02"}, {"ZdOc02"}, {"ZdFr02", 1}},
-                     {HistCliente}, {HistFornecedor, HistOutroCredor, "OC1 SFD 00000002", "F1 SFD 00000003"}},
+                     {HistCliente}, {HistFornecedor, HistOutroCredor, "OC1 SFD 00000002", "F1 SFD 00000001"}},
         CasoEliminar{"outros credores com eliminar ficam uma vez, com o mesmo número", {{"ZdFr02"}, {"ZdOc02", 1}, {"ZdOc02", 1}},
                      {HistCliente}, {HistFornecedor, HistOutroCredor, "F1 SFD 00000001", "OC1 SFD 00000002"}},
         CasoEliminar{"outros credores sem eliminar nada lancam de novo", {{"ZdOc02"}, {"ZdOc02"}},

@@ -327,9 +327,9 @@ TEST_F(SaldosTeste, EliminarPoupaOHistorico)
         SCOPED_TRACE(corrida);
         for (const char *chave : {"ZdPr02", "ZdCx02", "ZdBc02"})
             Converte(chave, corrida == 1 ? 0 : 1);
-        // Run again, a series goes back to the highest number in use for its
-        // type: the history's document 100 of the opening type stays.
-        const QString numero = corrida == 1 ? QStringLiteral("00000001") : QStringLiteral("00000101");
+        // Run again, each opening keeps its first number: the history's
+        // document 100 of the opening type stays, and so does the series.
+        const QString numero = QStringLiteral("00000001");
         EXPECT_EQ(Linhas(destino, QStringLiteral("select Tipo, Numero from MovProduto order by NumRegisto")),
                   (QStringList{U("P01 00000100"), U("SPR 00000100"), U("SPR ") + numero}));
         EXPECT_EQ(Linhas(destino, QStringLiteral("select Tipo, Numero from MovCaixa order by NumRegisto")),

@@ -60,32 +60,32 @@ Documentos Le(Ligacao &staging, const QString &tabela, const QStringList &coluna
     return d;
 }
 
-// The document the rule gives a line of that date, among those of its key.
-int Regra(const std::vector<Documento> &documentos, const QDate &linha)
+// The document the rule gives a line of that date, among those of its key. A
+// document without a date is never converted and takes no lines while its key
+// has a dated one.
+int Regra(const std::vector<Documento> &todos, const QDate &linha)
 {
+    std::vector<Documento> documentos;
+    for (const Documento &d : todos)
+        if (d.data.isValid())
+            documentos.push_back(d);
+    if (documentos.empty())
+        return todos.front().numRegisto;
     if (documentos.size() == 1)
         return documentos.front().numRegisto;
     const Documento *melhor = nullptr;
     for (const Documento &d : documentos) {
-        if (!linha.isValid()) {
-            // An undated line with an undated document, else the earliest.
-            if (!d.data.isValid())
-                return d.numRegisto;
-            if (!melhor || d.data < melhor->data || (d.data == melhor->data && d.numRegisto < melhor->numRegisto))
-                melhor = &d;
-            continue;
-        }
-        if (!d.data.isValid())
-            continue;
         if (!melhor) {
             melhor = &d;
             continue;
         }
-        const qint64 a = std::llabs(d.data.daysTo(linha)), b = std::llabs(melhor->data.daysTo(linha));
+        // An undated line with the earliest.
+        const qint64 a = linha.isValid() ? std::llabs(d.data.daysTo(linha)) : 0;
+        const qint64 b = linha.isValid() ? std::llabs(melhor->data.daysTo(linha)) : 0;
         if (a < b || (a == b && (d.data < melhor->data || (d.data == melhor->data && d.numRegisto < melhor->numRegisto))))
             melhor = &d;
     }
-    return melhor ? melhor->numRegisto : documentos.front().numRegisto;
+    return melhor->numRegisto;
 }
 
 struct Posta {

@@ -3,6 +3,7 @@
 #include "app/Comandos.h"
 #include "db/ErroBD.h"
 #include "db/Registos.h"
+#include "posting/CopiaStaging.h"
 #include "posting/RegistosConvertidos.h"
 #include "support/ApoioLancamentos.h"
 
@@ -471,6 +472,53 @@ TEST_F(MovFornecedores, EliminarNasDuasLinhasDeixaCadaDocumentoUmaVez)
     }
     EXPECT_EQ(janela.LinhasRelatorio().filter(U("Documentos de MOVFORNECE")).size(), janela.LinhasRelatorio().size())
         << janela.relatorio.toStdString();
+}
+
+// A supplier document numbered by its type's series keeps the number its
+// first conversion gave it, found again by its key (supplier, kind, number,
+// date): after a delete, and after a new copy of the files in which an earlier
+// document appeared; a document the source holds twice keeps each of its two.
+// A new one takes the next free number.
+TEST_F(MovFornecedores, DocumentoGuardaONumeroDaPrimeiraConversao)
+{
+    auto origens = [this](bool comAnterior) {
+        for (const char *num1 : {"10", "10", "11"}) {
+            DocumentoFornecedorOrigem d;
+            d.num1 = U(num1);
+            d.data = U(num1 == QLatin1String("10") ? "15/03/2005" : "20/03/2005");
+            Fornecedor(d);
+        }
+        if (comAnterior) {
+            DocumentoFornecedorOrigem d;
+            d.num1 = U("9");
+            d.data = U("01/03/2005");
+            Fornecedor(d);
+        }
+    };
+    auto numeros = [this] {
+        return Coluna(destino, U("select NumeroFor || ' ' || Data || ' ' || Numero from MovFornece where Tipo='VFA' "
+                                 "order by Numero"));
+    };
+    const QStringList primeiros{U("10 2005-03-15 00000042"), U("10 2005-03-15 00000043"), U("11 2005-03-20 00000044")};
+
+    origens(false);
+    Converte(U("MovFornece"));
+    ASSERT_EQ(numeros(), primeiros);
+    Converte(U("MovFornece"), 1);
+    EXPECT_EQ(numeros(), primeiros);
+
+    // A new copy, with a document dated before the others.
+    for (const char *t : {"ZDFR03", "ZDPR03"})
+        staging.Executa(QStringLiteral("drop table ") + U(t));
+    staging.ConfirmaGrupo();
+    CriaZdFr03(staging);
+    CriaZdPr03DaCopia(staging);
+    RegistaNovaCopia(staging);
+    MarcaCopiaCompleta(staging);
+    origens(true);
+    Converte(U("MovFornece"), 1);
+    EXPECT_EQ(numeros(), QStringList(primeiros) << U("9 2005-03-01 00000045"));
+    EXPECT_EQ(UltNumero(U("VFA")), U("00000045"));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "app/Comandos.h"
 #include "common/Definicoes.h"
+#include "db/Esquema.h"
 #include "support/StagingMovimentos.h"
 
 #include <functional>
@@ -96,11 +97,29 @@ TEST_F(ValoresDasSeccoes, NumeroMaiorQueASerieNaoParaAExecucao)
 }
 
 // Documents numbered by their type's series, when the series has reached the
-// end of its column: no number is left for them, so each is left unconverted
+// end of its digits: no number is left for them, so each is left unconverted
 // and named once with its staging row (a document with lines too); no two
-// documents share a number, and the series stays where it was.
-TEST_F(ValoresDasSeccoes, SerieNoFimDaColunaNaoNumera)
+// documents share a number, and the series stays where it was. So too with an
+// UltNumero column wider than the series' numbers, where a longer number fits
+// but would stop the series, which steps by comparing texts.
+class SerieNoFim : public ValoresDasSeccoes, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SerieNoFim, NaoNumera)
 {
+    if (GetParam() != 8) {
+        DefinicaoTabela t;
+        for (const DefinicaoTabela &d : LeEsquema())
+            if (d.nome.compare(QLatin1String("TabTipoMov"), Qt::CaseInsensitive) == 0)
+                t = d;
+        for (DefinicaoColuna &c : t.colunas)
+            if (c.nome.compare(QLatin1String("UltNumero"), Qt::CaseInsensitive) == 0)
+                c.tamanho = GetParam();
+        destino.Executa(U("create temp table TiposAntes as select * from TabTipoMov"));
+        destino.Executa(U("drop table TabTipoMov"));
+        CriaTabela(destino, t);
+        destino.Executa(U("insert into TabTipoMov select * from TiposAntes"));
+        destino.ConfirmaGrupo();
+    }
     destino.Executa(QStringLiteral("update TabTipoMov set UltNumero='99999999' where Codigo='VFA'"));
     destino.ConfirmaGrupo();
     DocumentoFornecedorOrigem a, b;
@@ -121,6 +140,8 @@ TEST_F(ValoresDasSeccoes, SerieNoFimDaColunaNaoNumera)
                             "caracteres): documento não convertido (ZdFr03, NumRegisto %1)");
     EXPECT_EQ(LinhasRelatorio(), (QStringList{linha.arg(na), linha.arg(nb)}));
 }
+
+INSTANTIATE_TEST_SUITE_P(LargurasUltNumero, SerieNoFim, ::testing::Values(8, 12));
 
 // The source numbers its documents afresh each year: two documents of one
 // party, kind and number, of 2012 and 2014, each get exactly their own lines.
@@ -195,6 +216,13 @@ TEST_F(ValoresDasSeccoes, CadaLinhaNoDocumentoMaisProximo)
         {"a line without a date to the earliest", {"01/03/2013", "01/03/2014"},
          {{"01/03/2013", "2013-03-01", "2013-03-01"}, {"", "2013-03-01", "2013-03-01"},
           {"01/03/2014", "2014-03-01", "2014-03-01"}}},
+        // Never converted, it would hold them unconverted on every run.
+        {"a document without a date takes none", {"", "01/03/2013", "01/03/2014"},
+         {{"", "2013-03-01", "2013-03-01"}, {"01/03/2013", "2013-03-01", "2013-03-01"},
+          {"20/02/2014", "2014-03-01", "2014-03-01"}, {"01/03/2014", "2014-03-01", "2014-03-01"}}},
+        {"its one dated document takes them all", {"", "05/05/2014"},
+         {{"", "2014-05-05", "2014-05-05"}, {"05/05/2014", "2014-05-05", "2014-05-05"},
+          {"01/01/2014", "2014-05-05", "2014-05-05"}}},
     };
     for (bool fornecedor : {false, true}) {
         int numero = 20;
@@ -238,9 +266,55 @@ TEST_F(ValoresDasSeccoes, CadaLinhaNoDocumentoMaisProximo)
     }
 }
 
+// Of two parties' documents of one number, each takes its own party's lines,
+// however near the other's date a line is.
+TEST_F(ValoresDasSeccoes, LinhaNoDocumentoDaSuaParte)
+{
+    Insere(destino, QStringLiteral("Fornece"), {QStringLiteral("Codigo"), QStringLiteral("Descricao")},
+           {U("F2"), U("Fornecedor 2")});
+    destino.ConfirmaGrupo();
+    for (bool fornecedor : {false, true}) {
+        SCOPED_TRACE(fornecedor ? "suppliers" : "clients");
+        const char *partes[][2] = {{"1", "F1"}, {"2", "F2"}};
+        // Of two years: one client's number may not repeat in a year.
+        const char *datas[] = {"01/12/2013", "10/01/2014"};
+        for (int i = 0; i < 2; ++i) {
+            DocumentoCliente dc;
+            DocumentoFornecedorOrigem df;
+            for (CabecalhoOrigem *d : {static_cast<CabecalhoOrigem *>(&dc), static_cast<CabecalhoOrigem *>(&df)}) {
+                d->num1 = U("41");
+                d->data = U(datas[i]);
+            }
+            dc.codi = U(partes[i][0]);
+            df.codi = U(partes[i][1]);
+            if (fornecedor)
+                Fornecedor(df);
+            else
+                InsereDocumentoCliente(staging, dc);
+            LinhaProduto p = fornecedor ? LinhaDe(df, i == 0 ? "P1" : "P2") : LinhaDe(dc, i == 0 ? "P1" : "P2");
+            InsereLinhaProduto(staging, p);
+            // The first party's line dated nearer the second party's document.
+            if (i == 0) {
+                p.data = U("05/01/2014");
+                InsereLinhaProduto(staging, p);
+            }
+        }
+        Converte(fornecedor ? U("MovFornece") : U("MovCliente"));
+        QStringList postas = Coluna(destino, U("select Codigo || ' ' || Terceiro || ' ' || Data from MovProduto "
+                                               "where Tipo='%1' order by Codigo, Data")
+                                                 .arg(fornecedor ? U("VFA") : U("FAC")));
+        const QStringList esperadas =
+            fornecedor ? QStringList{U("P1 F1 2013-12-01"), U("P1 F1 2013-12-01"), U("P2 F2 2014-01-10")}
+                       : QStringList{U("P1 1 2013-12-01"), U("P1 1 2013-12-01"), U("P2 2 2014-01-10")};
+        EXPECT_EQ(postas, esperadas);
+        EXPECT_EQ(Conta(staging, U("ZDPR03"), U("Convertido='N'")), 0);
+    }
+}
+
 // A row without a date (the staging copy keeps a row whose date it could not
 // read so) is named with its staging row and left unconverted, in every
-// section; a line without one attaches to no document of its number.
+// section; a document without one takes no lines, which go to the dated
+// document of their key.
 TEST_F(ValoresDasSeccoes, LinhaSemDataNomeadaEPorConverter)
 {
     struct Caso {
@@ -310,9 +384,10 @@ TEST_F(ValoresDasSeccoes, LinhaSemDataNomeadaEPorConverter)
         EXPECT_TRUE(LinhasRelatorio().contains(linha)) << linha.toStdString() << "\n in:\n"
                                                        << janela.relatorio.toStdString();
     }
-    // The dated invoice 9 took its own line only; the undated one's waits.
-    EXPECT_EQ(Coluna(destino, U("select Codigo from MovProduto where Tipo='FAC'")), QStringList{U("P1")});
-    EXPECT_EQ(Conta(staging, U("ZDPR03"), U("Codi='P2' and Convertido='N'")), 1);
+    // The dated invoice 9 took its own line and the undated one's.
+    EXPECT_EQ(Coluna(destino, U("select Codigo from MovProduto where Tipo='FAC' order by Codigo")),
+              (QStringList{U("P1"), U("P2")}));
+    EXPECT_EQ(Conta(staging, U("ZDPR03"), U("Codi='P2' and Convertido='N'")), 0);
     EXPECT_EQ(Conta(destino, U("MovProduto"), U("Data=''")), 0);
 }
 
