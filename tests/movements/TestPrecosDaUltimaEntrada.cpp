@@ -88,6 +88,8 @@ struct CasoPrecos {
     const char *precos;                                         // as list order leaves them
 };
 
+std::ostream &operator<<(std::ostream &os, const CasoPrecos &c) { return os << c.nome; }
+
 class PrecosDaUltimaEntradaCasos : public PrecosDaUltimaEntrada,
                                    public ::testing::WithParamInterface<std::tuple<CasoPrecos, bool>> {};
 
