@@ -219,7 +219,7 @@ TEST(DecimalOdbc, CadaValorDoIntervaloChegaExacto)
                {QString::fromLatin1(via)});
         for (const auto &v : valores) {
             ASSERT_FALSE(r.Fim());
-            EXPECT_EQ(r.Valor(0).toString(), QString::fromLatin1(v.texto));
+            EXPECT_EQ(r.Valor(0).toString().toStdString(), v.texto);
             r.MoveSeguinte();
         }
         EXPECT_TRUE(r.Fim());
