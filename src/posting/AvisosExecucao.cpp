@@ -189,7 +189,7 @@ QString TextoFimExecucao(const std::vector<LinhaPorConverter> &pendentes)
     const QStringList retomadas =
         LinhasPedidas(pendentes, MotivoLinhaPorConverter::LinhasRetomadas, &LinhaPorConverter::seccao);
     if (!retomadas.isEmpty())
-        partes << QStringLiteral("As linhas de produtos não convertidas (inconsistências) voltaram aos documentos de:")
+        partes << QStringLiteral("Linhas de produtos lançadas como inconsistências voltaram aos documentos de:")
                       + Lista(LinhasPedidas(pendentes, MotivoLinhaPorConverter::LinhasRetomadas,
                                             &LinhaPorConverter::pedidaPor))
                       + QStringLiteral("\nConverta de novo:") + Lista(retomadas);

@@ -420,9 +420,10 @@ TEST_F(MovFornecedores, OutroCredorInexistenteCancelaSoEstaTabela)
 }
 
 // The delete option on both rows, again and again: each supplier and
-// other-creditor document present once with its lines; the opening stock and
-// the leftover lines written by other rows of the list, and the other
-// creditors' documents, untouched.
+// other-creditor document present once with its lines; the opening stock
+// written by another row of the list untouched; the supplier leftover line
+// that row 25 posted taken back by the first delete, for a document that may
+// take it now (none here: it stays for row 25).
 TEST_F(MovFornecedores, EliminarNasDuasLinhasDeixaCadaDocumentoUmaVez)
 {
     DocumentoFornecedorOrigem f;
@@ -466,11 +467,15 @@ TEST_F(MovFornecedores, EliminarNasDuasLinhasDeixaCadaDocumentoUmaVez)
         EXPECT_EQ(Conta(destino, QStringLiteral("MovFornece"), QStringLiteral("Tipo='OCF'")), 1) << vez;
         EXPECT_NE(Coluna(destino, QStringLiteral("select NumRegisto from MovFornece where Tipo='OCF'")), credores) << vez;
         EXPECT_EQ(Conta(destino, QStringLiteral("MovProduto"), QStringLiteral("Tipo='VFA'")), 1) << vez;
-        EXPECT_EQ(Conta(destino, QStringLiteral("MovProduto"), QStringLiteral("Aplic='ST' and CliFor='F'")), 3) << vez;
-        EXPECT_EQ(Conta(destino, QStringLiteral("MovProduto"), QStringLiteral("Tipo in ('AE+','SIP')")), 2) << vez;
-        EXPECT_EQ(Convertido(U("ZDPR03"), linhaSobra), U("S")) << vez;
+        EXPECT_EQ(Conta(destino, QStringLiteral("MovProduto"), QStringLiteral("Aplic='ST' and CliFor='F'")), 2) << vez;
+        EXPECT_EQ(Conta(destino, QStringLiteral("MovProduto"), QStringLiteral("Tipo in ('AE+','SIP')")), 1) << vez;
+        EXPECT_EQ(Conta(destino, QStringLiteral("MovProduto"), QStringLiteral("Tipo='SIP'")), 1) << vez;
+        EXPECT_EQ(Convertido(U("ZDPR03"), linhaSobra), U("N")) << vez;
     }
-    EXPECT_EQ(janela.LinhasRelatorio().filter(U("Documentos de MOVFORNECE")).size(), janela.LinhasRelatorio().size())
+    const QStringList retomadas = janela.LinhasRelatorio().filter(U("Linhas Retomadas-> "));
+    ASSERT_EQ(retomadas.size(), 1) << janela.relatorio.toStdString();
+    EXPECT_TRUE(retomadas[0].endsWith(U("voltam aos documentos de MOVFORNECE."))) << retomadas[0].toStdString();
+    EXPECT_EQ(janela.LinhasRelatorio().filter(U("Documentos de MOVFORNECE")).size() + 1, janela.LinhasRelatorio().size())
         << janela.relatorio.toStdString();
 }
 
