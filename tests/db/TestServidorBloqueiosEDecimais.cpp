@@ -130,6 +130,7 @@ public:
         return std::nullopt;
     }
     void Falhou(int) override {}
+    void ResultadosFechados(int) override {}
     std::optional<ErroBD> Chamada(int, ChamadaTransaccao) override { return std::nullopt; }
     EstadoTransaccao Estado(int, EstadoTransaccao motor) override { return motor; }
     void Fim(int) override {}
