@@ -126,6 +126,9 @@ std::optional<QString> Aplica(Sessao &s, const Linha &l, const Texto *t, bool ap
     if (t) {
         const QString dito = t->sql + QStringLiteral("  [") + t->origem + QLatin1Char(']');
         if (l.resposta) {
+            // The question is a statement of its own: refused while a result set is pending.
+            if (s.ResultadosPendentes())
+                return QStringLiteral("%1 -> %2").arg(dito, ErroOcupada(Drivers[0]).texto);
             if (l.resposta->first != s.Nivel() || l.resposta->second != s.Estado()) {
                 if (!aposErro)
                     return QStringLiteral("%1: the server answered %2, %3 where the rules hold %4, %5")
