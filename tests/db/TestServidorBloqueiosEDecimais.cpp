@@ -2,6 +2,7 @@
 // ways, driven through SQLite's ODBC driver: a lock another connection holds
 // (the driver's busy time-out plays the server's lock time-out), the lock
 // time-out every session is given as it opens, and exact decimals.
+#include "common/MensagemErro.h"
 #include "db/ComandoPreparado.h"
 #include "db/EsperaBloqueio.h"
 #include "db/Ligacao.h"
@@ -97,10 +98,9 @@ TEST(BloqueioOdbc, EsperaComoNoMotorEmbebido)
         } else {
             ASSERT_TRUE(erro);
             EXPECT_EQ(erro->TipoErro(), ErroBD::Tipo::Bloqueio) << erro->Descricao().toStdString();
-            EXPECT_TRUE(erro->Descricao().endsWith(
-                QStringLiteral("): a base de dados está bloqueada por outro programa ou outra ligação; "
-                               "tente de novo quando ficar livre.")))
-                << erro->Descricao().toStdString();
+            // Said to the user as a lock of that database, as on the embedded engine.
+            EXPECT_EQ(erro->BaseDados(), ficheiro);
+            EXPECT_TRUE(CausaErro(*erro).contains(QStringLiteral("está bloqueada"))) << erro->Descricao().toStdString();
             EXPECT_GE(decorridos, c.limite);
             EXPECT_LT(decorridos, c.limite + 2000);
             sqlite3_exec(outra, "rollback", nullptr, nullptr, nullptr);
