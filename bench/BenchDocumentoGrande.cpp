@@ -470,6 +470,7 @@ void Mede(benchmark::State &estado, const QString &modelo, const QString &destin
         estado.SetIterationTime(cpu);
     }
     estado.counters["pico_MB"] = m.pico.back();
+    estado.counters["linhas_convertidas"] = static_cast<double>(m.convertidas);
 }
 
 void MedeForma(benchmark::State &estado, int forma, int linhas, bool real)
