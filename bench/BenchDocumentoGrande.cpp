@@ -16,6 +16,8 @@
 #include "app/Comandos.h"
 #include "app/janela/FrmConversor.h"
 #include "common/Janela.h"
+#include "db/Ligacao.h"
+#include "db/Registos.h"
 #include "support/JanelaFalsa.h"
 
 #include <QApplication>
@@ -306,9 +308,20 @@ std::vector<LinhaTabelas> LeLinhasTabelas(const QString &ficheiro)
     return r;
 }
 
+// The product lines of the staging database that a run has converted.
+long LinhasConvertidas(const QString &pasta)
+{
+    Ligacao l;
+    l.Abre(QStringLiteral("sqlite:") + pasta, QStringLiteral("ZD_") + NomeBase, QStringLiteral("sa"), QString(), 30, 15);
+    Registos r;
+    r.Abre(l, QStringLiteral("select count(*) from ZDPR03 where Convertido='S'"));
+    return r.Fim() ? 0 : r.Valor(0).toLongLong();
+}
+
 // One run, in this process: the databases as the preparation left them, the
 // one row of the key ticked, through the test window or the real one. Prints
-// "corrida <seconds> <processor seconds> <the run's peak MB>".
+// "corrida <seconds> <processor seconds> <the run's peak MB> <product lines
+// converted, in all>".
 int Corrida(const QString &modelo, const QString &trabalho, const QString &ficheiroLinhas, const QString &destino, bool real)
 {
     CopiaFicheiros(modelo, trabalho);
@@ -356,7 +369,8 @@ int Corrida(const QString &modelo, const QString &trabalho, const QString &fiche
         std::fprintf(stderr, "the run did not end well: %s\n", qPrintable(fim));
         return 1;
     }
-    std::printf("corrida %.4f %.4f %.2f\n", segundos, cpu, MemoriaMB("VmHWM"));
+    const double pico = MemoriaMB("VmHWM");
+    std::printf("corrida %.4f %.4f %.2f %ld\n", segundos, cpu, pico, LinhasConvertidas(trabalho));
     return 0;
 }
 
@@ -414,6 +428,7 @@ QString Modelo(int forma, int linhas)
 
 struct Medida {
     std::vector<double> cpu, pico;
+    long convertidas = -1; // the product lines converted when the row was done
     bool cortada = false; // a run was stopped at the limit
 };
 // By (shape, lines, real window); shape -1 is the sample as it is, by its row's key.
@@ -421,7 +436,7 @@ std::map<std::tuple<int, int, bool>, Medida> medidas;
 std::map<std::pair<QString, bool>, Medida> bases;
 
 // One run in a process of its own; false when it passed the limit and was stopped.
-bool Corre(const QString &modelo, const QString &destino, bool real, double &cpu, double &pico)
+bool Corre(const QString &modelo, const QString &destino, bool real, double &cpu, double &pico, long &convertidas)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -437,9 +452,10 @@ bool Corre(const QString &modelo, const QString &destino, bool real, double &cpu
     }
     Confirma(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, "a run failed");
     const QStringList r = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
-    Confirma(r.size() == 4 && r[0] == QLatin1String("corrida"), "a run said nothing");
+    Confirma(r.size() == 5 && r[0] == QLatin1String("corrida"), "a run said nothing");
     cpu = r[2].toDouble();
     pico = r[3].toDouble();
+    convertidas = r[4].toLong();
     return true;
 }
 
@@ -448,12 +464,13 @@ void Mede(benchmark::State &estado, const QString &modelo, const QString &destin
 {
     for (auto _ : estado) {
         double cpu = 0, pico = 0;
-        m.cortada |= !Corre(modelo, destino, real, cpu, pico);
+        m.cortada |= !Corre(modelo, destino, real, cpu, pico, m.convertidas);
         m.cpu.push_back(cpu);
         m.pico.push_back(pico);
         estado.SetIterationTime(cpu);
     }
     estado.counters["pico_MB"] = m.pico.back();
+    estado.counters["linhas_convertidas"] = static_cast<double>(m.convertidas);
 }
 
 void MedeForma(benchmark::State &estado, int forma, int linhas, bool real)
@@ -558,9 +575,17 @@ int main(int argc, char **argv)
             const double escala = (t4 - t0) / std::max(1e-3, t1 - t0);
             const double pico = Maior(b->second.pico);
             const bool corte = a->second.cortada || b->second.cortada;
-            std::printf("  %-36s %s: %d linhas %.2f s, %d linhas %.2f s%s (sem a forma %.2f s), razão %.2f; pico a %d linhas %.1f MB\n",
+            // What the row converted of the shape's lines: a shape that converts nothing would measure nothing.
+            const auto daForma = [&](const Medida &m) {
+                return m.convertidas < 0 || base == bases.end() || base->second.convertidas < 0
+                           ? QStringLiteral("?")
+                           : QString::number(m.convertidas - base->second.convertidas);
+            };
+            std::printf("  %-36s %s: %d linhas %.2f s, %d linhas %.2f s%s (sem a forma %.2f s), razão %.2f; pico a %d linhas"
+                        " %.1f MB; linhas da forma convertidas %s e %s\n",
                         Formas[forma].nome, real ? "janela real " : "janela teste", n, t1, 4 * n, t4,
-                        corte ? " (parada no limite)" : "", t0, escala, 4 * n, pico);
+                        corte ? " (parada no limite)" : "", t0, escala, 4 * n, pico, qPrintable(daForma(a->second)),
+                        qPrintable(daForma(b->second)));
             piorEscala = std::max(piorEscala, escala);
             piorPico = std::max(piorPico, pico);
             cortada |= corte;
