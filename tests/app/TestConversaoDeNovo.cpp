@@ -221,13 +221,11 @@ std::vector<const char16_t *> PedidasNoFim(const QString &fim)
     return r;
 }
 
-// A row run with the delete option, then the rows its closing message asks
-// for, as the user who follows it would: after them nothing is asked.
-void EliminaESegueOFim(const QString &pasta, const char16_t *chave)
+// The rows a closing message asks for, run as the user who follows it would:
+// after them nothing is asked.
+void SegueOFim(const QString &pasta, const QString &fim)
 {
-    const Execucao e = Executa(pasta, {chave}, true);
-    EXPECT_FALSE(e.erro) << e.mensagens.join(QLatin1Char('\n')).toStdString();
-    const std::vector<const char16_t *> pedidas = PedidasNoFim(Fim(e));
+    const std::vector<const char16_t *> pedidas = PedidasNoFim(fim);
     if (pedidas.empty())
         return;
     std::vector<const LinhaLista *> marcadas;
@@ -238,6 +236,14 @@ void EliminaESegueOFim(const QString &pasta, const char16_t *chave)
     EXPECT_FALSE(Fim(seguintes).contains(QStringLiteral("Converta de novo"))) << Fim(seguintes).toStdString();
     EXPECT_TRUE(seguintes.relatorio.filter(QStringLiteral("Converter de Novo-> ")).isEmpty())
         << seguintes.relatorio.join(QLatin1Char('\n')).toStdString();
+}
+
+// A row run with the delete option, then what its closing message asks for.
+void EliminaESegueOFim(const QString &pasta, const char16_t *chave)
+{
+    const Execucao e = Executa(pasta, {chave}, true);
+    EXPECT_FALSE(e.erro) << e.mensagens.join(QLatin1Char('\n')).toStdString();
+    SegueOFim(pasta, Fim(e));
 }
 
 // After a new copy, each row of the history run alone with the delete option,
@@ -354,21 +360,14 @@ TEST_P(NovaCopiaLinhaALinha, CadaLinhaSozinhaComEliminar)
             }
         }
         EXPECT_EQ(e.relatorio.filter(QStringLiteral("Não Convertido-> ") + Nome(linha) + QStringLiteral(": ")).size(), 1);
+        std::printf("  row %d refused until the rows before it have run\n", 15 + PosicaoHistorico(Nome(linha)));
         porCorrer.push_back(chave);
     }
     EXPECT_TRUE(porCorrer.empty());
     EXPECT_EQ(feitas.size(), static_cast<qsizetype>(std::size(Historico)));
     // What the last closing message still asks for (allocations a later
     // row's delete took), run as it asks.
-    const std::vector<const char16_t *> pedidas = PedidasNoFim(ultimoFim);
-    if (!pedidas.empty()) {
-        std::vector<const LinhaLista *> marcadas;
-        for (const char16_t *c : pedidas)
-            marcadas.push_back(&LinhaHistorico(c));
-        const Execucao seguintes = Executa(trabalho, marcadas, false);
-        EXPECT_FALSE(seguintes.erro) << seguintes.mensagens.join(QLatin1Char('\n')).toStdString();
-        EXPECT_FALSE(Fim(seguintes).contains(QStringLiteral("Converta de novo"))) << Fim(seguintes).toStdString();
-    }
+    SegueOFim(trabalho, ultimoFim);
     EXPECT_EQ(Compara(SemPrecosDasSaidas(empresa.Limpa(false)), SemPrecosDasSaidas(Fotografa(trabalho, false))), "");
 }
 
