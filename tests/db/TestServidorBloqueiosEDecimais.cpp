@@ -97,9 +97,10 @@ TEST(BloqueioOdbc, EsperaComoNoMotorEmbebido)
         } else {
             ASSERT_TRUE(erro);
             EXPECT_EQ(erro->TipoErro(), ErroBD::Tipo::Bloqueio) << erro->Descricao().toStdString();
-            EXPECT_TRUE(erro->Descricao().endsWith(
-                QStringLiteral("): a base de dados está bloqueada por outro programa ou outra ligação; "
-                               "tente de novo quando ficar livre.")))
+            // The engine's own text, naming the database; the user's sentence
+            // is the window's to make from the kind and the database.
+            EXPECT_EQ(erro->BaseDados(), ficheiro);
+            EXPECT_TRUE(erro->Descricao().endsWith(QStringLiteral("(base de dados \"") + ficheiro + QStringLiteral("\")")))
                 << erro->Descricao().toStdString();
             EXPECT_GE(decorridos, c.limite);
             EXPECT_LT(decorridos, c.limite + 2000);
