@@ -22,8 +22,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <map>
 #include <memory>
+#include <random>
 #include <span>
 #include <string_view>
 
@@ -103,60 +105,23 @@ TEST_P(ConversaoInterrompida, CadaConfirmacaoFalhadaEExecutadaDeNovo)
 
 INSTANTIATE_TEST_SUITE_P(Partes, ConversaoInterrompida, ::testing::Range(0, Partes));
 
-// Columns that a row run again cannot give as the first run gave them, for a
-// reason that is no fault: left out of both photographs, each with its reason.
-struct Excepcao {
-    QString tabela;
-    QStringList colunas;
-    QStringList tipos; // the rows of these movement types only (TabTipoMov: by Codigo); none: every row
-};
-
-// A stock exit copies the product's prices as they stand when it is posted:
-// a row converted again while the first run's later entries are still there
-// sees the prices those entries left.
-const Excepcao PrecosDasSaidas[] = {
-    {QStringLiteral("MovProduto"), {QStringLiteral("UPCompra"), QStringLiteral("UPCusto"), QStringLiteral("PMCusto")}, {}},
-    {QStringLiteral("HistoricoGuias"), {QStringLiteral("UPCompra"), QStringLiteral("UPCusto"), QStringLiteral("PMCusto")}, {}},
-};
-// A product's last prices are those of the last stock entry posted: a row run
-// again posts its entries after the rows that came after it.
-const Excepcao UltimosPrecos = {QStringLiteral("Produtos"),
-                                {QStringLiteral("UltPrecoCompra"), QStringLiteral("UltPrecoCusto"),
-                                 QStringLiteral("PrecoMedioCusto")},
-                                {}};
-// The suppliers' and the other creditors' openings share two series (the
-// sample's TipoSIForD and TipoSIForC): the row run again numbers its
-// documents after the other row's, which stay in use, and a series never
-// goes back below a number in use.
-const Excepcao AberturasFornecedores[] = {
-    {QStringLiteral("MovFornece"), {QStringLiteral("Numero"), QStringLiteral("NumeroFor")}, {QStringLiteral("SFD"), QStringLiteral("SFC")}},
-    {QStringLiteral("TabTipoMov"), {QStringLiteral("UltNumero")}, {QStringLiteral("SFD"), QStringLiteral("SFC")}},
-};
-
-std::vector<Excepcao> Excepcoes(std::initializer_list<std::span<const Excepcao>> grupos)
+// A stock exit line keeps the product's prices as they stood when it was
+// posted (UPCompra, UPCusto, PMCusto). After a new copy the products carry the
+// prices the earlier copy's entries left them, which no delete takes back,
+// and the exits converted again keep those: not the clean run's, whose first
+// exits saw the masters' prices. The product's own prices are compared whole.
+Fotografia SemPrecosDasSaidas(Fotografia f)
 {
-    std::vector<Excepcao> r;
-    for (const auto &g : grupos)
-        r.insert(r.end(), g.begin(), g.end());
-    return r;
-}
-
-Fotografia Sem(Fotografia f, const std::vector<Excepcao> &excepcoes)
-{
-    for (const Excepcao &e : excepcoes) {
-        const auto t = f.find(e.tabela);
+    for (const QString &tabela : {QStringLiteral("MovProduto"), QStringLiteral("HistoricoGuias")}) {
+        const auto t = f.find(tabela);
         if (t == f.end())
             continue;
-        const QString colunaTipo = e.tabela == QLatin1String("TabTipoMov") ? QStringLiteral("Codigo=") : QStringLiteral("Tipo=");
         for (QString &linha : t->second) {
             QStringList campos = linha.split(QLatin1Char('|'));
-            const auto tipo = std::find_if(campos.begin(), campos.end(), [&](const QString &c) { return c.startsWith(colunaTipo); });
-            if (!e.tipos.isEmpty() && (tipo == campos.end() || !e.tipos.contains(tipo->mid(colunaTipo.size()))))
-                continue;
             for (QString &c : campos)
-                for (const QString &coluna : e.colunas)
-                    if (c.startsWith(coluna + QLatin1Char('=')))
-                        c = coluna + QLatin1Char('=');
+                for (const QLatin1String coluna : {QLatin1String("UPCompra="), QLatin1String("UPCusto="), QLatin1String("PMCusto=")})
+                    if (c.startsWith(coluna))
+                        c = coluna;
             linha = campos.join(QLatin1Char('|'));
         }
         std::sort(t->second.begin(), t->second.end());
@@ -202,8 +167,7 @@ TEST(ConversaoDeNovo, NovaCopiaSemEliminarNadaComEliminarUmaVez)
 
     const Execucao com = Executa(trabalho, Historico, true);
     EXPECT_FALSE(com.erro) << com.mensagens.join(QLatin1Char('\n')).toStdString();
-    const auto excepcoes = Excepcoes({PrecosDasSaidas, AberturasFornecedores});
-    EXPECT_EQ(Compara(Sem(empresa.Limpa(false), excepcoes), Sem(Fotografa(trabalho, false), excepcoes)), "");
+    EXPECT_EQ(Compara(SemPrecosDasSaidas(empresa.Limpa(false)), SemPrecosDasSaidas(Fotografa(trabalho, false))), "");
     // The allocation rows came after the documents' in the same run: only
     // the tabs and "Passo 6" are left to the user; no row still holds data
     // of the earlier copy.
@@ -215,107 +179,23 @@ TEST(ConversaoDeNovo, NovaCopiaSemEliminarNadaComEliminarUmaVez)
         << com.relatorio.filter(QStringLiteral("Converter de Novo-> ")).join(QLatin1Char('\n')).toStdString();
 }
 
-// After a new copy, each row of the history run alone with the delete option,
-// as the user who follows the messages would: in list order, or starting
-// with row 25, which waits for the rows before it that read the same lines
-// (15, 16, 20 and 24) and is run again at the end. The target ends as the
-// clean run left it.
-struct OrdemNovaCopia {
-    const char *nome;
-    std::vector<const char16_t *> chaves; // run in this order, each alone
-};
-
-std::ostream &operator<<(std::ostream &os, const OrdemNovaCopia &o) { return os << o.nome; }
-
-std::vector<const char16_t *> ChavesHistorico()
-{
-    std::vector<const char16_t *> r;
-    for (const LinhaLista &l : Historico)
-        r.push_back(l.destino);
-    return r;
-}
-
-std::vector<const char16_t *> ComecandoPelaInconsistencia()
-{
-    std::vector<const char16_t *> r{u"MovProduto_Inconsistencia"};
-    for (const char16_t *c : ChavesHistorico())
-        if (std::u16string_view(c) != u"MovProduto_Inconsistencia")
-            r.push_back(c);
-    r.push_back(u"MovProduto_Inconsistencia");
-    return r;
-}
-
-class NovaCopiaLinhaALinha : public ::testing::TestWithParam<OrdemNovaCopia> {};
-
-TEST_P(NovaCopiaLinhaALinha, CadaLinhaSozinhaComEliminar)
-{
-    const OrdemNovaCopia &ordem = GetParam();
-    std::printf("case: after a new copy, each row alone with the delete option, %s\n", ordem.nome);
-    const Empresa &empresa = Empresa::Uma();
-    const QString trabalho = empresa.Pasta(QStringLiteral("linha-a-linha"));
-    CopiaPasta(empresa.PastaLimpa(), trabalho);
-    empresa.Copia(trabalho);
-
-    // The rows before row 25 that read ZdPr03.
-    const QStringList antes25 = {Nome(LinhaHistorico(u"MovCliente")), Nome(LinhaHistorico(u"MovFornece")),
-                                 Nome(LinhaHistorico(u"MovProduto")), Nome(LinhaHistorico(u"MovProduto_Guias"))};
-    QSet<QString> feitas;
-    for (const char16_t *chave : ordem.chaves) {
-        const LinhaLista &linha = LinhaHistorico(chave);
-        SCOPED_TRACE(Nome(linha).toStdString());
-        const bool recusada = std::u16string_view(chave) == u"MovProduto_Inconsistencia"
-                              && !std::all_of(antes25.begin(), antes25.end(), [&](const QString &n) { return feitas.contains(n); });
-        const Fotografia antes = recusada ? Fotografa(trabalho, false) : Fotografia();
-        const Execucao e = Executa(trabalho, {chave}, true);
-        EXPECT_FALSE(e.erro) << e.mensagens.join(QLatin1Char('\n')).toStdString();
-        // A refusal is said once, at the run's end.
-        EXPECT_TRUE(Fim(e).startsWith(QStringLiteral("Fim da Conversão das Tabelas Seleccionadas.")));
-        EXPECT_EQ(e.mensagens.filter(QStringLiteral("não convertida")).size(), recusada ? 1 : 0)
-            << e.mensagens.join(QLatin1Char('\n')).toStdString();
-        if (recusada) {
-            EXPECT_EQ(Compara(antes, Fotografa(trabalho, false)), "");
-            EXPECT_TRUE(Fim(e).contains(QStringLiteral("Linha não convertida:\n  ") + Nome(linha) + QLatin1Char('\n')))
-                << Fim(e).toStdString();
-            // The option named once, the rows to run first listed apart from it.
-            EXPECT_EQ(Fim(e).count(QStringLiteral("\"Eliminar os registos existentes na tabela destino\"")), 1)
-                << Fim(e).toStdString();
-            const QString primeiro = Fim(e).section(QStringLiteral("estas linhas:"), 1).section(QStringLiteral("\nDepois"), 0, 0);
-            for (const LinhaLista &l : Historico)
-                EXPECT_EQ(primeiro.contains(QStringLiteral("\n  ") + Nome(l)), antes25.contains(Nome(l)))
-                    << Nome(l).toStdString() << "\n" << Fim(e).toStdString();
-            EXPECT_EQ(e.relatorio.filter(QStringLiteral("Não Convertido-> ") + Nome(linha) + QStringLiteral(": ")).size(), 1);
-        } else {
-            feitas.insert(Nome(linha));
-        }
-    }
-    const auto excepcoes = Excepcoes({PrecosDasSaidas, AberturasFornecedores});
-    EXPECT_EQ(Compara(Sem(empresa.Limpa(false), excepcoes), Sem(Fotografa(trabalho, false), excepcoes)), "");
-}
-
-INSTANTIATE_TEST_SUITE_P(Ordens, NovaCopiaLinhaALinha,
-                         ::testing::Values(OrdemNovaCopia{"in list order", ChavesHistorico()},
-                                           OrdemNovaCopia{"starting with row 25", ComecandoPelaInconsistencia()}),
-                         [](const auto &i) { return i.index == 0 ? std::string("OrdemDaLista") : std::string("ComecandoPela25"); });
-
-// The rows run again alone with the delete option after rows 15 to 31, and
-// what the target may show apart from the clean run's for each.
+// The rows run again alone with the delete option after rows 15 to 31.
 struct EliminacaoDeUmaLinha {
     const char *nome;
     const char16_t *chave;
-    std::vector<Excepcao> excepcoes;
 };
 
 const std::vector<EliminacaoDeUmaLinha> &EliminacoesDeUmaLinha()
 {
     static const std::vector<EliminacaoDeUmaLinha> casos = {
-        {"row 16, supplier documents", u"MovFornece", {UltimosPrecos}},
-        {"row 17, other creditors' documents", u"MovFornece_OC", {}},
-        {"row 26, clients' openings", u"ZdCl02", {}},
-        {"row 27, suppliers' openings", u"ZdFr02", Excepcoes({AberturasFornecedores})},
-        {"row 28, other creditors' openings", u"ZdOc02", {}},
-        {"row 29, opening stock", u"ZdPr02", {UltimosPrecos}},
-        {"row 30, cash openings", u"ZdCx02", {}},
-        {"row 31, bank openings", u"ZdBc02", {}},
+        {"row 16, supplier documents", u"MovFornece"},
+        {"row 17, other creditors' documents", u"MovFornece_OC"},
+        {"row 26, clients' openings", u"ZdCl02"},
+        {"row 27, suppliers' openings", u"ZdFr02"},
+        {"row 28, other creditors' openings", u"ZdOc02"},
+        {"row 29, opening stock", u"ZdPr02"},
+        {"row 30, cash openings", u"ZdCx02"},
+        {"row 31, bank openings", u"ZdBc02"},
     };
     return casos;
 }
@@ -341,13 +221,11 @@ std::vector<const char16_t *> PedidasNoFim(const QString &fim)
     return r;
 }
 
-// A row run with the delete option, then the rows its closing message asks
-// for, as the user who follows it would: after them nothing is asked.
-void EliminaESegueOFim(const QString &pasta, const char16_t *chave)
+// The rows a closing message asks for, run as the user who follows it would:
+// after them nothing is asked.
+void SegueOFim(const QString &pasta, const QString &fim)
 {
-    const Execucao e = Executa(pasta, {chave}, true);
-    EXPECT_FALSE(e.erro) << e.mensagens.join(QLatin1Char('\n')).toStdString();
-    const std::vector<const char16_t *> pedidas = PedidasNoFim(Fim(e));
+    const std::vector<const char16_t *> pedidas = PedidasNoFim(fim);
     if (pedidas.empty())
         return;
     std::vector<const LinhaLista *> marcadas;
@@ -359,6 +237,147 @@ void EliminaESegueOFim(const QString &pasta, const char16_t *chave)
     EXPECT_TRUE(seguintes.relatorio.filter(QStringLiteral("Converter de Novo-> ")).isEmpty())
         << seguintes.relatorio.join(QLatin1Char('\n')).toStdString();
 }
+
+// A row run with the delete option, then what its closing message asks for.
+void EliminaESegueOFim(const QString &pasta, const char16_t *chave)
+{
+    const Execucao e = Executa(pasta, {chave}, true);
+    EXPECT_FALSE(e.erro) << e.mensagens.join(QLatin1Char('\n')).toStdString();
+    SegueOFim(pasta, Fim(e));
+}
+
+// After a new copy, each row of the history run alone with the delete option,
+// as the user who follows the messages would: in list order, starting with
+// row 25, or in random orders (the seed in the case's name gives its order
+// again). A row refused because rows before it in the list that read the
+// same staging tables have not run since the copy (row 25 waits for 15, 16,
+// 20 and 24) is run again after the others; then the rows the last closing
+// message asks for. The target ends as the clean run left it, the products'
+// prices and the documents' numbers included.
+struct OrdemNovaCopia {
+    std::string nome;
+    std::vector<const char16_t *> chaves; // run in this order, each alone
+};
+
+std::ostream &operator<<(std::ostream &os, const OrdemNovaCopia &o) { return os << o.nome; }
+
+std::vector<const char16_t *> ChavesHistorico()
+{
+    std::vector<const char16_t *> r;
+    for (const LinhaLista &l : Historico)
+        r.push_back(l.destino);
+    return r;
+}
+
+std::vector<const char16_t *> ComecandoPelaInconsistencia()
+{
+    std::vector<const char16_t *> r{u"MovProduto_Inconsistencia"};
+    for (const char16_t *c : ChavesHistorico())
+        if (std::u16string_view(c) != u"MovProduto_Inconsistencia")
+            r.push_back(c);
+    return r;
+}
+
+// The history's rows shuffled by the seed: Fisher-Yates over mt19937, whose
+// numbers the standard fixes, so that a seed gives the same order everywhere.
+OrdemNovaCopia Aleatoria(unsigned semente)
+{
+    std::vector<const char16_t *> r = ChavesHistorico();
+    std::mt19937 gerador(semente);
+    for (std::size_t i = r.size() - 1; i > 0; --i)
+        std::swap(r[i], r[gerador() % (i + 1)]);
+    return {"Semente" + std::to_string(semente), r};
+}
+
+int PosicaoHistorico(const QString &nome)
+{
+    for (std::size_t i = 0; i < std::size(Historico); ++i)
+        if (Nome(Historico[i]) == nome)
+            return static_cast<int>(i);
+    return -1;
+}
+
+class NovaCopiaLinhaALinha : public ::testing::TestWithParam<OrdemNovaCopia> {};
+
+TEST_P(NovaCopiaLinhaALinha, CadaLinhaSozinhaComEliminar)
+{
+    const OrdemNovaCopia &ordem = GetParam();
+    std::printf("case: after a new copy, each row alone with the delete option, order %s:", ordem.nome.c_str());
+    for (const char16_t *c : ordem.chaves)
+        std::printf(" %d", 15 + PosicaoHistorico(Nome(LinhaHistorico(c))));
+    std::printf("\n");
+    const Empresa &empresa = Empresa::Uma();
+    const QString trabalho = empresa.Pasta(QStringLiteral("linha-a-linha"));
+    CopiaPasta(empresa.PastaLimpa(), trabalho);
+    empresa.Copia(trabalho);
+
+    // The rows before row 25 that read ZdPr03.
+    const QStringList antes25 = {Nome(LinhaHistorico(u"MovCliente")), Nome(LinhaHistorico(u"MovFornece")),
+                                 Nome(LinhaHistorico(u"MovProduto")), Nome(LinhaHistorico(u"MovProduto_Guias"))};
+    QSet<QString> feitas;
+    std::deque<const char16_t *> porCorrer(ordem.chaves.begin(), ordem.chaves.end());
+    QString ultimoFim;
+    for (int corridas = 0; !porCorrer.empty() && corridas < 4 * static_cast<int>(std::size(Historico)); ++corridas) {
+        const char16_t *chave = porCorrer.front();
+        porCorrer.pop_front();
+        const LinhaLista &linha = LinhaHistorico(chave);
+        SCOPED_TRACE(Nome(linha).toStdString());
+        const Fotografia antes = Fotografa(trabalho, false);
+        const Execucao e = Executa(trabalho, {chave}, true);
+        EXPECT_FALSE(e.erro) << e.mensagens.join(QLatin1Char('\n')).toStdString();
+        ultimoFim = Fim(e);
+        // A refusal is said once, at the run's end.
+        EXPECT_TRUE(Fim(e).startsWith(QStringLiteral("Fim da Conversão das Tabelas Seleccionadas.")));
+        const bool recusada = !e.mensagens.filter(QStringLiteral("não convertida")).isEmpty();
+        EXPECT_LE(e.mensagens.filter(QStringLiteral("não convertida")).size(), 1) << e.mensagens.join(QLatin1Char('\n')).toStdString();
+        if (std::u16string_view(chave) == u"MovProduto_Inconsistencia") {
+            EXPECT_EQ(recusada, !std::all_of(antes25.begin(), antes25.end(), [&](const QString &n) { return feitas.contains(n); }));
+        }
+        if (!recusada) {
+            feitas.insert(Nome(linha));
+            continue;
+        }
+        EXPECT_EQ(Compara(antes, Fotografa(trabalho, false)), "");
+        EXPECT_TRUE(Fim(e).contains(QStringLiteral("Linha não convertida:\n  ") + Nome(linha) + QLatin1Char('\n')))
+            << Fim(e).toStdString();
+        // The option named once, the rows to run first listed apart from it:
+        // rows before this one in the list, none run since the copy.
+        EXPECT_EQ(Fim(e).count(QStringLiteral("\"Eliminar os registos existentes na tabela destino\"")), 1)
+            << Fim(e).toStdString();
+        QStringList primeiro =
+            Fim(e).section(QStringLiteral("estas linhas:\n"), 1).section(QStringLiteral("\nDepois"), 0, 0).split(QLatin1Char('\n'));
+        for (QString &p : primeiro)
+            p = p.startsWith(QLatin1String("  ")) ? p.trimmed() : QString();
+        EXPECT_FALSE(primeiro.contains(QString())) << Fim(e).toStdString();
+        for (const LinhaLista &l : Historico) {
+            const bool pedida = primeiro.contains(Nome(l));
+            if (std::u16string_view(chave) == u"MovProduto_Inconsistencia") {
+                EXPECT_EQ(pedida, antes25.contains(Nome(l)) && !feitas.contains(Nome(l)))
+                    << Nome(l).toStdString() << "\n" << Fim(e).toStdString();
+            } else if (pedida) {
+                EXPECT_TRUE(PosicaoHistorico(Nome(l)) < PosicaoHistorico(Nome(linha)) && !feitas.contains(Nome(l)))
+                    << Nome(l).toStdString() << "\n" << Fim(e).toStdString();
+            }
+        }
+        EXPECT_EQ(e.relatorio.filter(QStringLiteral("Não Convertido-> ") + Nome(linha) + QStringLiteral(": ")).size(), 1);
+        std::printf("  row %d refused until the rows before it have run\n", 15 + PosicaoHistorico(Nome(linha)));
+        porCorrer.push_back(chave);
+    }
+    EXPECT_TRUE(porCorrer.empty());
+    EXPECT_EQ(feitas.size(), static_cast<qsizetype>(std::size(Historico)));
+    // What the last closing message still asks for (allocations a later
+    // row's delete took), run as it asks.
+    SegueOFim(trabalho, ultimoFim);
+    EXPECT_EQ(Compara(SemPrecosDasSaidas(empresa.Limpa(false)), SemPrecosDasSaidas(Fotografa(trabalho, false))), "");
+}
+
+// A few random orders beside the two a user most likely takes: each takes as
+// long as a share of the interrupted runs.
+INSTANTIATE_TEST_SUITE_P(Ordens, NovaCopiaLinhaALinha,
+                         ::testing::Values(OrdemNovaCopia{"OrdemDaLista", ChavesHistorico()},
+                                           OrdemNovaCopia{"ComecandoPela25", ComecandoPelaInconsistencia()},
+                                           Aleatoria(20261215), Aleatoria(55), Aleatoria(2911), Aleatoria(1617)),
+                         [](const auto &i) { return i.param.nome; });
 
 // Rows 15 to 31 converted, then one row run again with the delete option (and
 // the allocation rows again when the report asks for them): every table as
@@ -392,7 +411,7 @@ TEST(ConversaoDeNovo, EliminarDaOsMesmosNumeros)
             EXPECT_FALSE(seguintes.erro);
             EXPECT_FALSE(Fim(seguintes).contains(QStringLiteral("Converta de novo"))) << Fim(seguintes).toStdString();
         }
-        EXPECT_EQ(Compara(Sem(empresa.Limpa(false), c.excepcoes), Sem(Fotografa(trabalho, false), c.excepcoes)), "");
+        EXPECT_EQ(Compara(empresa.Limpa(false), Fotografa(trabalho, false)), "");
     }
 }
 
@@ -431,7 +450,7 @@ TEST_P(EliminacaoInterrompida, SegueOFimEFicaComoALimpa)
                 break;
             }
             EliminaESegueOFim(trabalho, c.chave);
-            EXPECT_EQ(Compara(Sem(empresa.Limpa(false), c.excepcoes), Sem(Fotografa(trabalho, false), c.excepcoes)), "");
+            EXPECT_EQ(Compara(empresa.Limpa(false), Fotografa(trabalho, false)), "");
             if (HasFailure())
                 return;
         }

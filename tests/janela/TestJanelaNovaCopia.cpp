@@ -1,0 +1,139 @@
+// The sample company converted, then its files copied again into the staging
+// database, through the real window: what "Passo 3" says of the rows that
+// read the earlier copy's data.
+#include "AplicacaoTeste.h"
+
+#include "EmpresaExemplo.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+const QString Base = QStringLiteral("Orvan01");
+const QString FimConversao = QStringLiteral("Fim da Conversão das Tabelas Seleccionadas.");
+
+// Rows of the table list (0-based): 15 to 31 are the history and the openings.
+constexpr int PrimeiraHistorico = 14, UltimaHistorico = 30;
+constexpr int LinhaClientes = 14, LinhaFornecedores = 15, LinhaProdutos = 19, LinhaGuias = 23, LinhaInconsistencia = 24;
+
+class JanelaNovaCopia : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(pasta.isValid());
+        const QString dbf = pasta.filePath(QStringLiteral("dbf"));
+        const QString servidor = pasta.filePath(QStringLiteral("servidor"));
+        EmpresaExemplo().Gera(dbf, servidor, Base);
+        j = AbreJanela(QStringLiteral("sqlite:") + servidor, Base);
+        ASSERT_TRUE(j);
+        j->txtCaminho->setPlainText(dbf);
+        ASSERT_NO_FATAL_FAILURE(Copia());
+        std::vector<int> todas;
+        for (int i = 0; i < j->lvwTabelas->topLevelItemCount(); ++i)
+            todas.push_back(i);
+        ASSERT_EQ(Converte(todas, false), FimConversao);
+        ASSERT_NO_FATAL_FAILURE(Copia());
+    }
+
+    // "Converter de DBF para SQL" clicked on "Passo 2".
+    void Copia()
+    {
+        j->tabPagina->setCurrentIndex(1);
+        j->mensagens.clear();
+        j->respostas = {true};
+        QTest::mouseClick(j->cmdConverterDBF_SQL, Qt::LeftButton);
+        ASSERT_FALSE(j->mensagens.empty());
+        ASSERT_EQ(j->mensagens.back().texto, QStringLiteral("Fim de Conversão de DBF para SQL"));
+    }
+
+    // "Passo 3" with those rows ticked and the delete option as given: the
+    // closing message; what the run wrote to the report box in `relatorio`.
+    QString Converte(const std::vector<int> &linhas, bool eliminar, QString *relatorio = nullptr)
+    {
+        j->tabPagina->setCurrentIndex(2);
+        for (int i = 0; i < j->lvwTabelas->topLevelItemCount(); ++i)
+            j->lvwTabelas->topLevelItem(i)->setCheckState(
+                0, std::find(linhas.begin(), linhas.end(), i) != linhas.end() ? Qt::Checked : Qt::Unchecked);
+        j->chkDeleteTabDetino->setChecked(eliminar);
+        j->mensagens.clear();
+        j->respostas = {true};
+        // The one VAT rate the target's table lacks (a supplier's 22 %).
+        j->respostasTexto = {QStringLiteral("23")};
+        const QString antes = j->Relatorio();
+        QTest::mouseClick(j->cmdConverteTabela, Qt::LeftButton);
+        if (relatorio) {
+            const QString depois = j->Relatorio();
+            *relatorio = depois.startsWith(antes) ? depois.mid(antes.size()) : depois;
+        }
+        return j->mensagens.empty() ? QString() : j->mensagens.back().texto;
+    }
+
+    // A row as the list shows it.
+    QString Nome(int linha) const { return j->lvwTabelas->topLevelItem(linha)->text(0).trimmed(); }
+
+    QTemporaryDir pasta;
+    JanelaAberta<JanelaTeste> j;
+};
+
+// Row 25 alone with the delete option before the rows before it that read
+// the same staging table: refused, the option named once and the rows to
+// run first each on a line of its own, as the list shows them. Then rows 15
+// to 31 together with it: the report asks to run again none of the rows the
+// run itself ran afterwards.
+TEST_F(JanelaNovaCopia, RecusaEPedidosDoRelatorio)
+{
+    std::vector<int> historico;
+    for (int i = PrimeiraHistorico; i <= UltimaHistorico; ++i)
+        historico.push_back(i);
+    const struct {
+        const char *nome;
+        std::vector<int> linhas;
+        std::function<void(const QString &fim, const QString &relatorio)> verifica;
+    } casos[] = {
+        {"row 25 alone", {LinhaInconsistencia},
+         [this](const QString &fim, const QString &) {
+             const QString esperado = QStringLiteral("Execute primeiro, com a opção \"Eliminar os registos existentes na "
+                                                     "tabela destino\", estas linhas:\n  ")
+                                      + Nome(LinhaClientes) + QStringLiteral("\n  ") + Nome(LinhaFornecedores)
+                                      + QStringLiteral("\n  ") + Nome(LinhaProdutos) + QStringLiteral("\n  ") + Nome(LinhaGuias)
+                                      // Row 25 too ran on the earlier copy.
+                                      + QStringLiteral("\nDepois esta linha, também com essa opção.");
+             EXPECT_TRUE(fim.contains(esperado)) << fim.toStdString();
+             EXPECT_EQ(fim.count(QStringLiteral("Eliminar os registos existentes na tabela destino")), 1) << fim.toStdString();
+             EXPECT_TRUE(fim.contains(QStringLiteral("Linha não convertida:\n  ") + Nome(LinhaInconsistencia) + QLatin1Char('\n')))
+                 << fim.toStdString();
+         }},
+        {"rows 15 to 31", historico,
+         [this](const QString &fim, const QString &relatorio) {
+             EXPECT_FALSE(fim.contains(QStringLiteral("não convertida"))) << fim.toStdString();
+             EXPECT_FALSE(fim.contains(QStringLiteral("Converta de novo"))) << fim.toStdString();
+             for (const QString &l : relatorio.split(QLatin1Char('\n')))
+                 for (int i = PrimeiraHistorico; i <= UltimaHistorico; ++i)
+                     EXPECT_FALSE(l.startsWith(QStringLiteral("Converter de Novo-> ") + Nome(i) + QLatin1Char(':')))
+                         << l.toStdString();
+         }},
+    };
+    for (const auto &c : casos) {
+        std::printf("case: after a new copy, %s with the delete option\n", c.nome);
+        SCOPED_TRACE(c.nome);
+        QString relatorio;
+        const QString fim = Converte(c.linhas, true, &relatorio);
+        ASSERT_TRUE(fim.startsWith(FimConversao)) << fim.toStdString();
+        c.verifica(fim, relatorio);
+    }
+}
+
+} // namespace
