@@ -66,6 +66,10 @@ int LimiteSegundos()
     return s > 0 ? s : 180;
 }
 
+// Each run three times, the best kept: a small shape's own cost at N is a
+// few hundredths of a second, which a loaded machine's noise would decide.
+constexpr int Tentativas = 3;
+
 struct Forma {
     const char *nome;
     const char *destino; // the key of the table-list row that converts it
@@ -548,12 +552,12 @@ int main(int argc, char **argv)
         const char *janela = real ? "real" : "teste";
         for (const QString &d : std::as_const(destinos))
             benchmark::RegisterBenchmark(("Exemplo/" + d.toStdString() + "/" + janela).c_str(), MedeExemplo, d, real)
-                ->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+                ->Unit(benchmark::kMillisecond)->Iterations(Tentativas)->UseManualTime();
         for (int forma = 0; forma < NumeroFormas; ++forma)
             for (int linhas : {n, 4 * n})
                 benchmark::RegisterBenchmark((std::string(Formas[forma].nome) + "/" + std::to_string(linhas) + "/" + janela).c_str(),
                                              MedeForma, forma, linhas, real)
-                    ->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+                    ->Unit(benchmark::kMillisecond)->Iterations(Tentativas)->UseManualTime();
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
