@@ -12,8 +12,8 @@
 #include "db/Esquema.h"
 #include "db/FuncoesSqlite.h"
 #include "db/Ligacao.h"
+#include "exactlyonce/RegistosConvertidos.h"
 #include "posting/LancaMovProduto.h"
-#include "posting/RegistosConvertidos.h"
 #include "support/JanelaFalsa.h"
 
 #include <QCoreApplication>

@@ -5,7 +5,7 @@
 #include "common/Montante.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
-#include "posting/RegistosConvertidos.h"
+#include "exactlyonce/RegistosConvertidos.h"
 
 namespace {
 

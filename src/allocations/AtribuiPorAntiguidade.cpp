@@ -7,7 +7,7 @@
 #include "common/Texto.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
-#include "posting/RegistosConvertidos.h"
+#include "exactlyonce/RegistosConvertidos.h"
 
 #include <QLocale>
 

@@ -15,7 +15,7 @@
 #include "db/Ligacao.h"
 #include "db/Registos.h"
 #include "dbase/FicheiroDbf.h"
-#include "posting/CopiaStaging.h"
+#include "exactlyonce/CopiaStaging.h"
 #include "posting/CriaTipoMovimento.h"
 
 #include <QDir>

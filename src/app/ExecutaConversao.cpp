@@ -11,13 +11,13 @@
 #include "common/SessaoConversor.h"
 #include "db/ErroBD.h"
 #include "db/Ligacao.h"
+#include "exactlyonce/AvisosExecucao.h"
+#include "exactlyonce/ConverterDeNovo.h"
+#include "exactlyonce/CopiaStaging.h"
+#include "exactlyonce/MemoriaExecucao.h"
 #include "master/ConverteBancosCaixasPagaComo.h"
 #include "master/ConverteTabela.h"
 #include "movements/ConverteTabelaMovimentos.h"
-#include "posting/AvisosExecucao.h"
-#include "posting/CopiaStaging.h"
-#include "posting/LinhasPorConverter.h"
-#include "posting/MemoriaExecucao.h"
 
 #include <QLocale>
 #include <cmath>

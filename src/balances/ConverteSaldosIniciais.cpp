@@ -2,8 +2,8 @@
 
 #include "balances/SeccaoSaldos.h"
 #include "common/SessaoConversor.h"
-#include "posting/CopiaStaging.h"
-#include "posting/RegistosConvertidos.h"
+#include "exactlyonce/CopiaStaging.h"
+#include "exactlyonce/RegistosConvertidos.h"
 
 namespace {
 

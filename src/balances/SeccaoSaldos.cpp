@@ -1,16 +1,16 @@
 #include "balances/SeccaoSaldos.h"
 
 #include "common/AcessoDados.h"
-#include "common/ErroLinha.h"
 #include "common/CodigoDestino.h"
+#include "common/ErroLinha.h"
 #include "common/Janela.h"
 #include "common/Relatorio.h"
 #include "common/Texto.h"
 #include "db/ErroBD.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
+#include "exactlyonce/RegistosConvertidos.h"
 #include "posting/LeTipoMovimento.h"
-#include "posting/RegistosConvertidos.h"
 #include "posting/SerieNumera.h"
 
 #include <QStringList>

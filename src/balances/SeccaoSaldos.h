@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/Montante.h"
-#include "posting/NumerosConvertidos.h"
+#include "exactlyonce/NumerosConvertidos.h"
 
 #include <QHash>
 #include <QSet>
@@ -150,7 +150,7 @@ std::optional<TipoAbertura> LeTipoAbertura(ContextoSaldos &ctx, const QString &c
 
 // The number of the opening document of an entity (its key in the section:
 // the entity's code, and the account or warehouse after it): the one its first
-// posting gave it, else the next free one (posting/NumerosConvertidos.h).
+// posting gave it, else the next free one (exactlyonce/NumerosConvertidos.h).
 void NumeraAbertura(ContextoSaldos &ctx, TipoAbertura &tipo, const QString &tabelaDocumentos,
                     const QString &tabelaSaldos, const QStringList &entidade);
 

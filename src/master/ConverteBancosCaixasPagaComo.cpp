@@ -5,8 +5,8 @@
 #include "common/Texto.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
+#include "exactlyonce/CopiaStaging.h"
 #include "master/SeccaoMestre.h"
-#include "posting/CopiaStaging.h"
 
 namespace {
 

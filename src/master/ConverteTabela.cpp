@@ -1,7 +1,7 @@
 #include "master/ConverteTabela.h"
 
+#include "exactlyonce/CopiaStaging.h"
 #include "master/Seccoes.h"
-#include "posting/CopiaStaging.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include "common/Montante.h"
 #include "common/Relatorio.h"
 #include "db/Registos.h"
+#include "exactlyonce/RegistosConvertidos.h"
 #include "movements/DocumentosDaChave.h"
 #include "movements/LinhasPorConverter.h"
 #include "movements/PassosComuns.h"
 #include "movements/SeccaoMovimentos.h"
 #include "posting/LancaMovProduto.h"
 #include "posting/LancaMovTerceiro.h"
-#include "posting/RegistosConvertidos.h"
 
 namespace {
 

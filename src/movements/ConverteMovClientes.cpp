@@ -7,13 +7,13 @@
 #include "common/Relatorio.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
+#include "exactlyonce/RegistosConvertidos.h"
 #include "movements/DocumentosDaChave.h"
 #include "movements/LinhasPorConverter.h"
 #include "movements/PassosComuns.h"
 #include "movements/SeccaoMovimentos.h"
 #include "posting/LancaMovProduto.h"
 #include "posting/LancaMovTerceiro.h"
-#include "posting/RegistosConvertidos.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include "common/Relatorio.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
+#include "exactlyonce/RegistosConvertidos.h"
 #include "movements/DocumentoFornecedor.h"
 #include "movements/DocumentosDaChave.h"
 #include "movements/LinhasPorConverter.h"
 #include "movements/PassosComuns.h"
 #include "movements/SeccaoMovimentos.h"
 #include "posting/LancaMovProduto.h"
-#include "posting/RegistosConvertidos.h"
 #include "posting/SerieNumera.h"
 
 namespace {

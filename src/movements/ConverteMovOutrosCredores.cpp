@@ -6,10 +6,10 @@
 #include "common/JanelaConversor.h"
 #include "common/Relatorio.h"
 #include "db/Registos.h"
+#include "exactlyonce/RegistosConvertidos.h"
 #include "movements/DocumentoFornecedor.h"
 #include "movements/PassosComuns.h"
 #include "movements/SeccaoMovimentos.h"
-#include "posting/RegistosConvertidos.h"
 #include "posting/SerieNumera.h"
 
 namespace {

@@ -5,12 +5,12 @@
 #include "common/Relatorio.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
+#include "exactlyonce/RegistosConvertidos.h"
 #include "movements/LinhasPorConverter.h"
 #include "movements/PassosComuns.h"
 #include "movements/PassosProdutos.h"
 #include "movements/SeccaoMovimentos.h"
 #include "posting/LancaMovProduto.h"
-#include "posting/RegistosConvertidos.h"
 
 #include <algorithm>
 #include <iterator>

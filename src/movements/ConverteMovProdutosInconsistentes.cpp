@@ -6,11 +6,11 @@
 #include "common/Relatorio.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
+#include "exactlyonce/RegistosConvertidos.h"
 #include "movements/PassosComuns.h"
 #include "movements/PassosProdutos.h"
 #include "movements/SeccaoMovimentos.h"
 #include "posting/LancaMovProduto.h"
-#include "posting/RegistosConvertidos.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "db/ErroBD.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
+#include "exactlyonce/RegistosConvertidos.h"
 #include "posting/LinhaDestino.h"
-#include "posting/RegistosConvertidos.h"
 
 #include <QDate>
 #include <QRegularExpression>

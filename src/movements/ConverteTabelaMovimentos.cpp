@@ -4,11 +4,11 @@
 #include "common/SessaoConversor.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
+#include "exactlyonce/CopiaStaging.h"
+#include "exactlyonce/RegistosConvertidos.h"
 #include "movements/ConvertePontos.h"
 #include "movements/SeccaoMovimentos.h"
 #include "movements/SeccoesMovimentos.h"
-#include "posting/CopiaStaging.h"
-#include "posting/RegistosConvertidos.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include "common/Relatorio.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
+#include "exactlyonce/RegistosConvertidos.h"
 #include "movements/PassosComuns.h"
 #include "posting/AvancaSerie.h"
 #include "posting/BandasIva.h"
 #include "posting/LinhaDestino.h"
-#include "posting/RegistosConvertidos.h"
 
 namespace {
 

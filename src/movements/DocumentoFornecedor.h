@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/Montante.h"
-#include "posting/NumerosConvertidos.h"
+#include "exactlyonce/NumerosConvertidos.h"
 
 #include <QString>
 #include <QVariant>

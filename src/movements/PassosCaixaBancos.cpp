@@ -2,10 +2,10 @@
 
 #include "common/Relatorio.h"
 #include "common/Texto.h"
+#include "exactlyonce/RegistosConvertidos.h"
 #include "movements/PassosComuns.h"
 #include "movements/SeccaoMovimentos.h"
 #include "posting/AvancaSerie.h"
-#include "posting/RegistosConvertidos.h"
 
 void RelataSemData(const QString &movimento, const QString &chave, const QString &numero, const QString &tabelaStaging,
                    int32_t numRegisto)

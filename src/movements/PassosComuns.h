@@ -15,7 +15,7 @@ class Ligacao;
 // The per-row steps the movement sections share. A section composes them in
 // its own order; progress, source order and delete first are the frame's
 // (SeccaoMovimentos.h). Mark converted is MarcaConvertido
-// (posting/RegistosConvertidos.h); number series is AvancaSerie
+// (exactlyonce/RegistosConvertidos.h); number series is AvancaSerie
 // (posting/AvancaSerie.h).
 
 // --- type resolution

@@ -7,8 +7,8 @@
 #include "db/Dialecto.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
-#include "posting/MemoriaExecucao.h"
-#include "posting/RegistosConvertidos.h"
+#include "exactlyonce/MemoriaExecucao.h"
+#include "exactlyonce/RegistosConvertidos.h"
 
 #include <optional>
 

@@ -8,9 +8,9 @@
 #include "db/ErroBD.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
+#include "exactlyonce/RegistosConvertidos.h"
 #include "posting/LeTipoMovimento.h"
 #include "posting/LinhaDestino.h"
-#include "posting/RegistosConvertidos.h"
 
 #include <QDate>
 #include <QRegularExpression>

@@ -8,8 +8,8 @@
 #include "common/Texto.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
+#include "exactlyonce/RegistosConvertidos.h"
 #include "posting/LinhaDestino.h"
-#include "posting/RegistosConvertidos.h"
 
 #include <QRegularExpression>
 

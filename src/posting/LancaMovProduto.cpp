@@ -10,10 +10,10 @@
 #include "db/ComandoPreparado.h"
 #include "db/ErroBD.h"
 #include "db/Ligacao.h"
+#include "exactlyonce/RegistosConvertidos.h"
 #include "posting/AvancaSerie.h"
 #include "posting/MovProduto.h"
 #include "posting/PrecosProduto.h"
-#include "posting/RegistosConvertidos.h"
 #include "posting/TaxasIva.h"
 
 #include <QDate>

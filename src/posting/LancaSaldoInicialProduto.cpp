@@ -6,10 +6,10 @@
 #include "common/Texto.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
+#include "exactlyonce/RegistosConvertidos.h"
 #include "posting/AvancaSerie.h"
 #include "posting/LinhaDestino.h"
 #include "posting/PrecosProduto.h"
-#include "posting/RegistosConvertidos.h"
 
 namespace {
 

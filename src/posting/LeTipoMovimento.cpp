@@ -3,9 +3,9 @@
 #include "common/Texto.h"
 #include "db/ErroBD.h"
 #include "db/Ligacao.h"
+#include "exactlyonce/SeriesConvertidas.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 #include <QVariant>
 
 #include <cmath>
@@ -42,52 +42,7 @@ int16_t Inteiro16(const QVariant &valor)
     return static_cast<int16_t>(r);
 }
 
-// Digits of a whole number without leading zeros, plus or minus one; worked on
-// the text so that no series, however long its numbers, wraps round.
-QString MaisUm(QString d)
-{
-    int i = static_cast<int>(d.size()) - 1;
-    while (i >= 0 && d.at(i) == QLatin1Char('9'))
-        d[i--] = QLatin1Char('0');
-    if (i < 0)
-        d.prepend(QLatin1Char('1'));
-    else
-        d[i] = QChar(d.at(i).unicode() + 1);
-    return d;
-}
-
-QString MenosUm(QString d) // d > 0
-{
-    int i = static_cast<int>(d.size()) - 1;
-    while (d.at(i) == QLatin1Char('0'))
-        d[i--] = QLatin1Char('9');
-    d[i] = QChar(d.at(i).unicode() - 1);
-    while (d.size() > 1 && d.startsWith(QLatin1Char('0')))
-        d.remove(0, 1);
-    return d;
-}
-
 } // namespace
-
-QString ProximoNumeroSerie(const QString &ultNumero)
-{
-    static const QRegularExpression inicio(QStringLiteral("^\\s*([+-]?)(\\d+)"));
-    const auto m = inicio.match(ultNumero);
-    QString digitos = m.hasMatch() ? m.captured(2) : QStringLiteral("0");
-    while (digitos.size() > 1 && digitos.startsWith(QLatin1Char('0')))
-        digitos.remove(0, 1);
-    QString proximo;
-    if (m.hasMatch() && m.captured(1) == QLatin1String("-") && digitos != QLatin1String("0")) {
-        proximo = MenosUm(digitos);
-        if (proximo != QLatin1String("0"))
-            proximo.prepend(QLatin1Char('-'));
-    } else {
-        proximo = MaisUm(digitos);
-    }
-    int16_t largura = 8;
-    QString zero = QStringLiteral("0");
-    return PreencheTexto(proximo, largura, zero);
-}
 
 void LeTipoMovimento(Ligacao &conn, const QString &observa, QString &codigo, QString &afectaCli,
                      QString &afectaFor, QString &afectaStk, QString &afectaBan, QString &afectaCaixa,

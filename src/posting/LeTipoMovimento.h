@@ -14,7 +14,3 @@ class Ligacao;
 void LeTipoMovimento(Ligacao &conn, const QString &observa, QString &codigo, QString &afectaCli,
                      QString &afectaFor, QString &afectaStk, QString &afectaBan, QString &afectaCaixa,
                      QString &modulo, int16_t &afectaIva, QString &ultNumero);
-
-// The leading whole number of the last number used, plus one, filled to 8
-// with zeros; a text that does not begin with a number counts as 0.
-QString ProximoNumeroSerie(const QString &ultNumero);

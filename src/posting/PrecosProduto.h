@@ -7,14 +7,9 @@ class Ligacao;
 
 // A product's last prices (UltPrecoCompra, UltPrecoCusto, PrecoMedioCusto)
 // are those of its latest-dated stock entry, whatever order the conversion
-// rows run in. Inside a conversion the date of the entry that set them is
-// kept in the program's own table DatasPrecosProdutos of the target (written
-// with the entry, so that it commits with it): an entry dated before it
-// leaves the prices, and of one day the opening stock counts last, as it
-// comes last in the table list. Outside a conversion every entry sets them.
-
-// Creates the table when missing.
-void PreparaDatasPrecosProdutos(Ligacao &destino);
+// rows run in: inside a conversion an entry dated before the one that set
+// them leaves them (exactlyonce/DatasPrecosProdutos.h). Outside a conversion
+// every entry sets them.
 
 // A stock entry of the product dated `data` ("yyyy-mm-dd"; `abertura` for
 // the opening stock) at these prices.

@@ -4,10 +4,10 @@
 #include "common/Janela.h"
 #include "common/Relatorio.h"
 #include "common/Texto.h"
+#include "db/ComandoPreparado.h"
 #include "db/ErroBD.h"
 #include "db/Ligacao.h"
-#include "db/ComandoPreparado.h"
-#include "posting/MemoriaExecucao.h"
+#include "exactlyonce/MemoriaExecucao.h"
 
 #include <QLocale>
 #include <QRegularExpression>

@@ -12,6 +12,7 @@
 #include "common/Janela.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
+#include "exactlyonce/CopiaStaging.h"
 #include "support/ConversaoEmpresa.h"
 #include "support/Fotografia.h"
 #include "support/JanelaFalsa.h"

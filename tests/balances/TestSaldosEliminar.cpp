@@ -3,8 +3,10 @@
 #include "app/Comandos.h"
 #include "app/ExecutaConversao.h"
 #include "common/SessaoConversor.h"
+#include "exactlyonce/CopiaStaging.h"
+#include "exactlyonce/EliminaConvertidos.h"
+#include "exactlyonce/RegistosConvertidos.h"
 #include "posting/LancaMovTerceiro.h"
-#include "posting/RegistosConvertidos.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 // of times, keeps the numbers its documents were first given.
 #include "SaldosTeste.h"
 
-#include "posting/CopiaStaging.h"
+#include "exactlyonce/CopiaStaging.h"
 
 #include <vector>
 

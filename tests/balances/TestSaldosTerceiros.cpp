@@ -1,7 +1,8 @@
 #include "SaldosTeste.h"
 
 #include "db/ErroBD.h"
-#include "posting/RegistosConvertidos.h"
+#include "exactlyonce/RegistosConvertidos.h"
+#include "exactlyonce/TabelasPrograma.h"
 
 #include <vector>
 

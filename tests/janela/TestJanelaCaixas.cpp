@@ -8,7 +8,7 @@
 #include "EmpresaExemplo.h"
 #include "common/Janela.h"
 #include "db/Ligacao.h"
-#include "posting/CopiaStaging.h"
+#include "exactlyonce/CopiaStaging.h"
 #include "support/ServidorTeste.h"
 
 #include <QApplication>

@@ -9,7 +9,7 @@
 #include "common/Janela.h"
 #include "db/EsperaBloqueio.h"
 #include "db/Ligacao.h"
-#include "posting/CopiaStaging.h"
+#include "exactlyonce/CopiaStaging.h"
 #include "support/EscritorDbf.h"
 #include "support/ServidorTeste.h"
 #include "support/StagingCaixaBancos.h"

@@ -1,8 +1,8 @@
 #include "ConversaoCaixaBancosTeste.h"
 
 #include "db/ErroBD.h"
+#include "exactlyonce/RegistosConvertidos.h"
 #include "posting/LancaMovCaixaBanco.h"
-#include "posting/RegistosConvertidos.h"
 
 namespace {
 

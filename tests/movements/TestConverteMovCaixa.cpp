@@ -1,8 +1,8 @@
 #include "ConversaoCaixaBancosTeste.h"
 
+#include "exactlyonce/RegistosConvertidos.h"
 #include "movements/ObtemPagaComoLivre.h"
 #include "posting/LancaMovCaixaBanco.h"
-#include "posting/RegistosConvertidos.h"
 
 #include <set>
 

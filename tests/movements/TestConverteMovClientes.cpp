@@ -2,10 +2,10 @@
 
 #include "app/Comandos.h"
 #include "app/ConverteDbfParaSql.h"
-#include "db/Esquema.h"
 #include "db/ErroBD.h"
+#include "db/Esquema.h"
 #include "db/Registos.h"
-#include "posting/RegistosConvertidos.h"
+#include "exactlyonce/RegistosConvertidos.h"
 
 #include <QVariantMap>
 

@@ -3,8 +3,8 @@
 #include "app/Comandos.h"
 #include "db/ErroBD.h"
 #include "db/Registos.h"
-#include "posting/CopiaStaging.h"
-#include "posting/RegistosConvertidos.h"
+#include "exactlyonce/CopiaStaging.h"
+#include "exactlyonce/RegistosConvertidos.h"
 #include "support/ApoioLancamentos.h"
 
 #include <QVariantMap>

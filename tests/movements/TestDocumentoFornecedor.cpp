@@ -1,7 +1,8 @@
 #include "db/Ligacao.h"
 #include "db/Registos.h"
+#include "exactlyonce/EliminaConvertidos.h"
+#include "exactlyonce/RegistosConvertidos.h"
 #include "movements/DocumentoFornecedor.h"
-#include "posting/RegistosConvertidos.h"
 #include "support/ApoioLancamentos.h"
 #include "support/ServidorTeste.h"
 

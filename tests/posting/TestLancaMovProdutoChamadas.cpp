@@ -7,7 +7,8 @@
 #include "common/Relatorio.h"
 #include "common/TextoEstado.h"
 #include "db/ErroBD.h"
-#include "posting/RegistosConvertidos.h"
+#include "exactlyonce/EliminaConvertidos.h"
+#include "exactlyonce/RegistosConvertidos.h"
 
 namespace {
 

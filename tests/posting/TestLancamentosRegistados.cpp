@@ -1,9 +1,9 @@
 #include "db/Ligacao.h"
 #include "db/Registos.h"
+#include "exactlyonce/RegistosConvertidos.h"
 #include "posting/LancaMovCaixaBanco.h"
 #include "posting/LancaMovTerceiro.h"
 #include "posting/LancaSaldoInicialProduto.h"
-#include "posting/RegistosConvertidos.h"
 #include "support/ApoioLancamentos.h"
 #include "support/ServidorTeste.h"
 

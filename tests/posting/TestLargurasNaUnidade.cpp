@@ -2,7 +2,7 @@
 // if the unit is confirmed: a unit rolled back wrote no code of that length.
 #include "common/Definicoes.h"
 #include "common/Texto.h"
-#include "posting/RegistosConvertidos.h"
+#include "exactlyonce/RegistosConvertidos.h"
 #include "support/ServidorTeste.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "db/ErroBD.h"
 #include "db/Ligacao.h"
-#include "posting/MemoriaExecucao.h"
+#include "exactlyonce/MemoriaExecucao.h"
 #include "posting/TaxasIva.h"
 #include "support/ServidorTeste.h"
 

@@ -2,7 +2,8 @@
 
 #include "db/Ligacao.h"
 #include "db/Registos.h"
-#include "posting/RegistosConvertidos.h"
+#include "exactlyonce/CopiaStaging.h"
+#include "exactlyonce/RegistosConvertidos.h"
 
 #include <QSet>
 #include <QSqlRecord>

@@ -1,8 +1,10 @@
 // What the delete of a row of documents leaves for other rows to do: kept in
 // the target with the delete, whole, so that no interruption loses it.
 #include "db/Ligacao.h"
-#include "posting/LinhasPorConverter.h"
-#include "posting/RegistosConvertidos.h"
+#include "exactlyonce/ConverterDeNovo.h"
+#include "exactlyonce/EliminaConvertidos.h"
+#include "exactlyonce/RegistosConvertidos.h"
+#include "exactlyonce/TabelasPrograma.h"
 #include "support/ServidorTeste.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "posting/LinhasPorConverter.h"
+#include "exactlyonce/ConverterDeNovo.h"
 
 #include "db/Esquema.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
-#include "posting/EmTransaccao.h"
+#include "exactlyonce/EmTransaccao.h"
 
 #include <QVariant>
 

@@ -9,8 +9,6 @@
 #include <functional>
 #include <optional>
 
-#include "posting/CopiaStaging.h"
-
 class Ligacao;
 
 // What each converted staging row produced in the target, so that the delete
@@ -34,11 +32,6 @@ class Ligacao;
 // converted goes through MarcaConvertido. Outside a section nothing is
 // recorded, so the posting routines run unchanged when called alone.
 
-// Creates RegistosConvertidos (and SeriesConvertidas, posting/AvancaSerie.h,
-// and NumerosConvertidos, posting/NumerosConvertidos.h)
-// in the target when missing, and adds what a table of an earlier version lacks.
-void PreparaRegistosConvertidos(Ligacao &destino);
-
 struct EstadoSeccao;
 
 class SeccaoConversao {
@@ -55,7 +48,7 @@ private:
 // What the current section does before it reads its staging rows. Records
 // of an earlier staging copy (the rows' numbers no longer name what was
 // converted) bar it, converting nothing, the row refused and the user told
-// (posting/AvisosExecucao.h); false:
+// (exactlyonce/AvisosExecucao.h); false:
 // - records of a row that comes earlier in the table list, on the staging
 //   tables named, with or without the delete option: the rows that share a
 //   staging table take its rows in list order, each what the earlier ones
@@ -68,7 +61,7 @@ private:
 bool IniciaSeccao(bool eliminar, const QStringList &tabelasStaging, const std::function<void()> &avisa = {});
 
 // The current section converted to its end: what a delete of another row
-// asked of it (posting/LinhasPorConverter.h) is done.
+// asked of it (exactlyonce/ConverterDeNovo.h) is done.
 void SeccaoConcluida();
 
 // The staging rows of a table from which the current section recorded target
@@ -98,23 +91,6 @@ void RegistaDestino(const QString &tabelaDestino, int64_t numRegisto);
 // connection, recorded under the current section, so that the row counts as
 // converted even when it wrote nothing.
 void MarcaConvertido(Ligacao &staging, const QString &tabelaStaging, int32_t numRegisto);
-
-// The delete option of a section. In one target transaction: every target row
-// the section recorded (whatever copy it came from) and the records; the
-// allocations that link a client or supplier document removed (they would
-// point at a document that no longer exists) with their records, a balance
-// they lowered given back, each named in the report; each series the section
-// stepped put back (RepoeSeries, posting/AvancaSerie.h), so that its
-// documents take again the numbers they had. Then the staging rows of the
-// current copy whose records went are set back to "N"; should that fail, the
-// mend of the next section finishes it.
-void EliminaConvertidos(Ligacao &destino, Ligacao &staging, const QString &chave);
-
-// Sets the marks of the staging tables to what the record holds for the
-// current copy: "S" for a row recorded (by the target rows it wrote, or by a
-// record of its own when it wrote none), "N" for any other; only the latter
-// when soRepoe (the delete option setting its rows back).
-void AcertaMarcas(Ligacao &destino, Ligacao &staging, const QStringList &tabelasStaging, bool soRepoe = false);
 
 // Whether a conversion section runs on this target connection.
 bool SeccaoEmCurso(const Ligacao &destino);

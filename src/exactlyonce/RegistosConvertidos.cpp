@@ -1,19 +1,18 @@
-#include "posting/RegistosConvertidos.h"
+#include "exactlyonce/RegistosConvertidos.h"
 
 #include "db/ComandoPreparado.h"
 #include "db/Dialecto.h"
 #include "db/ErroBD.h"
-#include "db/Esquema.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
-#include "posting/AvancaSerie.h"
-#include "posting/AvisosExecucao.h"
-#include "posting/EmTransaccao.h"
-#include "posting/LinhasPorConverter.h"
-#include "posting/NumerosConvertidos.h"
-#include "posting/PrecosProduto.h"
+#include "exactlyonce/AvisosExecucao.h"
+#include "exactlyonce/ConverterDeNovo.h"
+#include "exactlyonce/CopiaStaging.h"
+#include "exactlyonce/EliminaConvertidos.h"
+#include "exactlyonce/MarcasStaging.h"
+#include "exactlyonce/SeriesConvertidas.h"
+#include "exactlyonce/TabelasPrograma.h"
 
-#include <QSqlRecord>
 #include <QVariant>
 
 #include <algorithm>
@@ -40,40 +39,10 @@ struct EstadoSeccao {
 
 namespace {
 
-const QString NomeTabela = QStringLiteral("RegistosConvertidos");
-
 EstadoSeccao *&EstadoActual()
 {
     static EstadoSeccao *estado = nullptr;
     return estado;
-}
-
-DefinicaoTabela Definicao()
-{
-    DefinicaoTabela t;
-    t.nome = NomeTabela;
-    using T = DefinicaoColuna::Tipo;
-    t.colunas = {
-        {QStringLiteral("NumRegisto"), T::Identidade, 0, true, true, {}},
-        {QStringLiteral("Seccao"), T::Texto, 40, false, true, {}},
-        {QStringLiteral("TabelaOrigem"), T::Texto, 40, false, true, {}},
-        {QStringLiteral("NumRegistoOrigem"), T::Inteiro, 0, false, true, {}},
-        {QStringLiteral("TabelaDestino"), T::Texto, 40, false, true, {}},
-        {QStringLiteral("NumRegistoDestino"), T::Inteiro, 0, false, true, {}},
-        {QStringLiteral("Copia"), T::Texto, 38, false, false, {}},
-    };
-    t.indices = {
-        {QStringLiteral("IX_RegistosConvertidos_Seccao"), {QStringLiteral("Seccao"), QStringLiteral("TabelaDestino")}},
-        // The mend reads the staging rows recorded of one table of one copy.
-        {QStringLiteral("IX_RegistosConvertidos_Origem"),
-         {QStringLiteral("TabelaOrigem"), QStringLiteral("Copia"), QStringLiteral("NumRegistoOrigem")}},
-    };
-    return t;
-}
-
-bool TemColuna(Ligacao &ligacao, const QString &tabela, const QString &coluna)
-{
-    return ligacao.BaseEscrita().record(tabela).contains(coluna);
 }
 
 constexpr std::size_t RegistosPorInsercao = 8;
@@ -121,18 +90,6 @@ void Regista(const QString &tabelaDestino, int64_t numDestino)
         DescarregaRegistos(*e);
 }
 
-std::vector<int32_t> Inteiros(Ligacao &ligacao, const QString &sql, const QVariantList &parametros)
-{
-    std::vector<int32_t> r;
-    Registos q;
-    q.Abre(ligacao, sql, Registos::Modo::Leitura, parametros);
-    for (; !q.Fim(); q.MoveSeguinte())
-        r.push_back(q.Valor(0).toInt());
-    std::sort(r.begin(), r.end());
-    r.erase(std::unique(r.begin(), r.end()), r.end());
-    return r;
-}
-
 // The sections whose records of another copy name one of the staging
 // tables, the current one among them when its own records (of any table)
 // are of another copy.
@@ -170,30 +127,6 @@ QString Nomes(const QStringList &seccoes)
 }
 
 } // namespace
-
-void PreparaRegistosConvertidos(Ligacao &destino)
-{
-    PreparaSeriesConvertidas(destino);
-    PreparaLinhasPorConverter(destino);
-    PreparaNumerosConvertidos(destino);
-    PreparaDatasPrecosProdutos(destino);
-    if (!destino.ExisteTabela(NomeTabela)) {
-        EmTransaccao(destino, [&] { CriaTabela(destino, Definicao()); });
-        return;
-    }
-    // A table written before staging copies had an identity.
-    if (!TemColuna(destino, NomeTabela, QStringLiteral("Copia"))) {
-        const DefinicaoTabela t = Definicao();
-        const DefinicaoColuna *copia = t.Coluna(QStringLiteral("Copia"));
-        const Dialecto &d = destino.dialecto();
-        EmTransaccao(destino, [&] {
-            destino.Executa(QStringLiteral("alter table ") + NomeTabela + QStringLiteral(" add ")
-                            + d.Identificador(copia->nome) + QLatin1Char(' ') + d.TipoTexto(copia->nome, copia->tamanho)
-                            + QStringLiteral(" NULL"));
-            destino.Executa(d.CriaIndice(t.indices.at(1).nome, NomeTabela, t.indices.at(1).colunas));
-        });
-    }
-}
 
 SeccaoConversao::SeccaoConversao(Ligacao &destino, Ligacao &staging, const QString &chave) : anterior_(EstadoActual())
 {
@@ -317,50 +250,6 @@ void MarcaConvertido(Ligacao &staging, const QString &tabelaStaging, int32_t num
         return;
     OrigemConversao origem(tabelaStaging, numRegisto);
     Regista(QString(), 0);
-}
-
-void AcertaMarcas(Ligacao &destino, Ligacao &staging, const QStringList &tabelasStaging, bool soRepoe)
-{
-    if (tabelasStaging.isEmpty())
-        return;
-    PreparaRegistosConvertidos(destino);
-    const QString copia = IdentidadeCopia(staging, destino);
-    const Dialecto &ds = staging.dialecto();
-
-    QStringList feitas;
-    for (const QString &nome : tabelasStaging) {
-        const QString tabela = nome.toUpper();
-        if (feitas.contains(tabela) || !staging.ExisteTabela(tabela))
-            continue;
-        feitas << tabela;
-        const std::vector<int32_t> registadas =
-            Inteiros(destino,
-                     QStringLiteral("select NumRegistoOrigem from RegistosConvertidos where TabelaOrigem = ? "
-                                    "and Copia = ?"),
-                     {tabela, copia});
-        const std::vector<int32_t> marcadas =
-            Inteiros(staging, QStringLiteral("select NumRegisto from ") + ds.Identificador(tabela)
-                                  + QStringLiteral(" where Convertido = 'S'"),
-                     {});
-        std::vector<int32_t> paraS, paraN;
-        if (!soRepoe)
-            std::set_difference(registadas.begin(), registadas.end(), marcadas.begin(), marcadas.end(),
-                                std::back_inserter(paraS));
-        std::set_difference(marcadas.begin(), marcadas.end(), registadas.begin(), registadas.end(),
-                            std::back_inserter(paraN));
-        if (paraS.empty() && paraN.empty())
-            continue;
-        EmTransaccao(staging, [&] {
-            for (const auto &[valor, linhas] : {std::pair{QStringLiteral("S"), &paraS}, std::pair{QStringLiteral("N"), &paraN}}) {
-                if (linhas->empty())
-                    continue;
-                ComandoPreparado marca(staging, QStringLiteral("Update ") + ds.Identificador(tabela)
-                                                    + QStringLiteral(" set Convertido=? where NumRegisto=?"));
-                for (int32_t n : *linhas)
-                    marca.Executa({valor, QVariant(n)});
-            }
-        });
-    }
 }
 
 bool SeccaoEmCurso(const Ligacao &destino)

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "posting/LinhasPorConverter.h"
+#include "exactlyonce/ConverterDeNovo.h"
 
 #include <limits>
 #include <vector>

@@ -1,8 +1,12 @@
 #include "db/ErroBD.h"
 #include "db/Esquema.h"
 #include "db/Ligacao.h"
+#include "exactlyonce/CopiaStaging.h"
+#include "exactlyonce/EliminaConvertidos.h"
+#include "exactlyonce/MarcasStaging.h"
+#include "exactlyonce/RegistosConvertidos.h"
+#include "exactlyonce/TabelasPrograma.h"
 #include "posting/AvancaSerie.h"
-#include "posting/RegistosConvertidos.h"
 #include "support/ServidorTeste.h"
 
 #include <functional>

@@ -1,11 +1,11 @@
-#include "posting/CopiaStaging.h"
+#include "exactlyonce/CopiaStaging.h"
 
 #include "common/AcessoDados.h"
 #include "db/Esquema.h"
 #include "db/Ligacao.h"
-#include "posting/AvisosExecucao.h"
-#include "posting/EmTransaccao.h"
-#include "posting/RegistosConvertidos.h"
+#include "exactlyonce/AvisosExecucao.h"
+#include "exactlyonce/EmTransaccao.h"
+#include "exactlyonce/TabelasPrograma.h"
 
 #include <QSqlDatabase>
 #include <QSqlRecord>

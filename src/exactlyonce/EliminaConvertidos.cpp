@@ -1,4 +1,4 @@
-#include "posting/RegistosConvertidos.h"
+#include "exactlyonce/EliminaConvertidos.h"
 
 #include "common/Montante.h"
 #include "common/Relatorio.h"
@@ -6,10 +6,13 @@
 #include "db/Dialecto.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
-#include "posting/AvancaSerie.h"
-#include "posting/AvisosExecucao.h"
-#include "posting/EmTransaccao.h"
-#include "posting/LinhasPorConverter.h"
+#include "exactlyonce/AvisosExecucao.h"
+#include "exactlyonce/ConverterDeNovo.h"
+#include "exactlyonce/CopiaStaging.h"
+#include "exactlyonce/EmTransaccao.h"
+#include "exactlyonce/MarcasStaging.h"
+#include "exactlyonce/SeriesConvertidas.h"
+#include "exactlyonce/TabelasPrograma.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,8 +1,8 @@
-#include "posting/AvisosExecucao.h"
+#include "exactlyonce/AvisosExecucao.h"
 
 #include "common/Janela.h"
 #include "common/Relatorio.h"
-#include "posting/MemoriaExecucao.h"
+#include "exactlyonce/MemoriaExecucao.h"
 
 #include <algorithm>
 

@@ -37,7 +37,7 @@ public:
     // By side and rate asked for (in ten-thousandths).
     std::map<std::pair<QString, int64_t>, RespostaIva> respostasIva;
 
-    // Said once, in the message that ends the run (posting/AvisosExecucao.h):
+    // Said once, in the message that ends the run (exactlyonce/AvisosExecucao.h):
     // the rows refused and why, in the order met, by their key.
     struct Recusa {
         QString chave, linha, motivo;
@@ -51,7 +51,7 @@ public:
     };
     std::vector<PorEliminar> porEliminar;
     // Rows whose delete removed allocations, by name (the rows to convert
-    // again are kept in the target: posting/LinhasPorConverter.h).
+    // again are kept in the target: exactlyonce/ConverterDeNovo.h).
     QStringList atribuicoesEliminadas;
 
 private:

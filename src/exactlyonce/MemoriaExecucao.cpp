@@ -1,4 +1,4 @@
-#include "posting/MemoriaExecucao.h"
+#include "exactlyonce/MemoriaExecucao.h"
 
 namespace {
 

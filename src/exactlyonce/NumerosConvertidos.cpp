@@ -1,11 +1,11 @@
-#include "posting/NumerosConvertidos.h"
+#include "exactlyonce/NumerosConvertidos.h"
 
 #include "db/ComandoPreparado.h"
 #include "db/Dialecto.h"
 #include "db/Esquema.h"
 #include "db/Ligacao.h"
-#include "posting/EmTransaccao.h"
-#include "posting/LeTipoMovimento.h"
+#include "exactlyonce/EmTransaccao.h"
+#include "exactlyonce/SeriesConvertidas.h"
 
 #include <QVariant>
 
