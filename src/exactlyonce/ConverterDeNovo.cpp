@@ -15,8 +15,6 @@ const QString NomeTabela = QStringLiteral("LinhasPorConverter");
 
 void PreparaLinhasPorConverter(Ligacao &destino)
 {
-    if (destino.ExisteTabela(NomeTabela))
-        return;
     DefinicaoTabela t;
     t.nome = NomeTabela;
     using T = DefinicaoColuna::Tipo;
@@ -26,7 +24,7 @@ void PreparaLinhasPorConverter(Ligacao &destino)
         {QStringLiteral("PedidaPor"), T::Texto, 40, false, true, {}},
         {QStringLiteral("Motivo"), T::Texto, 1, false, true, {}},
     };
-    EmTransaccao(destino, [&] { CriaTabela(destino, t); });
+    CriaTabelaEmFalta(destino, t);
 }
 
 void PedeLinhaPorConverter(Ligacao &destino, const QString &seccao, const QString &pedidaPor,

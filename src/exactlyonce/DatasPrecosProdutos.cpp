@@ -13,8 +13,6 @@ const QString NomeTabela = QStringLiteral("DatasPrecosProdutos");
 
 void PreparaDatasPrecosProdutos(Ligacao &destino)
 {
-    if (destino.ExisteTabela(NomeTabela))
-        return;
     DefinicaoTabela t;
     t.nome = NomeTabela;
     using T = DefinicaoColuna::Tipo;
@@ -25,7 +23,7 @@ void PreparaDatasPrecosProdutos(Ligacao &destino)
         {QStringLiteral("Abertura"), T::Inteiro, 0, false, true, {}},
     };
     t.indices = {{QStringLiteral("IX_DatasPrecosProdutos_Codigo"), {QStringLiteral("Codigo")}}};
-    EmTransaccao(destino, [&] { CriaTabela(destino, t); });
+    CriaTabelaEmFalta(destino, t);
 }
 
 bool RegistaDataPrecos(Ligacao &destino, const QString &codigo, const QString &data, bool abertura)

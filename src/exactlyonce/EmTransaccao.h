@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/Esquema.h"
 #include "db/Ligacao.h"
 
 #include <functional>
@@ -16,4 +17,11 @@ inline void EmTransaccao(Ligacao &ligacao, const std::function<void()> &trabalho
         ligacao.AnulaTransaccao();
         throw;
     }
+}
+
+// One of the program's own tables, created with its indexes where missing.
+inline void CriaTabelaEmFalta(Ligacao &ligacao, const DefinicaoTabela &tabela)
+{
+    if (!ligacao.ExisteTabela(tabela.nome))
+        EmTransaccao(ligacao, [&] { CriaTabela(ligacao, tabela); });
 }

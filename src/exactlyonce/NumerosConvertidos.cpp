@@ -55,8 +55,6 @@ bool NumeroMaior(const QString &a, const QString &b)
 
 void PreparaNumerosConvertidos(Ligacao &destino)
 {
-    if (destino.ExisteTabela(NomeTabela))
-        return;
     DefinicaoTabela t;
     t.nome = NomeTabela;
     using T = DefinicaoColuna::Tipo;
@@ -68,7 +66,7 @@ void PreparaNumerosConvertidos(Ligacao &destino)
     };
     t.indices = {{QStringLiteral("IX_NumerosConvertidos_Chave"), {QStringLiteral("Tipo"), QStringLiteral("Chave")}},
                  {QStringLiteral("IX_NumerosConvertidos_Numero"), {QStringLiteral("Tipo"), QStringLiteral("Numero")}}};
-    EmTransaccao(destino, [&] { CriaTabela(destino, t); });
+    CriaTabelaEmFalta(destino, t);
 }
 
 NumeroChave NumeroDaChave(Ligacao &destino, const QString &tipo, const QString &chave, const QString &proximo,
