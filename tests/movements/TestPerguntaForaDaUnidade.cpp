@@ -66,7 +66,7 @@ struct Empresa {
             InsereTipoComChave(destino, U("A") + U(efeito), QString(), U("ST"), U("NA"), U(efeito));
         destino.ConfirmaGrupo();
         CriaZdCl03(staging);
-        CriaZdPr03DaCopia(staging);
+        CriaZdPr03DaCopia(staging, 40);
         CriaZdFr03(staging);
         CriaZdOc03(staging);
         janela.servidor = servidor;
@@ -108,12 +108,13 @@ struct Caso {
     std::function<void(Ligacao &staging)> origem;
 };
 
-// A line of 17%, after one of a product the target lacks (named in the
-// report before the question comes).
+// A line of 17%, after one whose product code is longer than its MovProduto
+// column: that one is named in the report before the question comes, and the
+// row converted again after the answer must not name it twice.
 void LinhasDoDocumento(Ligacao &staging, LinhaProduto l)
 {
     LinhaProduto falta = l;
-    falta.codi = U("PX");
+    falta.codi = U("PX-CODIGO-MAIS-LONGO-QUE-A-COLUNA");
     falta.iva = U("23");
     InsereLinhaProduto(staging, falta);
     l.iva = U("17");
@@ -235,6 +236,11 @@ TEST(PerguntaForaDaUnidade, PerguntadaSemNadaAbertoEODocumentoComoSeJaSoubesse)
         // Every line of the report once, as the run that knew the answer says it.
         EXPECT_EQ(LinhasSemResposta(perguntada.janela), LinhasSemResposta(sabida.janela));
         EXPECT_TRUE(perguntada.janela.relatorio.contains(U("Taxa de Iva Inexistente 17 (")));
+        // A line of the report came before the question, so the equality above
+        // sees one said again by the row converted after the answer.
+        if (chave != QStringLiteral("MovFornece_OC")) {
+            EXPECT_TRUE(perguntada.janela.relatorio.contains(U("PX-CODIGO-MAIS-LONGO-QUE-A-COLUNA")));
+        }
     }
 }
 
