@@ -87,7 +87,7 @@ TEST_F(MarcasDaCopiaTeste, SoOsRegistosDaCopiaActualMarcam)
     for (const auto &p : passos) {
         SCOPED_TRACE(p.nome);
         Converte(QStringLiteral("MOVCLIENTE"), p.eliminar, p.doc, p.linha);
-        EXPECT_EQ(marcasAoIniciar, QString::fromLatin1(p.marcas));
+        EXPECT_EQ(marcasAoIniciar.toStdString(), p.marcas);
         // A crash between the target's commit and the staging's.
         staging.Executa(QStringLiteral("update ZDCL03 set Convertido='N'"));
         staging.Executa(QStringLiteral("update ZDPR03 set Convertido='N'"));

@@ -1,7 +1,7 @@
 // An allocation made in the allocation tabs between a document a delete
 // removes and one that stays: the one that stays gets its part back, and no
-// other party's document of the same type, year and number does (the
-// openings of every client share one number).
+// other party's document of the same type, year and number does: an
+// allocation's key names its party.
 #include "db/Ligacao.h"
 #include "exactlyonce/EliminaConvertidos.h"
 #include "exactlyonce/RegistosConvertidos.h"
@@ -18,7 +18,7 @@ struct Caso {
     const char *nome;
     bool clientes;
     bool eliminaAberturas; // otherwise the history's row
-    QStringList saldos;    // what stays: party, type, balance
+    const char *saldos;    // what stays: party, type, balance
 };
 
 std::ostream &operator<<(std::ostream &os, const Caso &c) { return os << c.nome; }
@@ -82,16 +82,17 @@ TEST_P(SaldosDevolvidosTeste, SoODocumentoQueFicaDoTerceiroDaAtribuicao)
 
     EXPECT_EQ(Conta(destino, QStringLiteral("Atribui")), 0);
     EXPECT_EQ(LinhasConsulta(destino, QStringLiteral("select Codigo, Tipo, cast(SaldoDoc as int) from ") + tabela
-                                          + QStringLiteral(" order by Codigo, Tipo")),
+                                          + QStringLiteral(" order by Codigo, Tipo"))
+                  .join(QStringLiteral(", "))
+                  .toStdString(),
               c.saldos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, SaldosDevolvidosTeste,
-    ::testing::Values(Caso{"ClientesEliminadoOHistorico", true, false, {QStringLiteral("T1 SIN 100"), QStringLiteral("T2 SIN 50")}},
-                      Caso{"ClientesEliminadasAsAberturas", true, true, {QStringLiteral("T1 REC 80"), QStringLiteral("T2 REC 40")}},
-                      Caso{"FornecedoresEliminadoOHistorico", false, false,
-                           {QStringLiteral("T1 SIN 100"), QStringLiteral("T2 SIN 50")}}),
+    ::testing::Values(Caso{"ClientesEliminadoOHistorico", true, false, "T1 SIN 100, T2 SIN 50"},
+                      Caso{"ClientesEliminadasAsAberturas", true, true, "T1 REC 80, T2 REC 40"},
+                      Caso{"FornecedoresEliminadoOHistorico", false, false, "T1 SIN 100, T2 SIN 50"}),
     [](const auto &i) { return std::string(i.param.nome); });
 
 } // namespace

@@ -1,7 +1,7 @@
 // A type's documents sit in more than one table (a client invoice's header in
 // MovCliente, its lines in MovProduto): a delete sets the series back to the
-// highest number in use in any of them, never below it, whichever table
-// comes last.
+// highest number in use in any of them, whichever table comes last, or to
+// where it stood before the row when that is higher.
 #include "db/Ligacao.h"
 #include "exactlyonce/EliminaConvertidos.h"
 #include "exactlyonce/RegistosConvertidos.h"
@@ -105,8 +105,10 @@ TEST_F(SeriesDuasTabelasTeste, EliminarNuncaPoeASerieAbaixoDeUmNumeroEmUso)
         EliminaConvertidos(destino, staging, seccao);
 
         // The next document of the type takes the number after this one.
-        EXPECT_EQ(Valor(destino, QStringLiteral("select UltNumero from TabTipoMov where Codigo='%1'").arg(tipo)).toString(),
-                  QString::fromLatin1(c.serieDepois));
+        EXPECT_EQ(Valor(destino, QStringLiteral("select UltNumero from TabTipoMov where Codigo='%1'").arg(tipo))
+                      .toString()
+                      .toStdString(),
+                  c.serieDepois);
     }
 }
 
