@@ -143,6 +143,11 @@ void RelataPedidosFimExecucao(const std::vector<LinhaPorConverter> &pendentes)
                          + LinhasPedidas(pendentes, MotivoLinhaPorConverter::LinhasRetomadas, &LinhaPorConverter::pedidaPor)
                                .join(QStringLiteral(", "))
                          + QStringLiteral("; converta-a de novo para as que eles não tomarem."));
+    // Last, so that it stands first: the report's newest line is on top.
+    for (const QString &linha : LinhasPedidas(pendentes, MotivoLinhaPorConverter::Concluir, &LinhaPorConverter::seccao))
+        EscreveRelatorio(QStringLiteral("Converter de Novo-> ") + linha
+                         + QStringLiteral(": a sua conversão foi interrompida depois de eliminar os registos que tinha "
+                                          "convertido; converta-a de novo, até ao fim, antes das outras linhas."));
 }
 
 QString TextoFimExecucao(const std::vector<LinhaPorConverter> &pendentes)
@@ -151,6 +156,17 @@ QString TextoFimExecucao(const std::vector<LinhaPorConverter> &pendentes)
     if (!memoria)
         return {};
     QStringList partes;
+    // First: until these have converted to their end, what their delete took
+    // is not back, and the rows that need it refuse to run.
+    const QStringList porConcluir =
+        LinhasPedidas(pendentes, MotivoLinhaPorConverter::Concluir, &LinhaPorConverter::seccao);
+    if (!porConcluir.isEmpty())
+        partes << (porConcluir.size() == 1
+                       ? QStringLiteral("A conversão desta linha foi interrompida depois de eliminar os registos que "
+                                        "tinha convertido; converta-a de novo, até ao fim, antes das outras:")
+                       : QStringLiteral("A conversão destas linhas foi interrompida depois de eliminarem os registos que "
+                                        "tinham convertido; converta-as de novo, até ao fim, antes das outras:"))
+                      + Lista(porConcluir);
     // The refused rows under their motive, each motive once, in the order met.
     QStringList motivos;
     for (const auto &r : memoria->recusas)
