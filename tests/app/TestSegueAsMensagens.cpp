@@ -264,4 +264,21 @@ TEST_P(SegueAsMensagens, DepoisDeUmaEliminacaoInterrompida)
 
 INSTANTIATE_TEST_SUITE_P(Partes, SegueAsMensagens, ::testing::Range(0, Partes));
 
+// A delete run to its end that removed allocations (and took leftover lines
+// back): its report names, whole, each row to convert again and the row whose
+// delete asked for it.
+TEST(EliminacaoComAtribuicoes, RelatorioNomeiaQuemPediu)
+{
+    const Empresa &empresa = Empresa::Uma();
+    const QString trabalho = empresa.Pasta(QStringLiteral("relatorio-eliminacao"));
+    for (const LinhaEliminada &c : Eliminadas) {
+        SCOPED_TRACE(c.nome);
+        CopiaPasta(empresa.PastaLimpa(), trabalho);
+        const Execucao e = Executa(trabalho, {c.chave}, true);
+        EXPECT_FALSE(e.erro) << Texto(e.mensagens).toStdString();
+        EXPECT_EQ(Texto(e.relatorio.filter(QStringLiteral("Converter de Novo-> "))), Texto(PedidosNoRelatorio(c, false)))
+            << Texto(e.relatorio).toStdString();
+    }
+}
+
 } // namespace
