@@ -89,6 +89,16 @@ QStringList LinhasPedidas(const std::vector<LinhaPorConverter> &pendentes, Motiv
     return linhas;
 }
 
+// The requests of one row, as the list shows it.
+std::vector<LinhaPorConverter> PedidosDaLinha(const std::vector<LinhaPorConverter> &pendentes, const QString &linha)
+{
+    std::vector<LinhaPorConverter> r;
+    for (const LinhaPorConverter &p : pendentes)
+        if (NomeLinhaTabelas(p.seccao) == linha)
+            r.push_back(p);
+    return r;
+}
+
 } // namespace
 
 void PedeEliminacao(const QStringList &chaves, const QString &chaveQueLe)
@@ -134,13 +144,15 @@ void RelataPedidosFimExecucao(const std::vector<LinhaPorConverter> &pendentes)
     for (const QString &linha : LinhasPedidas(pendentes, MotivoLinhaPorConverter::Atribuicoes, &LinhaPorConverter::seccao))
         EscreveRelatorio(QStringLiteral("Converter de Novo-> ") + linha
                          + QStringLiteral(": foram eliminadas atribuições que converteu com os documentos de ")
-                         + LinhasPedidas(pendentes, MotivoLinhaPorConverter::Atribuicoes, &LinhaPorConverter::pedidaPor)
+                         + LinhasPedidas(PedidosDaLinha(pendentes, linha), MotivoLinhaPorConverter::Atribuicoes,
+                                         &LinhaPorConverter::pedidaPor)
                                .join(QStringLiteral(", "))
                          + QLatin1Char('.'));
     for (const QString &linha : LinhasPedidas(pendentes, MotivoLinhaPorConverter::LinhasRetomadas, &LinhaPorConverter::seccao))
         EscreveRelatorio(QStringLiteral("Converter de Novo-> ") + linha
                          + QStringLiteral(": as linhas que lançou voltaram aos documentos de ")
-                         + LinhasPedidas(pendentes, MotivoLinhaPorConverter::LinhasRetomadas, &LinhaPorConverter::pedidaPor)
+                         + LinhasPedidas(PedidosDaLinha(pendentes, linha), MotivoLinhaPorConverter::LinhasRetomadas,
+                                         &LinhaPorConverter::pedidaPor)
                                .join(QStringLiteral(", "))
                          + QStringLiteral("; converta-a de novo para as que eles não tomarem."));
     // Last, so that it stands first: the report's newest line is on top.

@@ -264,19 +264,40 @@ TEST_P(SegueAsMensagens, DepoisDeUmaEliminacaoInterrompida)
 
 INSTANTIATE_TEST_SUITE_P(Partes, SegueAsMensagens, ::testing::Range(0, Partes));
 
-// A delete run to its end that removed allocations (and took leftover lines
-// back): its report names, whole, each row to convert again and the row whose
-// delete asked for it.
+// Deletes run to their end that removed allocations (and took leftover lines
+// back): the report names, whole, each row to convert again and the rows
+// whose delete asked for it, those alone.
 TEST(EliminacaoComAtribuicoes, RelatorioNomeiaQuemPediu)
 {
     const Empresa &empresa = Empresa::Uma();
     const QString trabalho = empresa.Pasta(QStringLiteral("relatorio-eliminacao"));
-    for (const LinhaEliminada &c : Eliminadas) {
+    const auto pedido = [](const char16_t *linha, const QString &texto) {
+        return QStringLiteral("Converter de Novo-> ") + Nome(linha) + QStringLiteral(": ") + texto;
+    };
+    const struct {
+        const char *nome;
+        std::vector<const LinhaLista *> linhas;
+        QStringList relatorio;
+    } casos[] = {
+        {Eliminadas[0].nome, {&LinhaHistorico(Eliminadas[0].chave)}, PedidosNoRelatorio(Eliminadas[0], false)},
+        {Eliminadas[1].nome, {&LinhaHistorico(Eliminadas[1].chave)}, PedidosNoRelatorio(Eliminadas[1], false)},
+        {Eliminadas[2].nome, {&LinhaHistorico(Eliminadas[2].chave)}, PedidosNoRelatorio(Eliminadas[2], false)},
+        {"rows 15 and 16 in one run",
+         {&LinhaHistorico(u"MovCliente"), &LinhaHistorico(u"MovFornece")},
+         {pedido(u"MovProduto_Inconsistencia", QStringLiteral("as linhas que lançou voltaram aos documentos de ")
+                                                   + Nome(u"MovCliente") + QStringLiteral(", ") + Nome(u"MovFornece")
+                                                   + QStringLiteral("; converta-a de novo para as que eles não tomarem.")),
+          pedido(u"MovFornece_Atribui", QStringLiteral("foram eliminadas atribuições que converteu com os documentos de ")
+                                            + Nome(u"MovFornece") + QLatin1Char('.')),
+          pedido(u"MovCliente_Atribui", QStringLiteral("foram eliminadas atribuições que converteu com os documentos de ")
+                                            + Nome(u"MovCliente") + QLatin1Char('.'))}},
+    };
+    for (const auto &c : casos) {
         SCOPED_TRACE(c.nome);
         CopiaPasta(empresa.PastaLimpa(), trabalho);
-        const Execucao e = Executa(trabalho, {c.chave}, true);
+        const Execucao e = Executa(trabalho, c.linhas, true);
         EXPECT_FALSE(e.erro) << Texto(e.mensagens).toStdString();
-        EXPECT_EQ(Texto(e.relatorio.filter(QStringLiteral("Converter de Novo-> "))), Texto(PedidosNoRelatorio(c, false)))
+        EXPECT_EQ(Texto(e.relatorio.filter(QStringLiteral("Converter de Novo-> "))), Texto(c.relatorio))
             << Texto(e.relatorio).toStdString();
     }
 }
