@@ -1,9 +1,10 @@
-// A row of documents run again with the delete option on the sample company,
-// interrupted once its delete committed (and at later commits): the user then
-// runs only what the closing messages name, as they name it, in the order
-// they give, the other way round, or all at once, and again what each later
-// message names, until nothing is asked. Whatever the way, the target ends as
-// the clean run left it: documents, lines under their own documents,
+// A row run again with the delete option on the sample company (client,
+// supplier and other-creditor documents, suppliers' openings), interrupted
+// once its delete committed (and at later commits): the user then runs only
+// what the closing messages name, as they name it, in the order they give,
+// the other way round, or all at once, and again what each later message
+// names, until nothing is asked. Whatever the way, the target ends as the
+// clean run left it: documents, lines under their own documents,
 // allocations, numbers, the products' prices.
 #include "db/Ligacao.h"
 #include "db/Registos.h"
@@ -79,7 +80,7 @@ QStringList RegistosDaLinha(const QString &pasta, const char16_t *chave)
 struct LinhaEliminada {
     const char *nome;
     const char16_t *chave;
-    const char16_t *atribuicoes; // the allocation row whose allocations its delete removes
+    const char16_t *atribuicoes; // the allocation row whose allocations its delete removes, if any
     bool sobrantes;              // its delete gives leftover lines back to its documents
     // Its stock exits, converted again after the purchases, copy the
     // products' prices as the purchases left them (SemPrecosDasSaidas).
@@ -90,6 +91,7 @@ const LinhaEliminada Eliminadas[] = {
     {"row 15, client documents", u"MovCliente", u"MovCliente_Atribui", true, true},
     {"row 16, supplier documents", u"MovFornece", u"MovFornece_Atribui", true, false},
     {"row 17, other creditors' documents", u"MovFornece_OC", u"MovForneceOC_Atribui", false, false},
+    {"row 27, suppliers' openings", u"ZdFr02", nullptr, false, false},
 };
 
 // What the report says at the end of a run after the interrupted delete,
@@ -105,9 +107,10 @@ QStringList PedidosNoRelatorio(const LinhaEliminada &c, bool porConcluir)
         r << QStringLiteral("Converter de Novo-> ") + Nome(u"MovProduto_Inconsistencia")
                  + QStringLiteral(": as linhas que lançou voltaram aos documentos de ") + Nome(c.chave)
                  + QStringLiteral("; converta-a de novo para as que eles não tomarem.");
-    r << QStringLiteral("Converter de Novo-> ") + Nome(c.atribuicoes)
-             + QStringLiteral(": foram eliminadas atribuições que converteu com os documentos de ") + Nome(c.chave)
-             + QLatin1Char('.');
+    if (c.atribuicoes)
+        r << QStringLiteral("Converter de Novo-> ") + Nome(c.atribuicoes)
+                 + QStringLiteral(": foram eliminadas atribuições que converteu com os documentos de ") + Nome(c.chave)
+                 + QLatin1Char('.');
     return r;
 }
 
