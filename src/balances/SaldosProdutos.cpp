@@ -8,6 +8,7 @@
 #include "db/ErroBD.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
+#include "exactlyonce/RegistosConvertidos.h"
 #include "posting/LancaSaldoInicialProduto.h"
 
 #include <QLocale>
@@ -107,4 +108,5 @@ void SaldosProdutos(ContextoSaldos &ctx)
             }
         }, false);
     }
+    SeccaoConcluida();
 }

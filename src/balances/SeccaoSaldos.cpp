@@ -242,4 +242,5 @@ void ExecutaSeccaoSaldos(ContextoSaldos &ctx, const SeccaoSaldos &s)
             LancaUnidade(ctx, s.tabelaSaldos, saldo->numRegisto, *tipo, [&] { s.lanca(ctx, entidade, *tipo, valor); });
         }, false);
     }
+    SeccaoConcluida();
 }

@@ -89,6 +89,16 @@ QStringList LinhasPedidas(const std::vector<LinhaPorConverter> &pendentes, Motiv
     return linhas;
 }
 
+// The requests of one row, as the list shows it.
+std::vector<LinhaPorConverter> PedidosDaLinha(const std::vector<LinhaPorConverter> &pendentes, const QString &linha)
+{
+    std::vector<LinhaPorConverter> r;
+    for (const LinhaPorConverter &p : pendentes)
+        if (NomeLinhaTabelas(p.seccao) == linha)
+            r.push_back(p);
+    return r;
+}
+
 } // namespace
 
 void PedeEliminacao(const QStringList &chaves, const QString &chaveQueLe)
@@ -134,15 +144,22 @@ void RelataPedidosFimExecucao(const std::vector<LinhaPorConverter> &pendentes)
     for (const QString &linha : LinhasPedidas(pendentes, MotivoLinhaPorConverter::Atribuicoes, &LinhaPorConverter::seccao))
         EscreveRelatorio(QStringLiteral("Converter de Novo-> ") + linha
                          + QStringLiteral(": foram eliminadas atribuições que converteu com os documentos de ")
-                         + LinhasPedidas(pendentes, MotivoLinhaPorConverter::Atribuicoes, &LinhaPorConverter::pedidaPor)
+                         + LinhasPedidas(PedidosDaLinha(pendentes, linha), MotivoLinhaPorConverter::Atribuicoes,
+                                         &LinhaPorConverter::pedidaPor)
                                .join(QStringLiteral(", "))
                          + QLatin1Char('.'));
     for (const QString &linha : LinhasPedidas(pendentes, MotivoLinhaPorConverter::LinhasRetomadas, &LinhaPorConverter::seccao))
         EscreveRelatorio(QStringLiteral("Converter de Novo-> ") + linha
                          + QStringLiteral(": as linhas que lançou voltaram aos documentos de ")
-                         + LinhasPedidas(pendentes, MotivoLinhaPorConverter::LinhasRetomadas, &LinhaPorConverter::pedidaPor)
+                         + LinhasPedidas(PedidosDaLinha(pendentes, linha), MotivoLinhaPorConverter::LinhasRetomadas,
+                                         &LinhaPorConverter::pedidaPor)
                                .join(QStringLiteral(", "))
                          + QStringLiteral("; converta-a de novo para as que eles não tomarem."));
+    // Last, so that it stands first: the report's newest line is on top.
+    for (const QString &linha : LinhasPedidas(pendentes, MotivoLinhaPorConverter::Concluir, &LinhaPorConverter::seccao))
+        EscreveRelatorio(QStringLiteral("Converter de Novo-> ") + linha
+                         + QStringLiteral(": a sua conversão foi interrompida depois de eliminar os registos que tinha "
+                                          "convertido; converta-a de novo, até ao fim, antes das outras linhas."));
 }
 
 QString TextoFimExecucao(const std::vector<LinhaPorConverter> &pendentes)
@@ -151,6 +168,17 @@ QString TextoFimExecucao(const std::vector<LinhaPorConverter> &pendentes)
     if (!memoria)
         return {};
     QStringList partes;
+    // First: until these have converted to their end, what their delete took
+    // is not back, and the rows that need it refuse to run.
+    const QStringList porConcluir =
+        LinhasPedidas(pendentes, MotivoLinhaPorConverter::Concluir, &LinhaPorConverter::seccao);
+    if (!porConcluir.isEmpty())
+        partes << (porConcluir.size() == 1
+                       ? QStringLiteral("A conversão desta linha foi interrompida depois de eliminar os registos que "
+                                        "tinha convertido; converta-a de novo, até ao fim, antes das outras:")
+                       : QStringLiteral("A conversão destas linhas foi interrompida depois de eliminarem os registos que "
+                                        "tinham convertido; converta-as de novo, até ao fim, antes das outras:"))
+                      + Lista(porConcluir);
     // The refused rows under their motive, each motive once, in the order met.
     QStringList motivos;
     for (const auto &r : memoria->recusas)

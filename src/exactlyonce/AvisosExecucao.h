@@ -43,8 +43,10 @@ void RegistaConversao(const QString &chave, bool eliminar);
 
 // The run's end: the report's lines that ask for rows to run again, for
 // what the run left to do, and for what earlier deletes left that no row
-// has done yet (`pendentes`, read from the target).
+// has done yet (`pendentes`, read from the target), the rows whose delete
+// ran and that must convert to their end on top.
 void RelataPedidosFimExecucao(const std::vector<LinhaPorConverter> &pendentes);
 
-// What the run's end adds to its closing message; empty when nothing.
+// What the run's end adds to its closing message, those rows named first;
+// empty when nothing.
 QString TextoFimExecucao(const std::vector<LinhaPorConverter> &pendentes = {});

@@ -5,34 +5,40 @@
 #include "db/Registos.h"
 #include "exactlyonce/EmTransaccao.h"
 
+#include <QSet>
 #include <QVariant>
 
 namespace {
 
 const QString NomeTabela = QStringLiteral("LinhasPorConverter");
+// The staging rows each request waits for; for a row that must convert to
+// its end, the staging tables it reads (NumRegistoOrigem Null).
+const QString NomeOrigens = QStringLiteral("OrigensPorConverter");
 
-} // namespace
-
-void PreparaLinhasPorConverter(Ligacao &destino)
+// A request by its row, the row that asked and the motive.
+QString Pedido(const QVariant &seccao, const QVariant &pedidaPor, const QVariant &motivo)
 {
-    DefinicaoTabela t;
-    t.nome = NomeTabela;
-    using T = DefinicaoColuna::Tipo;
-    t.colunas = {
-        {QStringLiteral("NumRegisto"), T::Identidade, 0, true, true, {}},
-        {QStringLiteral("Seccao"), T::Texto, 40, false, true, {}},
-        {QStringLiteral("PedidaPor"), T::Texto, 40, false, true, {}},
-        {QStringLiteral("Motivo"), T::Texto, 1, false, true, {}},
-    };
-    CriaTabelaEmFalta(destino, t);
+    return seccao.toString().toUpper() + QLatin1Char('|') + pedidaPor.toString().toUpper() + QLatin1Char('|')
+           + motivo.toString();
 }
 
-void PedeLinhaPorConverter(Ligacao &destino, const QString &seccao, const QString &pedidaPor,
-                           MotivoLinhaPorConverter motivo)
+QString Motivo(MotivoLinhaPorConverter motivo)
 {
-    const QString s = seccao.trimmed().toUpper();
-    const QString p = pedidaPor.trimmed().toUpper();
-    const QString m = QString(QLatin1Char(static_cast<char>(motivo)));
+    return QString(QLatin1Char(static_cast<char>(motivo)));
+}
+
+MotivoLinhaPorConverter LeMotivo(const QString &texto)
+{
+    if (texto == QLatin1String("L"))
+        return MotivoLinhaPorConverter::LinhasRetomadas;
+    if (texto == QLatin1String("C"))
+        return MotivoLinhaPorConverter::Concluir;
+    return MotivoLinhaPorConverter::Atribuicoes;
+}
+
+// The request itself, once.
+void Pede(Ligacao &destino, const QString &s, const QString &p, const QString &m)
+{
     Registos r;
     r.Abre(destino,
            QStringLiteral("select NumRegisto from LinhasPorConverter where Seccao = ? and PedidaPor = ? and Motivo = ?"),
@@ -44,11 +50,135 @@ void PedeLinhaPorConverter(Ligacao &destino, const QString &seccao, const QStrin
                     {s, p, m});
 }
 
-void LinhaConvertidaDeNovo(Ligacao &destino, const QString &seccao)
+} // namespace
+
+void PreparaLinhasPorConverter(Ligacao &destino)
+{
+    using T = DefinicaoColuna::Tipo;
+    DefinicaoTabela t;
+    t.nome = NomeTabela;
+    t.colunas = {
+        {QStringLiteral("NumRegisto"), T::Identidade, 0, true, true, {}},
+        {QStringLiteral("Seccao"), T::Texto, 40, false, true, {}},
+        {QStringLiteral("PedidaPor"), T::Texto, 40, false, true, {}},
+        {QStringLiteral("Motivo"), T::Texto, 1, false, true, {}},
+    };
+    CriaTabelaEmFalta(destino, t);
+
+    DefinicaoTabela o;
+    o.nome = NomeOrigens;
+    o.colunas = {
+        {QStringLiteral("NumRegisto"), T::Identidade, 0, true, true, {}},
+        {QStringLiteral("Seccao"), T::Texto, 40, false, true, {}},
+        {QStringLiteral("PedidaPor"), T::Texto, 40, false, true, {}},
+        {QStringLiteral("Motivo"), T::Texto, 1, false, true, {}},
+        {QStringLiteral("TabelaOrigem"), T::Texto, 40, false, true, {}},
+        {QStringLiteral("NumRegistoOrigem"), T::Inteiro, 0, false, false, {}},
+        {QStringLiteral("Copia"), T::Texto, 38, false, false, {}},
+    };
+    o.indices = {{QStringLiteral("IX_OrigensPorConverter_Seccao"), {QStringLiteral("Seccao"), QStringLiteral("PedidaPor")}}};
+    CriaTabelaEmFalta(destino, o);
+}
+
+void PedeLinhaPorConverter(Ligacao &destino, const QString &seccao, const QString &pedidaPor,
+                           MotivoLinhaPorConverter motivo, const std::vector<OrigemPorConverter> &origens)
+{
+    const QString s = seccao.trimmed().toUpper();
+    const QString p = pedidaPor.trimmed().toUpper();
+    const QString m = Motivo(motivo);
+    Pede(destino, s, p, m);
+    QSet<QString> vistas;
+    ComandoPreparado &insere = destino.Preparado(
+        QStringLiteral("insert into OrigensPorConverter (Seccao, PedidaPor, Motivo, TabelaOrigem, NumRegistoOrigem, Copia) "
+                       "values (?, ?, ?, ?, ?, ?)"));
+    for (const OrigemPorConverter &o : origens) {
+        const QString tabela = o.tabela.toUpper();
+        const QString chave = tabela + QLatin1Char('|') + QString::number(o.numRegisto) + QLatin1Char('|') + o.copia;
+        if (vistas.contains(chave))
+            continue;
+        vistas.insert(chave);
+        insere.Executa({s, p, m, tabela, QVariant(o.numRegisto), o.copia.isEmpty() ? QVariant() : QVariant(o.copia)});
+    }
+}
+
+void PedeConclusao(Ligacao &destino, const QString &seccao, const QStringList &tabelasStaging)
+{
+    const QString s = seccao.trimmed().toUpper();
+    const QString m = Motivo(MotivoLinhaPorConverter::Concluir);
+    Pede(destino, s, s, m);
+    // Read again from the row's own run: the tables it reads stay what they are.
+    destino.Executa(QStringLiteral("delete from OrigensPorConverter where Seccao = ? and Motivo = ?"), {s, m});
+    QStringList tabelas;
+    for (const QString &t : tabelasStaging)
+        if (!tabelas.contains(t.toUpper()))
+            tabelas << t.toUpper();
+    for (const QString &t : std::as_const(tabelas))
+        destino.Executa(QStringLiteral("insert into OrigensPorConverter (Seccao, PedidaPor, Motivo, TabelaOrigem) "
+                                       "values (?, ?, ?, ?)"),
+                        {s, s, m, t});
+}
+
+void LinhaConvertidaDeNovo(Ligacao &destino, const QString &seccao, const QString &copia)
 {
     if (!destino.ExisteTabela(NomeTabela))
         return;
-    destino.Executa(QStringLiteral("delete from LinhasPorConverter where Seccao = ?"), {seccao.trimmed().toUpper()});
+    const QString s = seccao.trimmed().toUpper();
+    const QString concluir = Motivo(MotivoLinhaPorConverter::Concluir);
+    const bool comOrigens = destino.ExisteTabela(NomeOrigens);
+    // Whole: a request whose staging rows went and which stayed would be
+    // taken for one of an earlier version, asked until its row runs again.
+    EmTransaccao(destino, [&] {
+        destino.Executa(QStringLiteral("delete from LinhasPorConverter where Seccao = ? and Motivo = ?"), {s, concluir});
+        QSet<QString> comPedidas;
+        if (comOrigens) {
+            destino.Executa(QStringLiteral("delete from OrigensPorConverter where Seccao = ? and Motivo = ?"), {s, concluir});
+            // Rows of another copy are no longer the rows asked for: the
+            // asked row converted what this copy holds.
+            destino.Executa(QStringLiteral("delete from OrigensPorConverter where Seccao = ? and (Copia is null or "
+                                           "Copia <> ?)"),
+                            {s, copia});
+            Registos r;
+            r.Abre(destino, QStringLiteral("select distinct Seccao, PedidaPor, Motivo from OrigensPorConverter"),
+                   Registos::Modo::Leitura);
+            for (; !r.Fim(); r.MoveSeguinte())
+                comPedidas.insert(Pedido(r.Valor(0), r.Valor(1), r.Valor(2)));
+            r.Fecha();
+            // Converted again, by whichever row, from the copy they came from.
+            destino.Executa(QStringLiteral("delete from OrigensPorConverter where Motivo <> ? and exists (select "
+                                           "NumRegisto from RegistosConvertidos where RegistosConvertidos.TabelaOrigem = "
+                                           "OrigensPorConverter.TabelaOrigem and RegistosConvertidos.Copia = "
+                                           "OrigensPorConverter.Copia and RegistosConvertidos.NumRegistoOrigem = "
+                                           "OrigensPorConverter.NumRegistoOrigem)"),
+                            {concluir});
+        }
+        QSet<QString> restam;
+        if (comOrigens) {
+            Registos r;
+            r.Abre(destino, QStringLiteral("select distinct Seccao, PedidaPor, Motivo from OrigensPorConverter"),
+                   Registos::Modo::Leitura);
+            for (; !r.Fim(); r.MoveSeguinte())
+                restam.insert(Pedido(r.Valor(0), r.Valor(1), r.Valor(2)));
+        }
+        std::vector<qlonglong> feitos;
+        {
+            Registos r;
+            r.Abre(destino, QStringLiteral("select NumRegisto, Seccao, PedidaPor, Motivo from LinhasPorConverter"),
+                   Registos::Modo::Leitura);
+            for (; !r.Fim(); r.MoveSeguinte()) {
+                if (r.Valor(3).toString() == concluir)
+                    continue;
+                const QString pedido = Pedido(r.Valor(1), r.Valor(2), r.Valor(3));
+                if (restam.contains(pedido))
+                    continue;
+                // Its rows all converted again; or a request that named none,
+                // whose row converted to its end.
+                if (comPedidas.contains(pedido) || r.Valor(1).toString().toUpper() == s)
+                    feitos.push_back(r.Valor(0).toLongLong());
+            }
+        }
+        for (qlonglong n : feitos)
+            destino.Executa(QStringLiteral("delete from LinhasPorConverter where NumRegisto = ?"), {QVariant(n)});
+    });
 }
 
 std::vector<LinhaPorConverter> LeLinhasPorConverter(Ligacao &destino)
@@ -59,11 +189,17 @@ std::vector<LinhaPorConverter> LeLinhasPorConverter(Ligacao &destino)
     Registos q;
     q.Abre(destino, QStringLiteral("select Seccao, PedidaPor, Motivo from LinhasPorConverter order by NumRegisto"),
            Registos::Modo::Leitura);
-    for (; !q.Fim(); q.MoveSeguinte()) {
-        const QString motivo = q.Valor(2).toString();
-        r.push_back({q.Valor(0).toString().toUpper(), q.Valor(1).toString().toUpper(),
-                     motivo == QLatin1String("L") ? MotivoLinhaPorConverter::LinhasRetomadas
-                                                  : MotivoLinhaPorConverter::Atribuicoes});
-    }
+    for (; !q.Fim(); q.MoveSeguinte())
+        r.push_back({q.Valor(0).toString().toUpper(), q.Valor(1).toString().toUpper(), LeMotivo(q.Valor(2).toString()), {}});
+    q.Fecha();
+    if (!destino.ExisteTabela(NomeOrigens))
+        return r;
+    q.Abre(destino,
+           QStringLiteral("select Seccao, TabelaOrigem from OrigensPorConverter where Motivo = ? order by NumRegisto"),
+           Registos::Modo::Leitura, {Motivo(MotivoLinhaPorConverter::Concluir)});
+    for (; !q.Fim(); q.MoveSeguinte())
+        for (LinhaPorConverter &l : r)
+            if (l.motivo == MotivoLinhaPorConverter::Concluir && l.seccao == q.Valor(0).toString().toUpper())
+                l.tabelas << q.Valor(1).toString().toUpper();
     return r;
 }

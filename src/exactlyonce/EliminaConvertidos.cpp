@@ -28,7 +28,10 @@ struct Consequencias {
     QStringList linhas;             // report lines, in order
     QStringList tabelasStaging;     // staging tables whose marks a removed record held
     QStringList seccoesAtribuicoes; // the rows whose allocations went
+    // The staging rows of the allocations that went, by the row that converted them.
+    QHash<QString, std::vector<OrigemPorConverter>> origensAtribuicoes;
     int linhasRetomadas = 0;        // leftover lines given back to their documents' row
+    std::vector<OrigemPorConverter> origensRetomadas;
     bool documentosRemovidos = false;
 };
 
@@ -73,12 +76,15 @@ void RetomaLinhasSobrantes(Ligacao &destino, const QString &cliFor, Consequencia
     {
         Registos r;
         r.Abre(destino,
-               QStringLiteral("select NumRegisto, NumRegistoOrigem, TabelaDestino, NumRegistoDestino from "
+               QStringLiteral("select NumRegisto, NumRegistoOrigem, TabelaDestino, NumRegistoDestino, Copia from "
                               "RegistosConvertidos where Seccao = ? and TabelaOrigem = 'ZDPR03'"),
                Registos::Modo::Leitura, {SeccaoSobrantes});
         for (; !r.Fim(); r.MoveSeguinte())
-            if (origens.contains(r.Valor(1).toLongLong()))
+            if (origens.contains(r.Valor(1).toLongLong())) {
                 registos.push_back({r.Valor(0).toLongLong(), r.Valor(2).toString(), r.Valor(3).toLongLong()});
+                c.origensRetomadas.push_back(
+                    {QStringLiteral("ZDPR03"), static_cast<int32_t>(r.Valor(1).toLongLong()), r.Valor(4).toString()});
+            }
     }
     const Dialecto &dd = destino.dialecto();
     for (const Registo &g : registos) {
@@ -134,16 +140,18 @@ void DesligaAtribuicoes(Ligacao &destino, const QString &chave, const QString &t
     struct Origem {
         QString seccao, tabela;
         int32_t numero = 0;
+        QString copia;
     };
     QHash<qlonglong, Origem> registadas;
     {
         Registos r;
         r.Abre(destino,
-               QStringLiteral("select NumRegistoDestino, Seccao, TabelaOrigem, NumRegistoOrigem from RegistosConvertidos "
-                              "where TabelaDestino = 'Atribui'"),
+               QStringLiteral("select NumRegistoDestino, Seccao, TabelaOrigem, NumRegistoOrigem, Copia from "
+                              "RegistosConvertidos where TabelaDestino = 'Atribui'"),
                Registos::Modo::Leitura);
         for (; !r.Fim(); r.MoveSeguinte())
-            registadas.insert(r.Valor(0).toLongLong(), {r.Valor(1).toString(), r.Valor(2).toString(), r.Valor(3).toInt()});
+            registadas.insert(r.Valor(0).toLongLong(), {r.Valor(1).toString(), r.Valor(2).toString(), r.Valor(3).toInt(),
+                                                        r.Valor(4).toString()});
     }
 
     struct Atribuicao {
@@ -177,6 +185,8 @@ void DesligaAtribuicoes(Ligacao &destino, const QString &chave, const QString &t
                 c.tabelasStaging << registada->tabela;
             if (!c.seccoesAtribuicoes.contains(registada->seccao, Qt::CaseInsensitive))
                 c.seccoesAtribuicoes << registada->seccao;
+            c.origensAtribuicoes[registada->seccao.toUpper()].push_back(
+                {registada->tabela, registada->numero, registada->copia});
         } else {
             for (int lado = 0; lado < 2; ++lado) {
                 if (removidos.contains(ChaveDocumento(a.terceiro, a.tipo[lado], a.ano[lado], a.num[lado])))
@@ -199,7 +209,8 @@ void DesligaAtribuicoes(Ligacao &destino, const QString &chave, const QString &t
 
 } // namespace
 
-void EliminaConvertidos(Ligacao &destino, Ligacao &staging, const QString &chaveSeccao)
+void EliminaConvertidos(Ligacao &destino, Ligacao &staging, const QString &chaveSeccao,
+                        const QStringList &tabelasLidas)
 {
     PreparaRegistosConvertidos(destino);
     const QString chave = chaveSeccao.toUpper();
@@ -242,12 +253,15 @@ void EliminaConvertidos(Ligacao &destino, Ligacao &staging, const QString &chave
             RetomaLinhasSobrantes(destino, cliFor, c);
         // After the rows: what is still in use is what stays.
         RepoeSeries(destino, chave);
-        // What the delete leaves to other rows goes with it: an interruption
-        // after this commit must not lose it.
+        // What the delete leaves to do goes with it: an interruption after
+        // this commit must not lose it, its own row's conversion first.
+        PedeConclusao(destino, chave, tabelasLidas);
         for (const QString &s : std::as_const(c.seccoesAtribuicoes))
-            PedeLinhaPorConverter(destino, s, chave, MotivoLinhaPorConverter::Atribuicoes);
+            PedeLinhaPorConverter(destino, s, chave, MotivoLinhaPorConverter::Atribuicoes,
+                                  c.origensAtribuicoes.value(s.toUpper()));
         if (c.linhasRetomadas > 0)
-            PedeLinhaPorConverter(destino, SeccaoSobrantes, chave, MotivoLinhaPorConverter::LinhasRetomadas);
+            PedeLinhaPorConverter(destino, SeccaoSobrantes, chave, MotivoLinhaPorConverter::LinhasRetomadas,
+                                  c.origensRetomadas);
     });
 
     for (const QString &texto : std::as_const(c.linhas))

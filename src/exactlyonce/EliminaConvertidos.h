@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class Ligacao;
 
@@ -18,5 +19,8 @@ class Ligacao;
 // stepped put back (RepoeSeries, exactlyonce/SeriesConvertidas.h), so that its
 // documents take again the numbers they had. Then the staging rows of the
 // current copy whose records went are set back to "N"; should that fail, the
-// mend of the next section finishes it.
-void EliminaConvertidos(Ligacao &destino, Ligacao &staging, const QString &chave);
+// mend of the next section finishes it. Recorded in the same transaction:
+// that the section, which reads `tabelasLidas` of the staging database, must
+// convert to its end, and what the delete asks of other rows.
+void EliminaConvertidos(Ligacao &destino, Ligacao &staging, const QString &chave,
+                        const QStringList &tabelasLidas = {});

@@ -45,10 +45,14 @@ private:
     EstadoSeccao *anterior_;
 };
 
-// What the current section does before it reads its staging rows. Records
-// of an earlier staging copy (the rows' numbers no longer name what was
-// converted) bar it, converting nothing, the row refused and the user told
+// What the current section does before it reads its staging rows. These bar
+// it, converting nothing, the row refused and the user told
 // (exactlyonce/AvisosExecucao.h); false:
+// - a row whose delete ran and that has not converted to its end since (what
+//   it took is not back yet), when it asked the section to convert again, or
+//   comes earlier in the table list and reads one of the staging tables named;
+// and records of an earlier staging copy (the rows' numbers no longer name
+// what was converted):
 // - records of a row that comes earlier in the table list, on the staging
 //   tables named, with or without the delete option: the rows that share a
 //   staging table take its rows in list order, each what the earlier ones
@@ -60,8 +64,9 @@ private:
 // marks of the staging tables named mended from the record.
 bool IniciaSeccao(bool eliminar, const QStringList &tabelasStaging, const std::function<void()> &avisa = {});
 
-// The current section converted to its end: what a delete of another row
-// asked of it (exactlyonce/ConverterDeNovo.h) is done.
+// The current section converted to its end: it no longer must after its
+// delete, and what a delete asked that is now converted again is done
+// (exactlyonce/ConverterDeNovo.h).
 void SeccaoConcluida();
 
 // The staging rows of a table from which the current section recorded target

@@ -206,6 +206,7 @@ void ConvertePontosCartoes(Ligacao &staging, Ligacao &destino)
         if (!CartaoConhecido(destino, cliente, cartao) && !lancados.contains(Par(cliente, cartao)))
             LancaSaldoInicialPontos(staging, destino, cliente, cartao);
     }
+    SeccaoConcluida();
 }
 
 void ConvertePontosCreditos(Ligacao &staging, Ligacao &destino)
@@ -261,4 +262,5 @@ void ConvertePontosCreditos(Ligacao &staging, Ligacao &destino)
             unidade.Confirma();
         });
     }
+    SeccaoConcluida();
 }

@@ -106,30 +106,6 @@ TEST_P(ConversaoInterrompida, CadaConfirmacaoFalhadaEExecutadaDeNovo)
 
 INSTANTIATE_TEST_SUITE_P(Partes, ConversaoInterrompida, ::testing::Range(0, Partes));
 
-// A stock exit line keeps the product's prices as they stood when it was
-// posted (UPCompra, UPCusto, PMCusto). After a new copy the products carry the
-// prices the earlier copy's entries left them, which no delete takes back,
-// and the exits converted again keep those: not the clean run's, whose first
-// exits saw the masters' prices. The product's own prices are compared whole.
-Fotografia SemPrecosDasSaidas(Fotografia f)
-{
-    for (const QString &tabela : {QStringLiteral("MovProduto"), QStringLiteral("HistoricoGuias")}) {
-        const auto t = f.find(tabela);
-        if (t == f.end())
-            continue;
-        for (QString &linha : t->second) {
-            QStringList campos = linha.split(QLatin1Char('|'));
-            for (QString &c : campos)
-                for (const QLatin1String coluna : {QLatin1String("UPCompra="), QLatin1String("UPCusto="), QLatin1String("PMCusto=")})
-                    if (c.startsWith(coluna))
-                        c = coluna;
-            linha = campos.join(QLatin1Char('|'));
-        }
-        std::sort(t->second.begin(), t->second.end());
-    }
-    return f;
-}
-
 // The end of a run: its last message.
 QString Fim(const Execucao &e)
 {

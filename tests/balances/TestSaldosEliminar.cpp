@@ -148,6 +148,8 @@ TEST_F(SaldosEliminar, HistoricoEAberturasNaMesmaConversao)
                             U("2014-02-01"), contribuinte, U("C01"), 0, U("CL"), U("D+"), U(""), U(""), U(""), z, z,
                             z, z, z, z, z, z, total, total, false);
         }
+        // Converted to its end, as the row does.
+        SeccaoConcluida();
         destino.ConfirmaGrupo();
     };
     janela.tabelas = {{U("Movimentos de Clientes/Produtos"), U("MovCliente"), true},

@@ -111,19 +111,71 @@ TEST_F(EliminaConvertidosTeste, OQueOutrasLinhasFazemDeNovoFicaPedidoNoDestino)
     EXPECT_EQ(LinhasConsulta(destino, QStringLiteral("select CliFor from MovProduto")), QStringList{QStringLiteral("F")});
     EXPECT_EQ(Convertidos(QStringLiteral("ZDPR03")), QStringLiteral("NNS"));
     EXPECT_EQ(Conta(destino, QStringLiteral("RegistosConvertidos"), QStringLiteral("Seccao='MOVPRODUTO_INCONSISTENCIA'")), 1);
-    EXPECT_EQ(Pedidas(), (QStringList{QStringLiteral("MOVCLIENTE_ATRIBUI<MOVCLIENTE A"),
-                                      QStringLiteral("MOVPRODUTO_INCONSISTENCIA<MOVCLIENTE L")}));
+    const QStringList todas{QStringLiteral("MOVCLIENTE<MOVCLIENTE C"), QStringLiteral("MOVCLIENTE_ATRIBUI<MOVCLIENTE A"),
+                            QStringLiteral("MOVPRODUTO_INCONSISTENCIA<MOVCLIENTE L")};
+    EXPECT_EQ(Pedidas(), todas);
 
-    // Asked until each row converts to its end; a second delete finds nothing
+    // Asked until what each asked is done; a second delete finds nothing
     // more to take and asks nothing twice.
     EliminaConvertidos(destino, staging, QStringLiteral("MOVCLIENTE"));
-    EXPECT_EQ(Pedidas().size(), 2);
+    EXPECT_EQ(Pedidas(), todas);
+    // The allocation row run before the documents are back converts nothing.
     {
         SeccaoConversao s(destino, staging, QStringLiteral("MOVCLIENTE_ATRIBUI"));
         SeccaoConcluida();
     }
+    EXPECT_EQ(Pedidas(), todas);
+    // The documents' row to its end, its document taking the leftover line
+    // back: the leftover row has nothing left to do.
+    {
+        SeccaoConversao s(destino, staging, QStringLiteral("MOVCLIENTE"));
+        Converte(QStringLiteral("ZDCL03"), 1, {{QStringLiteral("MovCliente"), Documento(QStringLiteral("CLI1"), QStringLiteral("FAC"))}});
+        Converte(QStringLiteral("ZDPR03"), 2, {{QStringLiteral("MovProduto"), Linha(QStringLiteral("C"))}});
+        SeccaoConcluida();
+    }
+    EXPECT_EQ(Pedidas(), QStringList{QStringLiteral("MOVCLIENTE_ATRIBUI<MOVCLIENTE A")});
+    {
+        SeccaoConversao s(destino, staging, QStringLiteral("MOVCLIENTE_ATRIBUI"));
+        Converte(QStringLiteral("ZDAT01"), 1, {{QStringLiteral("Atribui"), Atribuicao(QStringLiteral("CLI1"))}});
+        SeccaoConcluida();
+    }
+    EXPECT_TRUE(Pedidas().isEmpty()) << Pedidas().join(QLatin1Char('\n')).toStdString();
+}
+
+// The staging tables a row reads are kept with the request that it convert
+// to its end; a request of an earlier version, which names no staging rows,
+// is done when its row converts to its end, and only then; one whose rows
+// came from an earlier copy, when its row converts to its end from the
+// current one.
+TEST_F(EliminaConvertidosTeste, PedidosSemAsLinhasDaCopiaActual)
+{
+    EliminaConvertidos(destino, staging, QStringLiteral("MOVCLIENTE"), {QStringLiteral("ZdCl03"), QStringLiteral("ZdPr03")});
+    const std::vector<LinhaPorConverter> pedidos = LeLinhasPorConverter(destino);
+    ASSERT_EQ(pedidos.size(), 1u);
+    EXPECT_EQ(pedidos[0].motivo, MotivoLinhaPorConverter::Concluir);
+    EXPECT_EQ(pedidos[0].tabelas, (QStringList{QStringLiteral("ZDCL03"), QStringLiteral("ZDPR03")}));
+
+    destino.Executa(QStringLiteral("insert into LinhasPorConverter (Seccao, PedidaPor, Motivo) values "
+                                   "('MOVCLIENTE_ATRIBUI', 'MOVCLIENTE', 'A')"));
+    PedeLinhaPorConverter(destino, QStringLiteral("MOVPRODUTO_INCONSISTENCIA"), QStringLiteral("MOVFORNECE"),
+                          MotivoLinhaPorConverter::LinhasRetomadas, {{QStringLiteral("ZDPR03"), 3, QStringLiteral("{outra}")}});
     destino.ConfirmaGrupo();
-    EXPECT_EQ(Pedidas(), QStringList{QStringLiteral("MOVPRODUTO_INCONSISTENCIA<MOVCLIENTE L")});
+    const QString atribuicoes = QStringLiteral("MOVCLIENTE_ATRIBUI<MOVCLIENTE A");
+    const QString sobrantes = QStringLiteral("MOVPRODUTO_INCONSISTENCIA<MOVFORNECE L");
+    const struct {
+        const char *seccao;
+        QStringList pedidas; // still asked once it converted to its end
+    } passos[] = {
+        {"MOVCLIENTE", {atribuicoes, sobrantes}},
+        {"MOVFORNECE", {atribuicoes, sobrantes}},
+        {"MOVPRODUTO_INCONSISTENCIA", {atribuicoes}},
+        {"MOVCLIENTE_ATRIBUI", {}},
+    };
+    for (const auto &p : passos) {
+        SeccaoConversao s(destino, staging, QString::fromLatin1(p.seccao));
+        SeccaoConcluida();
+        EXPECT_EQ(Pedidas(), p.pedidas) << p.seccao;
+    }
 }
 
 // A delete interrupted at its commit leaves nothing asked and nothing taken.

@@ -246,6 +246,8 @@ TEST_F(RegistosConvertidosTeste, RegistosDeOutraCopia)
         }
         if (c.converte) {
             EXPECT_TRUE(janela.mensagens.empty());
+            // It converts to its end: after its delete, the rows below it wait for that.
+            SeccaoConcluida();
             continue;
         }
         // As the list shows it; a section the list lacks by its key.

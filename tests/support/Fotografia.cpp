@@ -33,6 +33,7 @@ Fotografia Fotografa(Ligacao &destino, const OpcoesFotografia &opcoes)
         for (const QString &t : destino.BaseEscrita().tables(QSql::Tables))
             if (t.compare(QLatin1String("RegistosConvertidos"), Qt::CaseInsensitive) != 0
                 && t.compare(QLatin1String("LinhasPorConverter"), Qt::CaseInsensitive) != 0
+                && t.compare(QLatin1String("OrigensPorConverter"), Qt::CaseInsensitive) != 0
                 && !t.startsWith(QLatin1String("sqlite_")))
                 tabelas << t;
     } else {
