@@ -11,7 +11,6 @@
 #include <QSqlField>
 #include <QSqlRecord>
 
-
 namespace {
 
 bool EhNomeTabela(const QString &fonte)
