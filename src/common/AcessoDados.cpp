@@ -2,6 +2,7 @@
 
 #include "common/Janela.h"
 #include "common/MensagemErro.h"
+#include "common/Montante.h"
 #include "db/ErroBD.h"
 #include "db/FuncoesSqlite.h"
 #include "db/Ligacao.h"
@@ -10,11 +11,23 @@
 #include <QDateTime>
 #include <QUuid>
 
+#include <optional>
+
 namespace {
 
 QVariant Defeito(bool numerico)
 {
     return numerico ? QVariant(0) : QVariant(QString());
+}
+
+// Money, read back as a double at 4 decimals, is written as the exact decimal
+// it holds; a number past the money range goes as it came.
+QVariant ValorCopiado(const QVariant &valor)
+{
+    if (valor.isNull() || valor.typeId() != QMetaType::Double)
+        return valor;
+    const std::optional<Montante> m = Montante::DeDoubleVerificado(valor.toDouble());
+    return m ? m->ParaVariant() : valor;
 }
 
 } // namespace
@@ -114,7 +127,7 @@ int32_t DuplicaRegisto(Ligacao &ligacao, const QString &tabelaOrigem, int32_t nu
             continue;
         if (!origem.TemCampo(nome))
             continue;
-        destino.DefineValor(nome, origem.Valor(nome));
+        destino.DefineValor(nome, ValorCopiado(origem.Valor(nome)));
     }
     destino.Actualiza();
     return destino.Valor(QStringLiteral("NumRegisto")).toInt();

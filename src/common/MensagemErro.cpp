@@ -1,5 +1,6 @@
 #include "common/MensagemErro.h"
 
+#include "db/Dialecto.h"
 #include "db/ErroBD.h"
 
 namespace {
@@ -48,6 +49,9 @@ QString CausaErro(const ErroBD &erro)
 {
     if (erro.TipoErro() == ErroBD::Tipo::Bloqueio)
         return NomeBase(erro.BaseDados()) + QStringLiteral(" está bloqueada por outro programa ou outra ligação");
+    if (erro.TipoErro() == ErroBD::Tipo::SnapshotDesligado)
+        return NomeBase(erro.BaseDados())
+               + QStringLiteral(" deixou de permitir o isolamento de instantâneo (snapshot) durante a execução");
     return QString();
 }
 
@@ -61,11 +65,22 @@ QString TextoErroFinal(const std::exception &excepcao)
     if (causa.isEmpty())
         return QString::number(erro.Numero()) + QLatin1Char('\n') + erro.Descricao();
     const QString linha = LinhaEmCurso::Actual();
-    const QString feito = linha.isEmpty()
-                              ? QStringLiteral("o comando não foi concluído; execute-o de novo")
-                              : QStringLiteral("a linha \"%1\" não foi concluída; execute-a de novo").arg(linha);
-    return Maiuscula(causa) + QStringLiteral(": ") + feito + QStringLiteral(" quando a base de dados ficar livre.")
-           + Tecnico(erro);
+    const QString feito = linha.isEmpty() ? QStringLiteral("o comando não foi concluído")
+                                          : QStringLiteral("a linha \"%1\" não foi concluída").arg(linha);
+    const QString repete = linha.isEmpty() ? QStringLiteral("execute-o de novo") : QStringLiteral("execute-a de novo");
+    if (erro.TipoErro() == ErroBD::Tipo::SnapshotDesligado) {
+        // Only the database's administrator can allow it again.
+        const QString comando = erro.BaseDados().isEmpty()
+                                    ? QString()
+                                    : QStringLiteral(" (ALTER DATABASE %1 SET ALLOW_SNAPSHOT_ISOLATION ON)")
+                                          .arg(DialectoSqlServer().Identificador(erro.BaseDados()));
+        return Maiuscula(causa) + QStringLiteral(": ") + feito
+               + QStringLiteral("; peça ao administrador do servidor que volte a permitir o isolamento de instantâneo "
+                                "nessa base de dados")
+               + comando + QStringLiteral(" e ") + repete + QLatin1Char('.') + Tecnico(erro);
+    }
+    return Maiuscula(causa) + QStringLiteral(": ") + feito + QStringLiteral("; ") + repete
+           + QStringLiteral(" quando a base de dados ficar livre.") + Tecnico(erro);
 }
 
 QString TextoFalhaLigacao(const QString &servidor, const QString &baseDados, const ErroBD &erro, const QString &efeito)

@@ -24,8 +24,10 @@ private:
 // The box of an error that ends a command. A database locked by another
 // connection is one sentence saying so, naming the database and the row that
 // was running (LinhaEmCurso), then, for the technician, "Erro <n>: <text>";
-// any other error is its number, a line break and its text (an error not of
-// the database numbered as the layer's general one).
+// so is a database that stopped allowing snapshot isolation during the run,
+// with what to ask of the server's administrator. Any other error is its
+// number, a line break and its text (an error not of the database numbered
+// as the layer's general one).
 QString TextoErroFinal(const std::exception &erro);
 
 // The box of a connection that did not open: "Falnha na Ligação à Base de
@@ -36,5 +38,5 @@ QString TextoFalhaLigacao(const QString &servidor, const QString &baseDados, con
                           const QString &efeito = QString());
 
 // What happened, in the user's words, for an error the user is told of in
-// words of its own (a lock); empty otherwise.
+// words of its own (a lock, snapshot isolation turned off); empty otherwise.
 QString CausaErro(const ErroBD &erro);

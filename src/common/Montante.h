@@ -49,6 +49,9 @@ public:
     QString ParaTexto(int decimais) const;
     // The value to bind as a parameter: exact on the ODBC path.
     QVariant ParaVariant() const { return DecimalBD::Variant(unidades_); }
+    // A money value read from the database and written again: the exact
+    // decimal it holds, never the double it was read as; a Null stays Null.
+    static QVariant Exacto(const QVariant &valor) { return valor.isNull() ? QVariant() : DeVariant(valor).ParaVariant(); }
 
     Montante operator-() const
     {

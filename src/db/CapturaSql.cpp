@@ -302,6 +302,7 @@ public:
     QString ConsultaEstadoTransaccao() const override { return a_->ConsultaEstadoTransaccao(); }
     QString TempoBloqueio(int ms) const override { return a_->TempoBloqueio(ms); }
     bool ErroBloqueio(long numero) const override { return a_->ErroBloqueio(numero); }
+    bool ErroSnapshotDesligado(long numero) const override { return a_->ErroSnapshotDesligado(numero); }
 
 private:
     static QString M(const QString &actual, const QString &servidor) { return CapturaSql::Marca(actual, servidor); }
@@ -464,6 +465,24 @@ EstadoTransaccao Estado(int sessao, EstadoTransaccao motor)
 {
     ObservadorServidor *o = observador.load(std::memory_order_relaxed);
     return o ? o->Estado(sessao, motor) : motor;
+}
+
+std::optional<ErroBD> Busca(int sessao, long lidas)
+{
+    ObservadorServidor *o = observador.load(std::memory_order_relaxed);
+    return o ? o->Busca(sessao, lidas) : std::nullopt;
+}
+
+std::optional<ObservadorServidor::FalhaLote> Lote(int sessao, std::size_t linhas)
+{
+    ObservadorServidor *o = observador.load(std::memory_order_relaxed);
+    return o ? o->Lote(sessao, linhas) : std::nullopt;
+}
+
+int PaginaCodigo(const Ligacao &ligacao, int motor)
+{
+    ObservadorServidor *o = observador.load(std::memory_order_relaxed);
+    return o ? o->PaginaCodigo(ligacao, motor) : motor;
 }
 
 void ResultadosFechados(int sessao)

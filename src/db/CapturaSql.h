@@ -86,6 +86,11 @@ std::optional<ErroBD> AntesDaChamada(int sessao, ChamadaTransaccao chamada);
 void DepoisDaChamada(int sessao, ChamadaTransaccao chamada, long erro);
 // The answer the server gives to the question of the transaction's state.
 EstadoTransaccao Estado(int sessao, EstadoTransaccao motor);
+// The server's failure part way through a statement (ObservadorServidor::Busca, Lote).
+std::optional<ErroBD> Busca(int sessao, long lidas);
+std::optional<ObservadorServidor::FalhaLote> Lote(int sessao, std::size_t linhas);
+// The code page of the database's collation as the server answers it.
+int PaginaCodigo(const Ligacao &ligacao, int motor);
 // The session's last result set is discarded (its cursor closed, its
 // pending results read past), as the layer does on the ODBC path.
 void ResultadosFechados(int sessao);

@@ -14,7 +14,7 @@
 
 #include <sqlite3.h>
 
-#include <cmath>
+#include <algorithm>
 
 namespace {
 
@@ -37,21 +37,13 @@ bool TipoDirecto(const QVariant &v)
     }
 }
 
-// Money is a REAL on the embedded engine: read back at 4 decimals, as Registos does.
-QVariant Normaliza(const QVariant &v)
-{
-    if (!v.isNull() && v.typeId() == QMetaType::Double)
-        return QVariant(std::round(v.toDouble() * 10000.0) / 10000.0);
-    return v;
-}
-
 QVariant ValorSqlite(sqlite3_stmt *instrucao, int coluna)
 {
     switch (sqlite3_column_type(instrucao, coluna)) {
     case SQLITE_INTEGER:
         return QVariant(static_cast<qlonglong>(sqlite3_column_int64(instrucao, coluna)));
     case SQLITE_FLOAT:
-        return Normaliza(QVariant(sqlite3_column_double(instrucao, coluna)));
+        return ValorDaBD(QVariant(sqlite3_column_double(instrucao, coluna)));
     case SQLITE_TEXT: {
         const void *texto = sqlite3_column_text16(instrucao, coluna);
         const int bytes = sqlite3_column_bytes16(instrucao, coluna);
@@ -249,23 +241,9 @@ std::vector<std::vector<QVariant>> ComandoPreparado::Consulta(const std::vector<
             ligacao_->LancaErro(ligacao_->Erro(rc, QString::fromUtf8(sqlite3_errmsg(sqlite_))));
         return linhas;
     }
-    ExecutaQt(parametros);
-    const int colunas = consulta_->record().count();
-    while (consulta_->next()) {
-        std::vector<QVariant> linha(static_cast<std::size_t>(colunas));
-        for (int c = 0; c < colunas; ++c)
-            linha[static_cast<std::size_t>(c)] = Normaliza(consulta_->value(c));
-        linhas.push_back(std::move(linha));
-        LinhasLidas::Conta();
-    }
-    // No cursor stays open on the connection (SQL Server without MARS). A
-    // fetch that failed (a time-out half way) is an error, not fewer rows.
-    const QSqlError erro = consulta_->lastError();
-    consulta_->finish();
-    ligacao_->ResultadosFechados();
-    if (erro.isValid())
-        ligacao_->LancaErro(erro, texto_.actual);
-    return linhas;
+    PreparaQt();
+    // A lock met while the rows come is waited for there, the query run again.
+    return ligacao_->LeTudo(*consulta_, texto_, QVariantList(parametros.begin(), parametros.end())).linhas;
 }
 
 QVariant ComandoPreparado::ExecutaDevolveIdentidade(const std::vector<QVariant> &parametros)
@@ -311,30 +289,61 @@ void ComandoPreparado::EnviaLinhas()
     const std::vector<std::vector<QVariant>> linhas = std::exchange(pendentes_, {});
     VerificaAberto();
     ligacao_->PreparaGrupo(escrita_);
-    if (linhas.size() > 1 && consulta_) {
-        // Each array a unit of the group, rolled back alone when it fails,
-        // unless the caller's unit or transaction holds it: that fails whole.
-        const bool propria = !ligacao_->EmUnidade() && !ligacao_->EmTransaccao();
-        if (propria)
-            ligacao_->IniciaUnidade();
-        ExecucaoOdbc::ErroOdbc erro;
-        ligacao_->AntesDeEnviar(texto_, true);
-        const ExecucaoOdbc::Lote r = ExecucaoOdbc::ExecutaLote(*consulta_, linhas, ligacao_->Pagina(), erro);
-        const bool falhou = r == ExecucaoOdbc::Lote::Falhou;
-        ligacao_->DepoisDeEnviar(texto_, true, falhou ? (erro.numero ? erro.numero : ErrosBD::Generico) : 0);
-        if (r == ExecucaoOdbc::Lote::Feito) {
-            if (propria)
-                ligacao_->ConfirmaUnidade();
-            ligacao_->NotaEscrita(static_cast<int>(linhas.size()));
-            return;
-        }
-        if (propria)
-            ligacao_->AnulaUnidade();
-        else if (falhou)
-            ligacao_->LancaErro(ligacao_->Erro(erro.numero, erro.texto));
-    }
-    // One by one: each row before a failing one is written, and the failing
-    // one's error is the command's.
+    if (linhas.size() > 1 && consulta_ && EnviaLote(linhas))
+        return;
+    // One by one: each row before a failing one is written, each waits for a
+    // lock as any statement does, and the failing one's error is the command's.
     for (const auto &l : linhas)
         Executa(l);
+}
+
+bool ComandoPreparado::EnviaLote(const std::vector<std::vector<QVariant>> &linhas)
+{
+    // Each array a unit of its own, inside the caller's unit or transaction
+    // too: an array that fails (a value refused, a lock met half way, after
+    // the rows before it were written) is undone alone, and its rows go again
+    // one by one. What the caller's unit wrote before it stays as it was.
+    ligacao_->IniciaUnidade();
+    const int unidade = ligacao_->unidades_;
+    try {
+        ligacao_->AntesDeEnviar(texto_, true);
+        // Where the tests' model of SQL Server fails a row of the array, the
+        // engine writes the rows before it, as the server would.
+        const auto doServidor = CapturaSql::Lote(ligacao_->Sessao(), linhas.size());
+        const std::size_t enviadas = doServidor ? std::min(doServidor->linha, linhas.size()) : linhas.size();
+        ExecucaoOdbc::ErroOdbc erroOdbc;
+        ExecucaoOdbc::Lote r = ExecucaoOdbc::Lote::Feito;
+        if (enviadas == linhas.size())
+            r = ExecucaoOdbc::ExecutaLote(*consulta_, linhas, ligacao_->Pagina(), erroOdbc);
+        else if (enviadas > 0)
+            r = ExecucaoOdbc::ExecutaLote(*consulta_, {linhas.begin(), linhas.begin() + static_cast<std::ptrdiff_t>(enviadas)},
+                                          ligacao_->Pagina(), erroOdbc);
+        std::optional<ErroBD> erro;
+        if (r == ExecucaoOdbc::Lote::Falhou)
+            erro = ligacao_->Erro(erroOdbc.numero ? erroOdbc.numero : ErrosBD::Generico, erroOdbc.texto);
+        else if (r == ExecucaoOdbc::Lote::Feito && doServidor)
+            erro = ligacao_->ErroDoServidor(doServidor->erro.Numero(), doServidor->erro.Descricao());
+        ligacao_->DepoisDeEnviar(texto_, true, erro ? erro->Numero() : 0);
+        if (!erro && r == ExecucaoOdbc::Lote::Feito) {
+            ligacao_->ConfirmaUnidade();
+            ligacao_->NotaEscrita(static_cast<int>(linhas.size()));
+            return true;
+        }
+        // A transaction the server lost with the array is the command's end.
+        if (erro) {
+            ligacao_->VerificaTransaccaoAposErro(*erro);
+            ligacao_->VerificaGrupo();
+        }
+        ligacao_->AnulaUnidade();
+        return false;
+    } catch (const ErroBD &) {
+        if (ligacao_->unidades_ == unidade) {
+            try {
+                ligacao_->AnulaUnidade();
+            } catch (const ErroBD &) {
+                // The first error is the one reported.
+            }
+        }
+        throw;
+    }
 }

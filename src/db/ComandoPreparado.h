@@ -38,11 +38,12 @@ public:
 
     // Rows of a copy. On SQL Server they travel together, one parameter array
     // of up to LinhasPorLote rows per round trip, each array a unit of the
-    // connection's group (outside a unit or transaction of the caller's); on
-    // SQLite each runs at once. EnviaLinhas sends what is still held, and
-    // must end the copy. An error leaves every row before the failing one
-    // written and names the failing one's fault; leaving through an error,
-    // the destructor sends the rows held, ignoring a second error.
+    // connection's group (inside the caller's unit or transaction, a unit of
+    // it); on SQLite each runs at once. EnviaLinhas sends what is still held,
+    // and must end the copy. An error leaves every row before the failing one
+    // written and names the failing one's fault; a lock waits as for any
+    // statement. Leaving through an error, the destructor sends the rows
+    // held, ignoring a second error.
     static constexpr std::size_t LinhasPorLote = 500;
     void AdicionaLinha(const std::vector<QVariant> &parametros);
     void EnviaLinhas();
@@ -62,6 +63,9 @@ private:
     void PreparaQt();
     void ExecutaQt(const std::vector<QVariant> &parametros);
     void EnviaSemErro();
+    // The rows as one parameter array; false when they must go one by one
+    // (the array failed and was undone, or cannot be bound).
+    bool EnviaLote(const std::vector<std::vector<QVariant>> &linhas);
 
     Ligacao *ligacao_;
     CapturaSql::Texto texto_;

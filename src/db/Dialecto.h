@@ -90,6 +90,10 @@ public:
     // (SQL Server's lock time-out; SQLite's busy and locked, with their
     // extended codes): said as such, and on SQL Server tried again.
     virtual bool ErroBloqueio(long numero) const = 0;
+    // Whether an error of the engine is a reader's snapshot isolation refused
+    // because the database no longer allows it (SQL Server's 3952, an
+    // administrator's change during the run); none on SQLite.
+    virtual bool ErroSnapshotDesligado(long numero) const = 0;
 
     // A text literal with each apostrophe doubled.
     static QString Literal(const QString &texto);
@@ -131,6 +135,7 @@ public:
     QString ConsultaEstadoTransaccao() const override { return QStringLiteral("SELECT @@TRANCOUNT, XACT_STATE()"); }
     QString TempoBloqueio(int milissegundos) const override;
     bool ErroBloqueio(long numero) const override { return numero == 1222; }
+    bool ErroSnapshotDesligado(long numero) const override { return numero == 3952; }
 };
 
 class DialectoSqlite : public Dialecto {
@@ -170,4 +175,5 @@ public:
     QString ConsultaEstadoTransaccao() const override { return {}; } // sqlite3_get_autocommit
     QString TempoBloqueio(int) const override { return {}; }
     bool ErroBloqueio(long numero) const override;
+    bool ErroSnapshotDesligado(long) const override { return false; }
 };

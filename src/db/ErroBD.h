@@ -28,6 +28,7 @@ public:
         Geral,
         Excesso,  // the program's: a value past the range of its type
         Bloqueio, // the engine's: a database or table locked by another connection
+        SnapshotDesligado, // SQL Server's: the database stopped allowing snapshot isolation while read in it
     };
 
     ErroBD(long numero, const QString &descricao, Tipo tipo = Tipo::Geral, const QString &baseDados = QString())

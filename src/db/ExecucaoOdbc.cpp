@@ -289,6 +289,33 @@ bool PaginaServidor::Representa(QStringView texto) const
     return iconv(iconv_->c, &pe, &ne, &ps, &ns) != static_cast<std::size_t>(-1) && ne == 0;
 }
 
+qsizetype PaginaServidor::Comprimento(QStringView texto) const
+{
+    if (todos_)
+        return texto.toUtf8().size();
+    qsizetype caracteres = 0;
+    for (qsizetype i = 0; i < texto.size(); ++i, ++caracteres)
+        if (texto.at(i).isHighSurrogate() && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate())
+            ++i;
+    if (!iconv_)
+        return caracteres;
+    // Each character on its own: one the page lacks is stored as "?".
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const qsizetype n = texto.at(i).isHighSurrogate() && i + 1 < texto.size() ? 2 : 1;
+        char saida[16];
+        char *pe = const_cast<char *>(reinterpret_cast<const char *>(texto.utf16() + i));
+        std::size_t ne = static_cast<std::size_t>(n) * 2;
+        char *ps = saida;
+        std::size_t ns = sizeof(saida);
+        iconv(iconv_->c, nullptr, nullptr, nullptr, nullptr);
+        const bool convertido = iconv(iconv_->c, &pe, &ne, &ps, &ns) != static_cast<std::size_t>(-1) && ne == 0;
+        bytes += convertido ? static_cast<qsizetype>(sizeof(saida) - ns) : 1;
+        i += n - 1;
+    }
+    return bytes;
+}
+
 namespace ExecucaoOdbc {
 
 TipoTexto TipoDoTexto(QStringView texto, const PaginaServidor &pagina)

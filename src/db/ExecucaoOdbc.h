@@ -21,6 +21,13 @@ public:
 
     int Pagina() const { return pagina_; }
     bool Representa(QStringView texto) const;
+    // Whether a character may take more than one byte of a varchar (UTF-8,
+    // double-byte pages): its length is then counted in bytes.
+    bool ContaBytes() const { return todos_ || iconv_ != nullptr; }
+    // What a text takes of a varchar(n) of this page, as the server counts n:
+    // bytes in the page where ContaBytes (a character it lacks stored as one
+    // byte), characters otherwise.
+    qsizetype Comprimento(QStringView texto) const;
 
 private:
     int pagina_ = 0;

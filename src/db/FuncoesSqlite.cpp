@@ -1,5 +1,7 @@
 #include "db/FuncoesSqlite.h"
 
+#include "db/ExecucaoOdbc.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -7,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -115,6 +118,30 @@ void IsNumeric(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_int(ctx, ok ? 1 : 0);
 }
 
+// length() of a text in the connection's code page; of anything else as SQLite's own.
+void ComprimentoNaPagina(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    sqlite3_value *v = argv[0];
+    const int tipo = sqlite3_value_type(v);
+    if (tipo == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto *pagina = static_cast<const PaginaServidor *>(sqlite3_user_data(ctx));
+    if (tipo == SQLITE_BLOB) {
+        sqlite3_result_int(ctx, sqlite3_value_bytes(v));
+        return;
+    }
+    const char *texto = reinterpret_cast<const char *>(sqlite3_value_text(v));
+    const int bytes = sqlite3_value_bytes(v);
+    // A number's text is ASCII, and SQLite holds text as UTF-8: its bytes are the count there.
+    if (tipo != SQLITE_TEXT || pagina->Pagina() == 65001) {
+        sqlite3_result_int(ctx, bytes);
+        return;
+    }
+    sqlite3_result_int64(ctx, pagina->Comprimento(QString::fromUtf8(texto, bytes)));
+}
+
 void Regista(sqlite3 *h, const char *nome, int n, void (*f)(sqlite3_context *, int, sqlite3_value **),
              bool determinista = true)
 {
@@ -178,6 +205,16 @@ int ActualizaIndicesTexto(sqlite3 *h, QString &erro)
         return rc;
     }
     return SQLITE_OK;
+}
+
+void RegistaComprimentoTexto(sqlite3 *h, int paginaCodigo)
+{
+    auto pagina = std::make_unique<PaginaServidor>(paginaCodigo);
+    if (!pagina->ContaBytes())
+        return;
+    sqlite3_create_function_v2(h, "length", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, pagina.release(),
+                               ComprimentoNaPagina, nullptr, nullptr,
+                               [](void *p) { delete static_cast<PaginaServidor *>(p); });
 }
 
 void RegistaFuncoesSqlite(sqlite3 *h)

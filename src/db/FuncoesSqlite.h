@@ -10,6 +10,13 @@ struct sqlite3;
 // the T-SQL functions the statements use under their own names.
 void RegistaFuncoesSqlite(sqlite3 *handle);
 
+// The length check of text columns (length(rtrim(col)) <= n) counts what the
+// server counts in a varchar(n) of the database's collation: bytes where its
+// code page takes more than one for a character (UTF-8, double-byte pages),
+// characters otherwise (SQLite's own length, left in place). Registered on a
+// connection once its code page is known, before it prepares a statement.
+void RegistaComprimentoTexto(sqlite3 *handle, int paginaCodigo);
+
 // The ordering of text the indexes of a database file were built under, kept
 // in the file (PRAGMA user_version): 0 for files written before the
 // collation ordered as the server does.

@@ -192,7 +192,7 @@ QSqlDatabase Ligacao::CriaLigacaoQt(bool principal)
         const CapturaSql::Texto t = CapturaSql::Prepara(snapshot, std::source_location::current());
         std::optional<ErroBD> erro;
         if (const auto recusa = CapturaSql::Antes(*this, sessao, t, false)) {
-            erro = Erro(recusa->erro.Numero(), recusa->erro.Descricao());
+            erro = ErroDoServidor(recusa->erro.Numero(), recusa->erro.Descricao());
         } else {
             // A batch of its own: through QODBC it would open a static server
             // cursor, in which a SET may hold for that call alone.
@@ -230,7 +230,7 @@ void Ligacao::DefineTempoBloqueio(QSqlDatabase &db, int sessao)
     const CapturaSql::Texto t = CapturaSql::Proprio(actual, servidor, origem);
     if (const auto recusa = CapturaSql::Antes(*this, sessao, t, false)) {
         CapturaSql::Depois(sessao, t, false, recusa->erro.Numero(), false);
-        throw Erro(recusa->erro.Numero(), recusa->erro.Descricao());
+        throw ErroDoServidor(recusa->erro.Numero(), recusa->erro.Descricao());
     }
     ExecucaoOdbc::ErroOdbc e;
     const bool ok = ExecucaoOdbc::ExecutaDirecto(db.driver()->handle(), actual, tempoComando_, nullptr, e);
@@ -458,10 +458,15 @@ void Ligacao::DevolveLeitor(const QSqlDatabase &leitor)
 void Ligacao::LancaErro(const QSqlError &erro, const QString &sql)
 {
     Q_UNUSED(sql);
+    LancaErro(Erro(erro));
+}
+
+ErroBD Ligacao::Erro(const QSqlError &erro) const
+{
     QString texto = erro.databaseText().trimmed();
     if (texto.isEmpty())
         texto = erro.text().trimmed();
-    LancaErro(Erro(NumeroErro(erro), texto));
+    return Erro(NumeroErro(erro), texto);
 }
 
 void Ligacao::LancaErro(const ErroBD &erro)
@@ -488,7 +493,7 @@ std::optional<ErroBD> Ligacao::RecusaDoServidor(const CapturaSql::Texto &texto, 
     CapturaSql::Depois(s, texto, preparada, recusa->erro.Numero(), false);
     if (recusa->transaccaoPerdida)
         PerdeTransaccaoNoMotor();
-    return Erro(recusa->erro.Numero(), recusa->erro.Descricao());
+    return ErroDoServidor(recusa->erro.Numero(), recusa->erro.Descricao());
 }
 
 void Ligacao::AntesDeEnviar(const CapturaSql::Texto &texto, bool preparada, int sessao)
@@ -523,9 +528,22 @@ void Ligacao::Descarta(QSqlQuery &q, int sessao) const
 
 ErroBD Ligacao::Erro(long numero, const QString &texto) const
 {
-    // Another connection holds the database or a table: said as such, so that
-    // nobody takes it for a fault of the data.
-    const bool bloqueio = dialecto().ErroBloqueio(numero);
+    return ErroSegundo(dialecto(), numero, texto);
+}
+
+ErroBD Ligacao::ErroDoServidor(long numero, const QString &texto) const
+{
+    return ErroSegundo(DialectoSqlServer(), numero, texto);
+}
+
+ErroBD Ligacao::ErroSegundo(const Dialecto &regras, long numero, const QString &texto) const
+{
+    // Another connection holds the database or a table, or the database no
+    // longer lets its readers read row versions: said as such, so that nobody
+    // takes it for a fault of the data.
+    const ErroBD::Tipo tipo = regras.ErroBloqueio(numero)            ? ErroBD::Tipo::Bloqueio
+                              : regras.ErroSnapshotDesligado(numero) ? ErroBD::Tipo::SnapshotDesligado
+                                                                     : ErroBD::Tipo::Geral;
     QString base;
     if (!embebida_)
         base = QStringLiteral("base de dados \"%1\"").arg(baseDados_);
@@ -533,9 +551,8 @@ ErroBD Ligacao::Erro(long numero, const QString &texto) const
         base = QStringLiteral("base de dados \"%1\", pasta \"%2\"").arg(baseDados_, QDir::toNativeSeparators(ficheiro_));
     else
         base = QStringLiteral("base de dados \"%1\", ficheiro \"%2\"").arg(baseDados_, QDir::toNativeSeparators(ficheiro_));
-    // What a lock means to the user is said where the error is shown (common/MensagemErro.h).
-    return ErroBD(numero, texto + QStringLiteral(" (") + base + QLatin1Char(')'),
-                  bloqueio ? ErroBD::Tipo::Bloqueio : ErroBD::Tipo::Geral, baseDados_);
+    // What these mean to the user is said where the error is shown (common/MensagemErro.h).
+    return ErroBD(numero, texto + QStringLiteral(" (") + base + QLatin1Char(')'), tipo, baseDados_);
 }
 
 bool Ligacao::EhEscrita(const QString &sql)
@@ -566,15 +583,17 @@ bool Ligacao::Prepara(QSqlQuery &q, const QString &sql) const
     return true;
 }
 
-bool Ligacao::ExecutaPreparada(QSqlQuery &q, const QVariantList &parametros) const
+bool Ligacao::ExecutaPreparada(QSqlQuery &q, const QVariantList &parametros, EsperaServidor *espera) const
 {
     VerificaQueda();
     if (!embebida_) {
         // A statement the lock time-out refused did nothing: sent again while
         // the wait lasts, as the embedded engine's busy handler tries again.
-        EsperaServidor espera(baseDados_, std::max(1, tempoLigacao_) * 1000);
+        std::optional<EsperaServidor> propria;
+        if (!espera)
+            espera = &propria.emplace(baseDados_, std::max(1, tempoLigacao_) * 1000);
         while (!ExecucaoOdbc::Executa(q, parametros, pagina_)) {
-            if (!dialecto().ErroBloqueio(NumeroErro(q.lastError())) || !espera.OutraVez())
+            if (!dialecto().ErroBloqueio(NumeroErro(q.lastError())) || !espera->OutraVez())
                 return false;
             ExecucaoOdbc::FechaResultados(q);
         }

@@ -7,6 +7,7 @@
 #include "db/ExecucaoOdbc.h"
 
 #include <QSqlDatabase>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -20,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+class EsperaServidor;
 class Registos;
 class QSqlQuery;
 
@@ -205,7 +207,19 @@ public:
     // way; false with the error in q.
     bool Corre(QSqlQuery &q, const CapturaSql::Texto &texto, const QVariantList &parametros, int sessao = 0);
     bool Prepara(QSqlQuery &q, const QString &sql) const;
-    bool ExecutaPreparada(QSqlQuery &q, const QVariantList &parametros) const;
+    // On SQL Server a refusal for a lock is sent again while `espera` lasts
+    // (one of its own when none is given).
+    bool ExecutaPreparada(QSqlQuery &q, const QVariantList &parametros, EsperaServidor *espera = nullptr) const;
+    // A query prepared in q on the writing connection, run with these values
+    // and its rows read in full (money at 4 decimals), its results closed
+    // before it returns. A lock met while the rows come is waited for as one
+    // met at execute: the rows read so far dropped, the query run again
+    // (LigacaoLeitura.cpp). Throws ErroBD.
+    struct Lidas {
+        QSqlRecord campos;
+        std::vector<std::vector<QVariant>> linhas;
+    };
+    Lidas LeTudo(QSqlQuery &q, const CapturaSql::Texto &texto, const QVariantList &parametros);
     const PaginaServidor &Pagina() const { return pagina_; }
     void NotaEscrita(int escritas = 1);     // called after each write, for grouping
     // Before and after a statement reaches a session of the server (0 the
@@ -231,7 +245,11 @@ public:
     // An engine's error on this connection: its number as the engine gave it,
     // its text followed by the database it came from (and, on the embedded
     // engine, the file), so that the staging and the target are told apart.
+    // Its kind by the engine's numbers, or by SQL Server's for an error the
+    // tests' model of SQL Server gave.
     ErroBD Erro(long numero, const QString &texto) const;
+    ErroBD Erro(const class QSqlError &erro) const;
+    ErroBD ErroDoServidor(long numero, const QString &texto) const;
 
     // Checks a database name typed by the user for the embedded engine.
     static void VerificaNomeBaseDados(const QString &nome);
@@ -280,6 +298,7 @@ private:
     void AnulaNoServidor();                 // ROLLBACK TRANSACTION, its error let go
     void PerdeGrupo(const ErroBD &erro);
     void VerificaTransaccaoAposErro(const ErroBD &erro);
+    ErroBD ErroSegundo(const Dialecto &regras, long numero, const QString &texto) const;
     // The refusal of the tests' model of SQL Server, if it refuses.
     std::optional<ErroBD> RecusaDoServidor(const CapturaSql::Texto &texto, bool preparada, int sessao = 0);
     // The engine loses its transaction as the server lost it (the tests' model).

@@ -3,10 +3,12 @@
 #include "db/CapturaSql.h"
 #include "db/ComandoPreparado.h"
 #include "db/ErroBD.h"
+#include "db/FuncoesSqlite.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -27,6 +29,9 @@ const QString ConsultaPropriedades = QStringLiteral(
     "CAST(COLLATIONPROPERTY(CAST(DATABASEPROPERTYEX(DB_NAME(), 'Collation') AS nvarchar(128)), 'CodePage') AS int) "
     "from sys.databases where database_id = DB_ID()");
 
+// The code page of Latin1_General_CI_AS, which the embedded engine's text columns stand for.
+constexpr int PaginaEmbebida = 1252;
+
 const QString ConsultaExiste = QStringLiteral("Select Count(*) from sys.databases where name = ?");
 
 // Case-insensitive, accent-sensitive: what the conversion's comparisons,
@@ -39,6 +44,15 @@ void Ligacao::LePropriedadesServidor()
 {
     if (embebida_) {
         CapturaSql::Regista(*this, sessao_, ConsultaPropriedades, true, Origem::current());
+        // The embedded engine stands for a server of Latin1_General_CI_AS; the
+        // tests' model of SQL Server may answer for another collation, whose
+        // lengths the columns' check then counts.
+        propriedades_.paginaCodigo = CapturaSql::PaginaCodigo(*this, PaginaEmbebida);
+        pagina_ = PaginaServidor(propriedades_.paginaCodigo);
+        const QVariant h = BaseEscrita().driver()->handle();
+        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+            if (sqlite3 *handle = *static_cast<sqlite3 *const *>(h.data()))
+                RegistaComprimentoTexto(handle, propriedades_.paginaCodigo);
         return;
     }
     // Without an answer, texts go wide and readers read in full: slower, never wrong.

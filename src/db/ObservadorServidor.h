@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <optional>
 
 class Ligacao;
@@ -46,6 +47,20 @@ public:
     // other statement on the session.
     virtual void ResultadosFechados(int sessao) = 0;
     virtual std::optional<ErroBD> Chamada(int sessao, ChamadaTransaccao chamada) = 0;
+    // Where the server fails a statement part way, after letting it through: at
+    // the fetch of a row of the session's pending result set (`lidas` rows
+    // fetched before it), or at a row of a parameter array of `linhas` rows
+    // (the row from 0; those before it written). A lock another session holds
+    // (1222) is met so. Nothing by default: the rows come, the array runs whole.
+    virtual std::optional<ErroBD> Busca(int /*sessao*/, long /*lidas*/) { return std::nullopt; }
+    struct FalhaLote {
+        std::size_t linha;
+        ErroBD erro;
+    };
+    virtual std::optional<FalhaLote> Lote(int /*sessao*/, std::size_t /*linhas*/) { return std::nullopt; }
+    // The code page of the database's collation as the server answers it,
+    // given the engine's (the embedded engine stands for Latin1_General_CI_AS).
+    virtual int PaginaCodigo(const Ligacao & /*ligacao*/, int motor) { return motor; }
     // What the server answers when asked for @@TRANCOUNT and XACT_STATE(),
     // given what the engine under the tests holds.
     virtual EstadoTransaccao Estado(int sessao, EstadoTransaccao motor) = 0;

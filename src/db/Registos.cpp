@@ -11,8 +11,6 @@
 #include <QSqlField>
 #include <QSqlRecord>
 
-#include <cmath>
-
 namespace {
 
 bool EhNomeTabela(const QString &fonte)
@@ -83,10 +81,7 @@ void Registos::CarregaCampos(const QSqlRecord &rec)
 
 QVariant Registos::Normaliza(const QVariant &v) const
 {
-    // Money is a REAL on the embedded engine: read it back at 4 decimals.
-    if (!v.isNull() && v.typeId() == QMetaType::Double)
-        return QVariant(std::round(v.toDouble() * 10000.0) / 10000.0);
-    return v;
+    return ValorDaBD(v);
 }
 
 void Registos::Abre(Ligacao &ligacao, const QString &fonteDada, Modo modo, const QVariantList &parametros,
@@ -126,32 +121,17 @@ void Registos::Abre(Ligacao &ligacao, const QString &fonteDada, Modo modo, const
     // On the writing connection the rows are read at once, so that what the
     // command writes next cannot reach them; the query is kept prepared, as
     // many of these run once per source row.
-    QSqlQuery &q = ligacao.ConsultaGuardada(sql);
-    ligacao.AntesDeEnviar(texto, true);
-    const bool corre = ligacao.ExecutaPreparada(q, parametros);
-    ligacao.DepoisDeEnviar(texto, true, corre ? 0 : Ligacao::NumeroErro(q.lastError()));
-    if (!corre) {
-        const QSqlError e = q.lastError();
-        ligacao.Descarta(q);
+    // A lock met while the rows come is waited for there, the query run again.
+    Ligacao::Lidas lidas;
+    try {
+        lidas = ligacao.LeTudo(ligacao.ConsultaGuardada(sql), texto, parametros);
+    } catch (const ErroBD &) {
         Fecha();
-        ligacao.LancaErro(e, sql);
+        throw;
     }
-    CarregaCampos(q.record());
+    CarregaCampos(lidas.campos);
+    linhas_ = std::move(lidas.linhas);
     aberto_ = true;
-    while (q.next()) {
-        std::vector<QVariant> linha(campos_.size());
-        for (std::size_t i = 0; i < campos_.size(); ++i)
-            linha[i] = Normaliza(q.value(static_cast<int>(i)));
-        linhas_.push_back(std::move(linha));
-        LinhasLidas::Conta();
-    }
-    const QSqlError e = q.lastError();
-    q.finish();
-    ligacao.ResultadosFechados();
-    if (e.isValid()) {
-        Fecha();
-        ligacao.LancaErro(e, sql);
-    }
     materializado_ = true;
     posicao_ = 0;
     fim_ = linhas_.empty();

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <cmath>
 #include <cstdint>
 
 // An exact number of ten-thousandths (money, prices, quantities, rates) as a
@@ -34,5 +35,14 @@ inline QVariant ValorParaBD(const QVariant &v)
         return QVariant(QString::fromLatin1("", 0));
     if (const DecimalBD *d = DecimalBD::De(v))
         return QVariant(d->ParaDouble());
+    return v;
+}
+
+// A value as the layer gives it: money, a REAL on the embedded engine (and a
+// double through the ODBC driver), read back at 4 decimals.
+inline QVariant ValorDaBD(const QVariant &v)
+{
+    if (!v.isNull() && v.typeId() == QMetaType::Double)
+        return QVariant(std::round(v.toDouble() * 10000.0) / 10000.0);
     return v;
 }

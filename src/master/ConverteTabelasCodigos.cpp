@@ -1,5 +1,6 @@
 #include "master/Seccoes.h"
 
+#include "common/Montante.h"
 #include "common/Texto.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
@@ -48,9 +49,9 @@ void ConverteDescontosTabelados(ContextoMestre &ctx)
     s.consultaOrigem = QStringLiteral("Select * from ZdTb06 order by NumRegisto");
     s.preencheColunas = [](Registos &origem, Registos &novo, const QString &) {
         novo.DefineValor(QStringLiteral("Descricao"), TextoOrigem(origem, QStringLiteral("Descr")));
-        novo.DefineValor(QStringLiteral("Desconto1"), origem.Valor(QStringLiteral("Desc1")));
-        novo.DefineValor(QStringLiteral("Desconto2"), origem.Valor(QStringLiteral("Desc2")));
-        novo.DefineValor(QStringLiteral("Desconto3"), origem.Valor(QStringLiteral("Desc3")));
+        novo.DefineValor(QStringLiteral("Desconto1"), Montante::Exacto(origem.Valor(QStringLiteral("Desc1"))));
+        novo.DefineValor(QStringLiteral("Desconto2"), Montante::Exacto(origem.Valor(QStringLiteral("Desc2"))));
+        novo.DefineValor(QStringLiteral("Desconto3"), Montante::Exacto(origem.Valor(QStringLiteral("Desc3"))));
     };
     ExecutaSeccaoMestre(ctx, s);
 }

@@ -167,8 +167,10 @@ void Impostos::CalculaImposto_MovPro(const QString &strCliFor, const QString &st
         {QStringLiteral("Factor3"), um},
         {QStringLiteral("Incidencia"), curTotalImposto.ParaVariant()},
         {QStringLiteral("Imposto"), curTotalImposto.ParaVariant()},
-        // Unrounded, as the tax lines are summed later.
-        {QStringLiteral("ValorIVA"), QVariant(curTotalImposto.ParaDouble() * curTaxaIva_Imposto.ParaDouble() / 100.0)},
+        // Not rounded to the cent, as the tax lines are summed later: computed
+        // in double, kept at the money column's 4 decimals, and sent exact.
+        {QStringLiteral("ValorIVA"),
+         Montante::DeDouble(curTotalImposto.ParaDouble() * curTaxaIva_Imposto.ParaDouble() / 100.0).ParaVariant()},
         {QStringLiteral("TaxaIVA"), curTaxaIva_Imposto.ParaVariant()},
         {QStringLiteral("TabIVA"), strTabIva},
     };

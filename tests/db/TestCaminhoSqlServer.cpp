@@ -7,12 +7,12 @@
 #include "db/Registos.h"
 #include "support/DialectoOdbcTeste.h"
 #include "support/FalhaConfirmacao.h"
+#include "support/TraceOdbc.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QTemporaryDir>
-#include <QTextStream>
 #include <gtest/gtest.h>
 
 #include <sql.h>
@@ -90,77 +90,6 @@ TEST(TipoDoTexto, NaPaginaDaBaseQuandoCabeNelaSenaoLargo)
         EXPECT_EQ(t.tamanho, c.tamanho) << c.texto << " " << c.pagina;
     }
 }
-
-// unixODBC's trace of every call the process makes while it lives.
-class TraceOdbc {
-public:
-    TraceOdbc(Ligacao &ligacao, const QString &ficheiro) : ficheiro_(ficheiro)
-    {
-        hdbc_ = *static_cast<const SQLHANDLE *>(ligacao.BaseEscrita().driver()->handle().constData());
-        const QByteArray nome = QFile::encodeName(ficheiro);
-        SQLSetConnectAttr(hdbc_, SQL_ATTR_TRACEFILE, const_cast<char *>(nome.constData()), SQL_NTS);
-        SQLSetConnectAttr(hdbc_, SQL_ATTR_TRACE, reinterpret_cast<SQLPOINTER>(SQL_OPT_TRACE_ON), 0);
-    }
-    ~TraceOdbc() { Para(); }
-    void Para()
-    {
-        if (hdbc_)
-            SQLSetConnectAttr(hdbc_, SQL_ATTR_TRACE, reinterpret_cast<SQLPOINTER>(SQL_OPT_TRACE_OFF), 0);
-        hdbc_ = nullptr;
-    }
-
-    struct Chamada {
-        QString funcao;
-        QString statement;
-        QString atributo;
-        QString valor;
-        QString sql;
-    };
-    std::vector<Chamada> Chamadas()
-    {
-        Para();
-        std::vector<Chamada> r;
-        QFile f(ficheiro_);
-        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-            return r;
-        QTextStream in(&f);
-        QString funcao;
-        bool entrada = false;
-        while (!in.atEnd()) {
-            const QString linha = in.readLine();
-            if (linha.startsWith(QLatin1String("[ODBC]"))) {
-                // [ODBC][pid][time][SQLExecute.c][187]
-                const QStringList partes = linha.split(QLatin1Char(']'));
-                funcao = partes.size() > 3 ? partes[3].mid(1).section(QLatin1Char('.'), 0, 0) : QString();
-                if (funcao.endsWith(QLatin1Char('W')))
-                    funcao.chop(1);
-                entrada = false;
-                continue;
-            }
-            const QString t = linha.trimmed();
-            if (t == QLatin1String("Entry:")) {
-                entrada = true;
-                r.push_back({funcao, {}, {}, {}, {}});
-                continue;
-            }
-            if (!entrada)
-                continue;
-            if (t.startsWith(QLatin1String("Statement = ")))
-                r.back().statement = t.mid(12);
-            else if (t.startsWith(QLatin1String("Attribute = ")))
-                r.back().atributo = t.mid(12);
-            else if (t.startsWith(QLatin1String("Value = ")))
-                r.back().valor = t.mid(8);
-            else if (t.startsWith(QLatin1String("SQL = ")))
-                r.back().sql = t.mid(6);
-        }
-        return r;
-    }
-
-private:
-    QString ficheiro_;
-    SQLHANDLE hdbc_ = nullptr;
-};
 
 class CaminhoOdbc : public ::testing::Test {
 protected:

@@ -134,8 +134,19 @@ const Caso Casos[] = {
     {"a prepared select's too", "MF", {"*select Codigo from Docs where Codigo = ?", "BEGIN TRANSACTION"}, -1, 0, 0},
     {"the question of the state is a result set", "MF", {Estado, "BEGIN TRANSACTION"}, -1, 0, 0},
     {"discarded: the next statement runs", "MF", {"select Codigo from Docs", "~", "BEGIN TRANSACTION", Estado}, 0, 1, 1},
-    {"the driver's commit with a result set pending", "M",
-     {"@autocommit-off", "select Codigo from Docs", "@commit"}, -1, 1, 1},
+    // ... but for the driver's own commit and rollback, which close it first
+    {"the driver's commit closes a pending result set, Microsoft", "M",
+     {"@autocommit-off", "select Codigo from Docs", "@commit", Estado}, 0, 0, 0},
+    {"the driver's commit closes a pending result set, FreeTDS", "F",
+     {"@autocommit-off", "select Codigo from Docs", "@commit", Estado}, 0, 1, 1},
+    {"the driver's rollback too", "MF",
+     {"@autocommit-off", "BEGIN TRANSACTION", "select Codigo from Docs", "@rollback", Insere, "SAVE TRANSACTION u1"},
+     0, 1, 1},
+    {"autocommit on: Microsoft's commit leaves it pending", "M", {"select Codigo from Docs", "@commit", Estado}, -1, 0, 0},
+    {"autocommit on: FreeTDS reads it to its end", "F", {"select Codigo from Docs", "@commit", Estado}, 0, 0, 0},
+    {"autocommit turned off with a result set pending", "MF", {"select Codigo from Docs", "@autocommit-off"}, -1, 0, 0},
+    {"autocommit turned on with a result set pending", "MF",
+     {"@autocommit-off", "BEGIN TRANSACTION", "select Codigo from Docs", "@autocommit-on"}, -1, 2, 1},
     {"writes return none", "MF",
      {Insere, "update Docs set N = 1", "select Codigo into Copia from Docs", "SAVE TRANSACTION u1"}, 628, 0, 0},
     {"a refused insert: the identity's select still returns its result set", "MF",
@@ -239,18 +250,29 @@ TEST(ModeloSqlServer, TextosDoServidor)
                              "statements. Previous count = 1, current count = 2."));
 }
 
-// The driver's refusal while a result set is pending, in each driver's words.
+// The driver's refusal while a result set is pending, in each driver's words:
+// of a statement, and of autocommit turned over.
 TEST(ModeloSqlServer, ResultadosPendentesNasPalavrasDoDriver)
 {
-    for (const Driver driver : {Driver::Microsoft, Driver::FreeTds}) {
-        Sessao s(driver);
+    struct Caso {
+        Driver driver;
+        const char *passo;
+        const char *palavras;
+    };
+    const Caso casos[] = {
+        {Driver::Microsoft, Estado, "Connection is busy with results for another command"},
+        {Driver::FreeTds, Estado, "Invalid cursor state"},
+        {Driver::Microsoft, "@autocommit-off", "Connection is busy with results for another command"},
+        {Driver::FreeTds, "@autocommit-off", "Could not change transaction status"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(NomeDriver(c.driver)) + ": " + c.passo);
+        Sessao s(c.driver);
         ASSERT_FALSE(s.Instrucao(Classifica(QStringLiteral("select Codigo from Docs")), true).has_value());
-        const auto erro = s.Instrucao(Classifica(QString::fromLatin1(Estado)), false);
+        const auto erro = Passo(s, c.passo);
         ASSERT_TRUE(erro.has_value());
-        EXPECT_TRUE(erro->texto.endsWith(driver == Driver::Microsoft
-                                             ? QStringLiteral("Connection is busy with results for another command")
-                                             : QStringLiteral("Invalid cursor state")))
-            << erro->texto.toStdString();
+        EXPECT_EQ(erro->numero, 0);
+        EXPECT_TRUE(erro->texto.endsWith(QString::fromLatin1(c.palavras))) << erro->texto.toStdString();
     }
 }
 

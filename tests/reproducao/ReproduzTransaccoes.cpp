@@ -128,7 +128,7 @@ std::optional<QString> Aplica(Sessao &s, const Linha &l, const Texto *t, bool ap
         if (l.resposta) {
             // The question is a statement of its own: refused while a result set is pending.
             if (s.ResultadosPendentes())
-                return QStringLiteral("%1 -> %2").arg(dito, ErroOcupada(Drivers[0]).texto);
+                return QStringLiteral("%1 -> %2").arg(dito, ErroOcupada(s.DriverDaSessao()).texto);
             if (l.resposta->first != s.Nivel() || l.resposta->second != s.Estado()) {
                 if (!aposErro)
                     return QStringLiteral("%1: the server answered %2, %3 where the rules hold %4, %5")

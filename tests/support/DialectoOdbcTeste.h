@@ -27,7 +27,10 @@ public:
     QString ConsultaEstadoTransaccao() const override;
     // SQLite's driver takes its busy time-out from the connection string
     // (Timeout=), which plays the server's lock time-out, and reports
-    // SQLite's own codes.
+    // SQLite's own codes; the tests' model of SQL Server gives SQL Server's.
     QString TempoBloqueio(int) const override { return {}; }
-    bool ErroBloqueio(long numero) const override { return DialectoSqlite().ErroBloqueio(numero); }
+    bool ErroBloqueio(long numero) const override
+    {
+        return DialectoSqlite().ErroBloqueio(numero) || DialectoSqlServer::ErroBloqueio(numero);
+    }
 };

@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 ModeloInstalado::ModeloInstalado(ModeloSqlServer::Driver driver)
     : driver_(driver), anterior_(ObservadorServidor::Instalado())
 {
@@ -26,7 +28,7 @@ ModeloInstalado::SessaoModelo &ModeloInstalado::Sessao(int sessao)
 {
     auto it = sessoes_.find(sessao);
     if (it == sessoes_.end())
-        it = sessoes_.emplace(sessao, SessaoModelo{ModeloSqlServer::Sessao(driver_), false, {}}).first;
+        it = sessoes_.emplace(sessao, SessaoModelo{ModeloSqlServer::Sessao(driver_), false, {}, {}}).first;
     return it->second;
 }
 
@@ -60,9 +62,10 @@ std::optional<ObservadorServidor::Recusa> ModeloInstalado::Instrucao(const Ligac
         // The statement's batch ends with the failure; the server lost the
         // transaction with it, and the engine under the tests loses the same.
         const bool perdida = s.regras.Nivel() > 0;
-        const ModeloSqlServer::Erro e = falha_ == Falha::Vitima    ? ModeloSqlServer::ErroVitima()
-                                        : falha_ == Falha::Condena ? ModeloSqlServer::ErroGrave(ligacao.BaseDados())
-                                                                   : ModeloSqlServer::ErroConversao(sql.left(20));
+        const ModeloSqlServer::Erro e = falha_ == Falha::Vitima      ? ModeloSqlServer::ErroVitima()
+                                        : falha_ == Falha::Condena   ? ModeloSqlServer::ErroGrave(ligacao.BaseDados())
+                                        : falha_ == Falha::Conversao ? ModeloSqlServer::ErroConversao(sql.left(20))
+                                                                     : ModeloSqlServer::ErroSnapshotDesligado(ligacao.BaseDados());
         s.regras.Falhou(classe, e.numero);
         return Recusa{ErroBD(e.numero, e.texto), perdida && s.regras.Nivel() == 0};
     }
@@ -76,7 +79,48 @@ std::optional<ObservadorServidor::Recusa> ModeloInstalado::Instrucao(const Ligac
         return Recusa{ErroBD(erro->numero ? erro->numero : ErrosBD::Generico, erro->texto), false};
     }
     s.ultima = classe;
+    s.ultimaSql = sql;
     return std::nullopt;
+}
+
+void ModeloInstalado::BloqueiaQuando(Onde onde, long linha, int vezes, std::function<bool(const QString &)> quando)
+{
+    bloqueio_ = Bloqueio{onde, linha, vezes, std::move(quando)};
+    bloqueios_ = 0;
+}
+
+bool ModeloInstalado::Bloqueado(Onde onde, int sessao, long linha)
+{
+    if (bloqueio_.vezes <= 0 || bloqueio_.onde != onde || linha != bloqueio_.linha || !bloqueio_.quando)
+        return false;
+    if (!bloqueio_.quando(Sessao(sessao).ultimaSql))
+        return false;
+    --bloqueio_.vezes;
+    ++bloqueios_;
+    return true;
+}
+
+std::optional<ErroBD> ModeloInstalado::Busca(int sessao, long lidas)
+{
+    if (!Bloqueado(Onde::Busca, sessao, lidas))
+        return std::nullopt;
+    const ModeloSqlServer::Erro e = ModeloSqlServer::ErroBloqueio();
+    return ErroBD(e.numero, e.texto);
+}
+
+std::optional<ObservadorServidor::FalhaLote> ModeloInstalado::Lote(int sessao, std::size_t linhas)
+{
+    // The lock is met at the row asked for, or at the last one of a shorter array.
+    const long linha = std::min(bloqueio_.linha, static_cast<long>(linhas) - 1);
+    if (linhas == 0 || !Bloqueado(Onde::Lote, sessao, bloqueio_.linha))
+        return std::nullopt;
+    const ModeloSqlServer::Erro e = ModeloSqlServer::ErroBloqueio();
+    return FalhaLote{static_cast<std::size_t>(linha), ErroBD(e.numero, e.texto)};
+}
+
+int ModeloInstalado::PaginaCodigo(const Ligacao &ligacao, int motor)
+{
+    return paginas_.value(ligacao.BaseDados().toUpper(), motor);
 }
 
 void ModeloInstalado::Falhou(int sessao)

@@ -38,10 +38,24 @@ public:
         Vitima,   // 1205: the whole transaction rolled back, @@TRANCOUNT 0
         Condena,  // a severe error: XACT_STATE() -1, rolled back as its batch ends
         Conversao, // 245: the batch aborted, the transaction rolled back (XACT_ABORT OFF too)
+        SnapshotDesligado, // 3952: the database no longer allows snapshot isolation
     };
     // At the first statement `quando` accepts, the server fails as said, once.
     void FalhaQuando(Falha falha, std::function<bool(const Momento &)> quando);
     bool Aconteceu() const { return falhou_; }
+
+    // A lock another session holds, met part way through a statement whose
+    // text `quando` accepts: at the fetch after `linha` rows of its result
+    // set, or at row `linha` of its parameter array (the rows before it
+    // written); refused with the lock time-out (1222) on its next `vezes`
+    // tries, as long as the lock is held.
+    enum class Onde { Busca, Lote };
+    void BloqueiaQuando(Onde onde, long linha, int vezes, std::function<bool(const QString &sql)> quando);
+    int Bloqueios() const { return bloqueios_; } // the times a lock was met so
+
+    // The code page of a database's collation, as the server answers for it
+    // (by name, case aside); the engine's own for the others.
+    void DefinePaginaCodigo(const QString &base, int pagina) { paginas_.insert(base.toUpper(), pagina); }
 
     // What the rules refused, one line each: the session, the statement or
     // call, SQL Server's error; a session closed with its transaction open.
@@ -58,13 +72,19 @@ public:
     std::optional<ErroBD> Chamada(int sessao, ChamadaTransaccao chamada) override;
     EstadoTransaccao Estado(int sessao, EstadoTransaccao motor) override;
     void Fim(int sessao) override;
+    std::optional<ErroBD> Busca(int sessao, long lidas) override;
+    std::optional<FalhaLote> Lote(int sessao, std::size_t linhas) override;
+    int PaginaCodigo(const Ligacao &ligacao, int motor) override;
 
 private:
     struct SessaoModelo {
         ModeloSqlServer::Sessao regras;
         bool aposErro = false;
         ModeloSqlServer::Classe ultima; // the last statement let through
+        QString ultimaSql;              // and its text
     };
+    // Whether the lock of BloqueiaQuando is met there now (counted when it is).
+    bool Bloqueado(Onde onde, int sessao, long linha);
     SessaoModelo &Sessao(int sessao);
     const ModeloSqlServer::Classe &Classe(const QString &sql);
 
@@ -78,5 +98,13 @@ private:
     Falha falha_ = Falha::Vitima;
     std::function<bool(const Momento &)> quando_;
     bool falhou_ = false;
+    struct Bloqueio {
+        Onde onde = Onde::Busca;
+        long linha = 0;
+        int vezes = 0;
+        std::function<bool(const QString &)> quando;
+    } bloqueio_;
+    int bloqueios_ = 0;
+    QHash<QString, int> paginas_;
     ObservadorServidor *anterior_;
 };

@@ -114,6 +114,26 @@ Erro ErroConversao(const QString &valor)
     return {245, QStringLiteral("Conversion failed when converting the varchar value '%1' to data type int.").arg(valor)};
 }
 
+Erro ErroBloqueio()
+{
+    return {1222, QStringLiteral("Lock request time out period exceeded.")};
+}
+
+Erro ErroSnapshotDesligado(const QString &base)
+{
+    return {3952, QStringLiteral("Snapshot isolation transaction failed accessing database '%1' because snapshot "
+                                 "isolation is not allowed in this database. Use ALTER DATABASE to allow snapshot "
+                                 "isolation.")
+                      .arg(base)};
+}
+
+Erro ErroAutocommitOcupada(Driver driver)
+{
+    if (driver == Driver::Microsoft)
+        return ErroOcupada(driver);
+    return {0, QStringLiteral("[FreeTDS][SQL Server]Could not change transaction status")};
+}
+
 Erro ErroOcupada(Driver driver)
 {
     if (driver == Driver::Microsoft)
@@ -406,8 +426,14 @@ std::optional<Erro> Sessao::Executa(Chamada chamada)
     const bool microsoft = driver_ == Driver::Microsoft;
     // The calls that send a statement (SQLEndTran; autocommit turned over).
     const bool envia = chamada == Chamada::AutocommitDesligado ? autocommit_ : !autocommit_;
-    if (pendentes_ && envia)
-        return ErroOcupada(driver_);
+    if (chamada == Chamada::Confirma || chamada == Chamada::Anula) {
+        // FreeTDS reads a pending result set to its end first; Microsoft's
+        // closes the statement's cursor, when it ends a transaction at all.
+        if (!microsoft || envia)
+            pendentes_ = false;
+    } else if (pendentes_ && envia) {
+        return ErroAutocommitOcupada(driver_);
+    }
     switch (chamada) {
     case Chamada::AutocommitDesligado:
         if (!autocommit_)

@@ -16,6 +16,9 @@
 //   @@TRANCOUNT > 0 ROLLBACK"; autocommit on commits what is open;
 // - FreeTDS 1.x: autocommit off begins a transaction at once, its commit and
 //   its rollback begin the next one; autocommit on rolls back what is open.
+// Both close a pending result set at the driver's commit or rollback (in
+// autocommit mode Microsoft's does nothing at all); neither turns autocommit
+// over while one is pending.
 // A statement SQL Server refuses comes back with SQL Server's number and text,
 // the session's state as SQL Server leaves it. One implementation for the
 // model the tests install under the program and for the replay of the
@@ -64,8 +67,13 @@ Classe Classifica(const QString &sql);
 Erro ErroVitima();                      // 1205
 Erro ErroGrave(const QString &base);    // a severe error that dooms the transaction
 Erro ErroConversao(const QString &valor); // 245: aborts the batch, rolls the transaction back
+Erro ErroBloqueio();                    // 1222: the lock time-out; the statement did nothing
+Erro ErroSnapshotDesligado(const QString &base); // 3952: snapshot isolation no longer allowed
 // The driver's refusal of a statement while a result set is pending (native 0).
 Erro ErroOcupada(Driver driver);
+// The driver's refusal to turn autocommit over while a result set is pending
+// (native 0): the statement it would send cannot go.
+Erro ErroAutocommitOcupada(Driver driver);
 
 // What an error of that number does beyond its statement.
 enum class Alcance {
@@ -106,6 +114,7 @@ public:
     // whose effect the rules cannot know (an error of the engine under the tests).
     void Adopta(int nivel, int estado);
 
+    Driver DriverDaSessao() const { return driver_; }
     int Nivel() const { return nivel_; }   // @@TRANCOUNT
     int Estado() const;                     // XACT_STATE()
     std::size_t Salvaguardas() const { return salvaguardas_.size(); }
