@@ -6,6 +6,7 @@
 
 #include "app/Comandos.h"
 #include "app/janela/Aparencia.h"
+#include "app/janela/CaixaMensagem.h"
 #include "app/janela/Controlos.h"
 #include "app/janela/Progresso.h"
 #include "app/janela/SelOpta.h"
@@ -365,8 +366,7 @@ void FrmConversor::MostraMensagem(const QString &texto, Icone icone, const QStri
     FechaAvisoFecho();
     MostraPendentes();
     QMessageBox caixa(IconeQt(icone), titulo, QString(), QMessageBox::Ok, this);
-    caixa.setTextFormat(Qt::PlainText);
-    caixa.setText(texto);
+    DefineTextoCaixa(caixa, texto);
     caixa.exec();
 }
 
@@ -375,8 +375,7 @@ bool FrmConversor::MostraPergunta(const QString &texto, Icone icone, const QStri
     FechaAvisoFecho();
     MostraPendentes();
     QMessageBox caixa(IconeQt(icone), titulo, QString(), QMessageBox::Yes | QMessageBox::No, this);
-    caixa.setTextFormat(Qt::PlainText);
-    caixa.setText(texto);
+    DefineTextoCaixa(caixa, texto);
     // The buttons in the users' language: no Qt translations are installed.
     caixa.button(QMessageBox::Yes)->setText(QStringLiteral("&Sim"));
     caixa.button(QMessageBox::No)->setText(QStringLiteral("&Não"));
