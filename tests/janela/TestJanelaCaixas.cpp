@@ -11,6 +11,7 @@
 #include "exactlyonce/CopiaStaging.h"
 #include "support/EscritorDbf.h"
 #include "support/ServidorTeste.h"
+#include "support/StagingMovimentos.h"
 
 #include <QApplication>
 #include <QDir>
@@ -336,10 +337,10 @@ TEST_F(CaixasDaJanela, FalhaDeLigacaoNumaFrase)
 
 namespace {
 
-// Closed while a command runs that asks nothing more (the staging copy asks
-// nothing; a run is closed after its question): the box that says a command
-// runs stands until the end message takes its place, and the end message
-// stands alone.
+// Closed while a command runs that asks nothing more (a run after its
+// confirmation, or after the question of a VAT rate; the staging copy, which
+// asks nothing): the box that says a command runs stands until the end
+// message takes its place, and the end message stands alone.
 TEST_F(CaixasDaJanela, FechadaDuranteOComandoAMensagemDoFimFicaSo)
 {
     for (const char *nome : {"ZdTb10.dbf", "ZdTb11.dbf"})
@@ -347,37 +348,68 @@ TEST_F(CaixasDaJanela, FechadaDuranteOComandoAMensagemDoFimFicaSo)
     EscreveDbf(QDir(pasta.path()).filePath(QStringLiteral("ZdPr03.dbf")),
                {{"CLIE", 'C', 10}, {"NUM1", 'C', 2}, {"NUM2", 'C', 2}, {"NUM3", 'C', 2}},
                {{QStringLiteral("C1"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}});
+    CriaStaging();
+    const QString perguntaIva = QStringLiteral("Indique a Taxa de Iva");
     struct Caso {
         const char *nome;
         std::function<void()> executa;
+        QString fecharDepoisDe; // the box after which the user closes the window; empty: at once
         QString fim;
     };
     const Caso casos[] = {
-        {"a run, after its question", [this] {
-             CriaStaging();
+        {"a run, after its confirmation", [this] {
              CriaTabelaStaging(QStringLiteral("ZdVd01\n  NumRegisto identity\n  CONVERTIDO varchar(1)\n  Codi varchar(10)\n"
                                               "  Nome varchar(40)\n"));
              for (int i = 1; i <= 3; ++i)
                  Insere(staging, QStringLiteral("ZdVd01"), {QStringLiteral("CONVERTIDO"), QStringLiteral("Codi"), QStringLiteral("Nome")},
                         {QStringLiteral("N"), QStringLiteral("0%1").arg(i), QStringLiteral("Vendedor %1").arg(i)});
-             staging.Fecha();
+             staging.ConfirmaGrupo();
              Converte({2});
-         }, QStringLiteral("Fim da Conversão das Tabelas Seleccionadas.")},
+         }, QString(), QStringLiteral("Fim da Conversão das Tabelas Seleccionadas.")},
+        {"a run, after the question of a VAT rate", [this] {
+             // Supplier invoices, the first at a rate the target's table lacks.
+             CriaZdFr03(staging);
+             CriaZdPr03DaCopia(staging);
+             for (int i = 1; i <= 4; ++i) {
+                 DocumentoFornecedorOrigem d;
+                 d.num1 = QString::number(i);
+                 d.data = QStringLiteral("0%1/03/2005").arg(i);
+                 d.iva = {i == 1 ? QStringLiteral("22") : QStringLiteral("23"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
+                 InsereDocumentoFornecedor(staging, QStringLiteral("ZDFR03"), d);
+             }
+             staging.ConfirmaGrupo();
+             Insere(destino, QStringLiteral("Produtos"), {QStringLiteral("Codigo")}, {QStringLiteral("S/Codigo")});
+             Insere(destino, QStringLiteral("Fornece"), {QStringLiteral("Codigo"), QStringLiteral("Descricao")},
+                    {QStringLiteral("F1"), QStringLiteral("Fornecedor")});
+             Insere(destino, QStringLiteral("TabIva"), {QStringLiteral("Codigo"), QStringLiteral("Taxa"), QStringLiteral("CompraVenda")},
+                    {QStringLiteral("02"), 23, QStringLiteral("C")});
+             InsereTipoComChave(destino, QStringLiteral("VFA"), QStringLiteral("FFCC"), QStringLiteral("FO"), QStringLiteral("NA"),
+                                QStringLiteral("E+"));
+             destino.Executa(QStringLiteral("update TabTipoMov set AfectaFor='C+' where Codigo='VFA'"));
+             destino.ConfirmaGrupo();
+             j->respostasTexto = {QStringLiteral("23")};
+             Converte({15});
+         }, perguntaIva, QStringLiteral("Fim da Conversão das Tabelas Seleccionadas.")},
         {"the staging copy", [this] {
+             staging.Fecha();
              j->tabPagina->setCurrentIndex(1);
              j->txtCaminho->setPlainText(pasta.path());
              QTest::mouseClick(j->cmdConverterDBF_SQL, Qt::LeftButton);
-         }, QStringLiteral("Fim de Conversão de DBF para SQL")},
+         }, QString(), QStringLiteral("Fim de Conversão de DBF para SQL")},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
         j->caixas.clear();
         QStringList vistos;
-        j->aoCeder = [this, &vistos, fechou = false]() mutable {
-            if (!fechou) {
+        int semAviso = 0; // yields after the close with no box standing
+        j->aoCeder = [this, &c, &vistos, &semAviso, fechou = false]() mutable {
+            if (!fechou && (c.fecharDepoisDe.isEmpty() || j->Textos().contains(c.fecharDepoisDe))) {
                 fechou = true;
                 EXPECT_FALSE(j->close());
+                QCoreApplication::processEvents();
             }
+            if (fechou && CaixasVisiveis().isEmpty())
+                ++semAviso;
             for (QWidget *w : CaixasVisiveis())
                 if (!vistos.contains(TextoCaixa(w)))
                     vistos << TextoCaixa(w);
@@ -386,8 +418,12 @@ TEST_F(CaixasDaJanela, FechadaDuranteOComandoAMensagemDoFimFicaSo)
         j->aoCeder = nullptr;
 
         EXPECT_EQ(vistos, QStringList{AvisoFecho});
+        EXPECT_EQ(semAviso, 0);
         ASSERT_FALSE(j->caixas.empty());
-        EXPECT_EQ(j->caixas.back().texto, c.fim);
+        if (!c.fecharDepoisDe.isEmpty()) {
+            EXPECT_TRUE(j->Textos().contains(c.fecharDepoisDe));
+        }
+        EXPECT_EQ(j->caixas.back().texto.toStdString(), c.fim.toStdString());
         EXPECT_EQ(j->caixas.back().outras, QStringList());
         EXPECT_TRUE(CaixasVisiveis().isEmpty());
     }

@@ -31,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -330,8 +331,10 @@ void FrmConversor::closeEvent(QCloseEvent *evento)
 
 void FrmConversor::FechaAvisoFecho()
 {
+    // Closed, the box deletes itself with the loop's next pass: a later
+    // command that shows one makes its own, not this one on its way out.
     if (avisoFecho_)
-        avisoFecho_->close();
+        std::exchange(avisoFecho_, nullptr)->close();
 }
 
 namespace {
