@@ -114,9 +114,8 @@ TEST_F(AntesDasLinhas, UmaCaixaSobreABarraCheiaEOFicheiroDizOMesmo)
         const QString linha = UltimaLinhaFicheiro(Servidor(), c.base);
         EXPECT_TRUE(linha.startsWith(QStringLiteral("Execução Terminada com Erro-> "))) << linha.toStdString();
         EXPECT_TRUE(linha.endsWith(NumaLinha(c.texto))) << linha.toStdString() << " | " << NumaLinha(c.texto).toStdString();
-        GuardaImagem(*j, QStringLiteral("antes-das-linhas-%1.png").arg(&c - casos));
-        if (&c == casos)
-            fim.imagem.save(QDir(PastaEcras()).filePath(QStringLiteral("caixa-staging-inexistente.png")));
+        ASSERT_TRUE(QDir().mkpath(PastaEcras()));
+        fim.imagem.save(QDir(PastaEcras()).filePath(QStringLiteral("caixa-antes-das-linhas-%1.png").arg(&c - casos)));
         j.reset();
     }
 }

@@ -39,6 +39,7 @@ TEST(JanelaCaixaLonga, CabeNoEcraComOsBotoesAVista)
         {"a path longer than a line", QStringLiteral("Erro 4060: O ficheiro \"/") + QString(400, QLatin1Char('x'))
                                           + QStringLiteral(".db\" não existe.\n") + Linhas(80, QStringLiteral("  %1")), true},
     };
+    ASSERT_TRUE(QDir().mkpath(PastaEcras()));
     int imagem = 0;
     for (const Caso &c : casos) {
         for (const bool pergunta : {false, true}) {

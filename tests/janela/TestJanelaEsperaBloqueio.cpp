@@ -29,7 +29,7 @@ namespace {
 using Icone = JanelaConversor::Icone;
 
 constexpr int LinhaFornecedores = 15; // "Movimentos de Fornecedores/Produtos"
-constexpr int LimiteMs = 1500;
+constexpr int LimiteMs = 1200;
 
 class EsperaBloqueioJanela : public ServidorTeste {
 protected:
@@ -170,6 +170,10 @@ TEST_F(EsperaBloqueioJanela, CadaComandoEsperaEContaNaLinhaDeEstado)
                       .toStdString());
         EXPECT_EQ(fim.valor, fim.maximo);
         EXPECT_FALSE(j->lblStatus->text().contains(QStringLiteral("A aguardar")));
+        if (&c == casos) {
+            ASSERT_TRUE(QDir().mkpath(PastaEcras()));
+            fim.imagem.save(QDir(PastaEcras()).filePath(QStringLiteral("caixa-base-bloqueada.png")));
+        }
     }
     // Nothing of the delete was done: the invoice is there, once.
     EXPECT_EQ(Conta(destino, QStringLiteral("MovFornece")), 1);

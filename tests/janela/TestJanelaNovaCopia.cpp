@@ -152,6 +152,7 @@ TEST_F(JanelaNovaCopia, RecusaEPedidosDoRelatorio)
          [this](const QString &fim, const QString &) {
              ASSERT_EQ(j->medidas.size(), 1u);
              const JanelaMedida::Medida &m = j->medidas.front();
+             ASSERT_TRUE(QDir().mkpath(PastaEcras()));
              m.imagem.save(QDir(PastaEcras()).filePath(QStringLiteral("caixa-nova-copia-sem-eliminar.png")));
              // The screen's 768 pixels hold the box and a title bar above it.
              EXPECT_LE(m.tamanho.height() + 40, 768) << m.tamanho.height();
