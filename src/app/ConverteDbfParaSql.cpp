@@ -96,9 +96,10 @@ QString NomeStaging()
 // The files the final statements of the copy need.
 const char *const FicheirosObrigatorios[] = {"ZdTb10", "ZdTb11", "ZdPr03"};
 
+// The copy ends before its first file, over a full bar as under any message it ends with.
 void Recusa(JanelaConversor &j, const QString &motivo)
 {
-    j.Mensagem(motivo + QStringLiteral("\nNada foi alterado."), JanelaConversor::Icone::Erro);
+    j.MensagemFinal(motivo + QStringLiteral("\nNada foi alterado."), JanelaConversor::Icone::Erro);
 }
 
 // The target must open before the staging database is dropped or created: a
@@ -474,7 +475,7 @@ void ConverteDbfParaSql()
 {
     JanelaConversor &j = frmConversor();
     if (j.Servidor().trimmed().isEmpty()) {
-        j.Mensagem(QStringLiteral("Não definiu os Dados de SQL"), JanelaConversor::Icone::Erro);
+        j.MensagemFinal(QStringLiteral("Não definiu os Dados de SQL"), JanelaConversor::Icone::Erro);
         return;
     }
     if (!DestinoAbre(j) || !PastaTemOsFicheiros(j))

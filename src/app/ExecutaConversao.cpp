@@ -121,22 +121,64 @@ void MostraErro(JanelaConversor &janela, const QString &linha, const std::except
     janela.MensagemFinal(TextoErroFinal(erro), JanelaConversor::Icone::Erro);
 }
 
+// The heading of the run's part of the report's file: the rows ticked now.
+QStringList LinhasAConverter(const JanelaConversor &janela)
+{
+    QStringList cabecalho{QStringLiteral("Linhas a converter:")};
+    for (int linha = 0; linha < janela.NumeroLinhasTabelas(); ++linha)
+        if (janela.LinhaTabelasMarcada(linha))
+            cabecalho << QStringLiteral("  ") + janela.TextoLinhaTabelas(linha);
+    if (cabecalho.size() == 1)
+        cabecalho.last() += QStringLiteral(" nenhuma");
+    return cabecalho;
+}
+
+const QString ComandoExecucao = QStringLiteral("Passo 3: Converter Tabelas Seleccionadas");
+
+// What a run that ends before its first row leaves undone, as a clause: the
+// one row ticked, by name.
+QString NadaConvertido(const JanelaConversor &janela)
+{
+    QStringList marcadas;
+    for (int linha = 0; linha < janela.NumeroLinhasTabelas(); ++linha)
+        if (janela.LinhaTabelasMarcada(linha))
+            marcadas << janela.TextoLinhaTabelas(linha);
+    if (marcadas.size() == 1)
+        return QStringLiteral("a linha \"%1\" não foi convertida").arg(marcadas.first());
+    return QStringLiteral("nenhuma linha foi convertida");
+}
+
+// A run that ends before its first row: its one box, over the bar standing
+// full as under any message a run ends with, and the same words in the
+// report's file (the box of the report keeps the last run's lines).
+void TerminaAntesDasLinhas(JanelaConversor &janela, const QString &texto, JanelaConversor::Icone icone)
+{
+    {
+        FicheiroRelatorio ficheiro(janela.Servidor(), janela.BaseDados(), ComandoExecucao, LinhasAConverter(janela));
+        ficheiro.Escreve(QStringLiteral("Execução Terminada com Erro-> ") + NumaLinha(texto));
+    }
+    janela.MensagemFinal(texto, icone);
+}
+
 // A staging copy that did not end is said before anything of the run, and
 // alone: no row would read it, so none is run to say so in its own words
 // (a missing substitute product, say) first. A staging database that does
 // not open is left to the rows, whose connections say so.
 bool CopiaIncompleta(JanelaConversor &janela)
 {
+    const QString base = QStringLiteral("ZD_") + janela.BaseDados();
     Ligacao staging;
-    if (!AbreLigacaoSQL(staging, janela.Servidor(), QStringLiteral("ZD_") + janela.BaseDados(), janela.Login(),
-                        janela.Password(), QStringLiteral("SQL"), 10, 10, true))
+    if (!AbreLigacaoSQL(staging, janela.Servidor(), base, janela.Login(), janela.Password(), QStringLiteral("SQL"), 10,
+                        10, true))
         return false;
     const bool completa = CopiaCompleta(staging);
     staging.Fecha();
     if (completa)
         return false;
-    janela.MensagemFinal(TextoCopiaIncompleta() + QStringLiteral("\nNenhuma linha foi convertida."),
-                         JanelaConversor::Icone::Exclamacao);
+    QString feito = NadaConvertido(janela);
+    feito[0] = feito.at(0).toUpper();
+    TerminaAntesDasLinhas(janela, TextoCopiaIncompleta(base) + QLatin1Char('\n') + feito + QLatin1Char('.'),
+                          JanelaConversor::Icone::Exclamacao);
     return true;
 }
 
@@ -150,7 +192,7 @@ void ExecutaConversao()
     // The caption speaks of this run only, not of an earlier one or another database.
     janela.DefineEstado(QString());
     if (janela.Servidor().trimmed().isEmpty()) {
-        janela.Mensagem(QStringLiteral("Não definiu os Dados de SQL"), JanelaConversor::Icone::Erro);
+        janela.MensagemFinal(QStringLiteral("Não definiu os Dados de SQL"), JanelaConversor::Icone::Erro);
         return;
     }
 
@@ -174,9 +216,15 @@ void ExecutaConversao()
     try {
         {
             Ligacao ligacao;
-            if (!AbreLigacaoSQL(ligacao, janela.Servidor(), janela.BaseDados(), janela.Login(), janela.Password(),
-                                QStringLiteral("SQL"), 10, 10, false))
+            try {
+                ligacao.Abre(janela.Servidor(), janela.BaseDados(), janela.Login(), janela.Password(), 10, 10);
+            } catch (const ErroBD &e) {
+                ligacao.Fecha();
+                TerminaAntesDasLinhas(janela, TextoFalhaLigacao(janela.Servidor(), janela.BaseDados(), e,
+                                                                NadaConvertido(janela)),
+                                      JanelaConversor::Icone::Erro);
                 return;
+            }
             CarregaDefinicoes(ligacao);
             ligacao.Fecha();
         }
@@ -196,16 +244,9 @@ void ExecutaConversao()
         // The report's file is headed by the rows ticked now; one the user
         // ticks or unticks while the run goes is named when the run reaches it.
         std::vector<bool> anunciadas(static_cast<std::size_t>(linhas));
-        QStringList cabecalho{QStringLiteral("Linhas a converter:")};
-        for (int linha = 0; linha < linhas; ++linha) {
+        for (int linha = 0; linha < linhas; ++linha)
             anunciadas[static_cast<std::size_t>(linha)] = janela.LinhaTabelasMarcada(linha);
-            if (anunciadas[static_cast<std::size_t>(linha)])
-                cabecalho << QStringLiteral("  ") + janela.TextoLinhaTabelas(linha);
-        }
-        if (cabecalho.size() == 1)
-            cabecalho.last() += QStringLiteral(" nenhuma");
-        ficheiro.emplace(janela.Servidor(), janela.BaseDados(), QStringLiteral("Passo 3: Converter Tabelas Seleccionadas"),
-                         cabecalho);
+        ficheiro.emplace(janela.Servidor(), janela.BaseDados(), ComandoExecucao, LinhasAConverter(janela));
 
         for (int linha = 0; linha < linhas; ++linha) {
             janela.SeleccionaLinhaTabelas(linha);
@@ -236,13 +277,15 @@ void ExecutaConversao()
             janela.MensagemFinal(fim, JanelaConversor::Icone::Informacao);
         else
             janela.MensagemFinal(fim + QStringLiteral("\n\n") + avisos, JanelaConversor::Icone::Exclamacao);
-    } catch (const LigacoesNaoAbertas &) {
-        // The connection message said why; the report says where the run stopped.
+    } catch (const LigacoesNaoAbertas &e) {
+        // The connection's box said why; the report says where the run
+        // stopped, in the same words.
         if (ficheiro && memoria)
             RelataPedidosFimExecucao({});
         if (ficheiro)
-            EscreveRelatorio(QStringLiteral("Execução Terminada com Erro-> ") + linhaEmCurso
-                             + QStringLiteral(" -> a ligação à base de dados não abriu"));
+            EscreveRelatorio(QStringLiteral("Execução Terminada com Erro-> ") + linhaEmCurso + QStringLiteral(" -> ")
+                             + (e.texto.isEmpty() ? QStringLiteral("a ligação à base de dados não abriu")
+                                                  : NumaLinha(e.texto)));
     } catch (const ErroBD &e) {
         relataErro(e);
         MostraErro(janela, linhaEmCurso, e);

@@ -48,11 +48,18 @@ void RelataErroFinal(const QString &onde, const std::exception &erro)
         descricao = QString::fromUtf8(erro.what());
     }
     // One line of the report, whatever line breaks the error's text holds.
-    descricao.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    descricao = NumaLinha(descricao);
     QString linha = QStringLiteral("Execução Terminada com Erro-> ");
     if (!onde.isEmpty())
         linha += onde + QStringLiteral(" -> ");
     EscreveRelatorio(linha + QStringLiteral("Erro ") + QString::number(numero) + QStringLiteral(": ") + descricao);
+}
+
+QString NumaLinha(const QString &texto)
+{
+    QString r = texto;
+    r.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return r.split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(QLatin1Char(' '));
 }
 
 RetemRelatorio::RetemRelatorio() : anterior_(Retencao())

@@ -18,6 +18,8 @@ void MostraEstado(const QString &texto);
 // it copied; empty when at neither) and the error's number and text, the
 // staging row among it when a row ended the command.
 void RelataErroFinal(const QString &onde, const std::exception &erro);
+// A text as one line of the report: its line breaks, blank lines among them, as one blank each.
+QString NumaLinha(const QString &texto);
 
 // The report lines of a source row while it converts, held until it ends: a
 // row converted again after a question asked outside its unit says its lines

@@ -1,17 +1,34 @@
 #include "common/SessaoConversor.h"
 
-#include "common/AcessoDados.h"
 #include "common/Janela.h"
+#include "common/MensagemErro.h"
 #include "db/ErroBD.h"
 
 #include <optional>
 
+namespace {
+
+void Abre(JanelaConversor &janela, Ligacao &ligacao, const QString &baseDados, int tempoComando)
+{
+    // Nothing to say of an empty server field: the run has said it.
+    if (janela.Servidor().trimmed().isEmpty())
+        throw LigacoesNaoAbertas{};
+    try {
+        ligacao.Abre(janela.Servidor(), baseDados, janela.Login(), janela.Password(), tempoComando, 60);
+    } catch (const ErroBD &e) {
+        ligacao.Fecha();
+        const QString texto = TextoFalhaLigacao(janela.Servidor(), baseDados, e);
+        janela.MensagemFinal(texto, JanelaConversor::Icone::Erro);
+        throw LigacoesNaoAbertas{texto};
+    }
+}
+
+} // namespace
+
 SessaoConversor::SessaoConversor(int tempoComandoStaging, int tempoComandoDestino) : janela(frmConversor())
 {
-    AbreLigacaoSQL(staging, janela.Servidor(), QStringLiteral("ZD_") + janela.BaseDados(), janela.Login(),
-                   janela.Password(), QStringLiteral("SQL"), tempoComandoStaging, 60, false);
-    AbreLigacaoSQL(destino, janela.Servidor(), janela.BaseDados(), janela.Login(), janela.Password(),
-                   QStringLiteral("SQL"), tempoComandoDestino, 60, false);
+    Abre(janela, staging, QStringLiteral("ZD_") + janela.BaseDados(), tempoComandoStaging);
+    Abre(janela, destino, janela.BaseDados(), tempoComandoDestino);
     janela.CursorEspera(true);
 }
 

@@ -2,20 +2,27 @@
 
 #include "db/Ligacao.h"
 
+#include <QString>
+
 class JanelaConversor;
 
 // Thrown by a converter whose connections did not both open: the failure has
-// been shown, nothing was deleted or converted, and the conversion run ends
-// there without another message.
-struct LigacoesNaoAbertas {};
+// been shown (`texto`, empty when nothing was), nothing was deleted or
+// converted, and the conversion run ends there without another message.
+struct LigacoesNaoAbertas {
+    QString texto;
+};
 
 // The two connections a converter opens from the window's fields, the staging
 // database ("ZD_" + the database field) and the target, with the hourglass
-// while it works. A connection that fails is reported by AbreLigacaoSQL and
-// not tested: the converter meets it again at its first statement. On every
-// way out the pointer is reset and both connections are closed.
+// while it works. On every way out the pointer is reset and both connections
+// are closed.
 class SessaoConversor {
 public:
+    // The first connection that does not open is said, in one box over a
+    // full bar (the message that ends the run), and LigacoesNaoAbertas is
+    // thrown: the other is not tried, so the user reads one box, and no
+    // statement meets a closed connection.
     SessaoConversor(int tempoComandoStaging, int tempoComandoDestino);
     // The normal end: the pointer reset and both connections closed, their last
     // writes committed; a failed commit is thrown as ErroBD. The destructor

@@ -22,6 +22,9 @@ public:
         cauda_ << texto;
     }
     QString Texto() const { return base_ + cauda_.join(QString()); }
+    // The text set, and the texts added since, oldest first.
+    const QString &Base() const { return base_; }
+    const QStringList &Cauda() const { return cauda_; }
 
 private:
     QString base_;

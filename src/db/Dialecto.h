@@ -166,7 +166,10 @@ public:
     QString ConsultaTamanhosTexto() const override;
     QString ConsultaIndice() const override;
     QString DevolveIdentidade() const override { return {}; } // sqlite3_last_insert_rowid
-    QString IniciaTransaccao() const override { return QStringLiteral("BEGIN"); }
+    // The write lock taken as the transaction begins, where the busy handler
+    // waits for it (EsperaBloqueio.h): a deferred transaction that has read
+    // cannot wait for it later, and its first write would fail at once.
+    QString IniciaTransaccao() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     QString ConfirmaTransaccao() const override { return QStringLiteral("COMMIT"); }
     QString AnulaTransaccao() const override { return QStringLiteral("ROLLBACK"); }
     QString Salvaguarda(const QString &nome) const override { return QStringLiteral("SAVEPOINT ") + nome; }

@@ -13,7 +13,10 @@ struct sqlite3;
 // the window), about a hundred times a second: it says which database it
 // waits for and lets the window paint. On SQL Server the server waits, a
 // short while (TempoBloqueioServidor) each time, and the layer tries again
-// (EsperaServidor), the same total time and the same hook.
+// (EsperaServidor), the same total time and the same hook. SQLite waits for
+// the write lock only where the connection holds no read of its own: a
+// transaction there takes it as it begins (Dialecto.h), so that a statement
+// inside one, after reads, never meets a lock it cannot wait for.
 struct EsperaBloqueio {
     QString baseDados;  // the database waited for, as the connection names it
     QString ficheiro;   // its file; empty on SQL Server

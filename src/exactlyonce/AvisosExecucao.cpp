@@ -48,6 +48,11 @@ int PosicaoLinhaTabelas(const QString &chave)
 
 void RecusaLinha(const QString &chave, const QString &motivo)
 {
+    RecusaLinha(chave, MotivoRecusa{motivo, QString(), {}});
+}
+
+void RecusaLinha(const QString &chave, const MotivoRecusa &motivo)
+{
     const QString linha = NomeLinhaTabelas(chave);
     MemoriaExecucao *memoria = MemoriaExecucao::Actual();
     if (memoria) {
@@ -56,12 +61,26 @@ void RecusaLinha(const QString &chave, const QString &motivo)
         if (std::any_of(memoria->recusas.begin(), memoria->recusas.end(),
                         [&](const MemoriaExecucao::Recusa &r) { return r.chave == k; }))
             return;
-        memoria->recusas.push_back({k, linha, motivo});
+        QStringList primeiro;
+        for (const QString &p : motivo.primeiro)
+            primeiro << p.trimmed().toUpper();
+        memoria->recusas.push_back({k, linha, motivo.umaLinha, motivo.variasLinhas, primeiro});
     }
-    EscreveRelatorio(QStringLiteral("Não Convertido-> ") + linha + QStringLiteral(": ") + motivo);
+    EscreveRelatorio(QStringLiteral("Não Convertido-> ") + linha + QStringLiteral(": ") + motivo.umaLinha);
     if (!memoria)
-        frmConversor().Mensagem(QStringLiteral("Linha não convertida: ") + linha + QStringLiteral("\n") + motivo,
+        frmConversor().Mensagem(QStringLiteral("Linha não convertida: ") + linha + QStringLiteral("\n")
+                                    + motivo.umaLinha,
                                 JanelaConversor::Icone::Exclamacao);
+}
+
+QString OpcaoEliminarUmaVez(const QString &texto)
+{
+    const QString nome = QStringLiteral("a opção ") + OpcaoEliminar();
+    const qsizetype primeira = texto.indexOf(nome);
+    if (primeira < 0)
+        return texto;
+    const qsizetype depois = primeira + nome.size();
+    return texto.left(depois) + QString(texto.mid(depois)).replace(nome, QStringLiteral("essa opção"));
 }
 
 namespace {
@@ -97,6 +116,52 @@ std::vector<LinhaPorConverter> PedidosDaLinha(const std::vector<LinhaPorConverte
         if (NomeLinhaTabelas(p.seccao) == linha)
             r.push_back(p);
     return r;
+}
+
+// The refused rows under their motive, each motive once, in the order met:
+// a row alone in the words for it, several in the words for several.
+QStringList RecusasPorMotivo(const std::vector<MemoriaExecucao::Recusa> &recusas)
+{
+    struct Grupo {
+        QString motivo;
+        std::vector<const MemoriaExecucao::Recusa *> recusas;
+        QStringList primeiro;
+    };
+    std::vector<Grupo> grupos;
+    for (const auto &r : recusas) {
+        const QString motivo = r.variasLinhas.isEmpty() ? r.motivo : r.variasLinhas;
+        auto g = std::find_if(grupos.begin(), grupos.end(), [&](const Grupo &x) { return x.motivo == motivo; });
+        if (g == grupos.end())
+            g = grupos.insert(grupos.end(), Grupo{motivo, {}, {}});
+        g->recusas.push_back(&r);
+        for (const QString &p : r.primeiro)
+            if (!g->primeiro.contains(p))
+                g->primeiro << p;
+    }
+    QStringList partes;
+    for (Grupo &g : grupos) {
+        QStringList linhas;
+        for (const auto *r : g.recusas)
+            linhas << r->linha;
+        if (g.recusas.size() == 1) {
+            partes << QStringLiteral("Linha não convertida:") + Lista(linhas) + QLatin1Char('\n') + g.recusas.front()->motivo;
+            continue;
+        }
+        QString texto = QStringLiteral("Linhas não convertidas:") + Lista(linhas) + QLatin1Char('\n') + g.motivo;
+        if (!g.primeiro.isEmpty()) {
+            std::stable_sort(g.primeiro.begin(), g.primeiro.end(), [](const QString &a, const QString &b) {
+                return PosicaoLinhaTabelas(a) < PosicaoLinhaTabelas(b);
+            });
+            QStringList nomes;
+            for (const QString &c : std::as_const(g.primeiro))
+                nomes << NomeLinhaTabelas(c);
+            texto += Lista(nomes);
+            if (std::any_of(g.recusas.begin(), g.recusas.end(), [&](const auto *r) { return !g.primeiro.contains(r->chave); }))
+                texto += QStringLiteral("\nDepois as restantes.");
+        }
+        partes << texto;
+    }
+    return partes;
 }
 
 } // namespace
@@ -179,19 +244,8 @@ QString TextoFimExecucao(const std::vector<LinhaPorConverter> &pendentes)
                        : QStringLiteral("A conversão destas linhas foi interrompida depois de eliminarem os registos que "
                                         "tinham convertido; converta-as de novo, até ao fim, antes das outras:"))
                       + Lista(porConcluir);
-    // The refused rows under their motive, each motive once, in the order met.
-    QStringList motivos;
-    for (const auto &r : memoria->recusas)
-        if (!motivos.contains(r.motivo))
-            motivos << r.motivo;
-    for (const QString &m : std::as_const(motivos)) {
-        QStringList linhas;
-        for (const auto &r : memoria->recusas)
-            if (r.motivo == m)
-                linhas << r.linha;
-        partes << (linhas.size() == 1 ? QStringLiteral("Linha não convertida:") : QStringLiteral("Linhas não convertidas:"))
-                      + Lista(linhas) + QLatin1Char('\n') + m;
-    }
+    for (const QString &p : RecusasPorMotivo(memoria->recusas))
+        partes << p;
     if (!memoria->porEliminar.empty()) {
         QStringList linhas;
         for (const auto &p : memoria->porEliminar)
@@ -221,5 +275,5 @@ QString TextoFimExecucao(const std::vector<LinhaPorConverter> &pendentes)
                       + Lista(LinhasPedidas(pendentes, MotivoLinhaPorConverter::LinhasRetomadas,
                                             &LinhaPorConverter::pedidaPor))
                       + QStringLiteral("\nConverta de novo:") + Lista(retomadas);
-    return partes.join(QStringLiteral("\n\n"));
+    return OpcaoEliminarUmaVez(partes.join(QStringLiteral("\n\n")));
 }

@@ -26,8 +26,23 @@ int PosicaoLinhaTabelas(const QString &chave);
 
 // A row that converts nothing: "Não Convertido-> <row>: <motivo>" in the
 // report, once per row and run; the motive in a message box at once outside
-// a run, at the run's end inside one.
+// a run, at the run's end inside one, where the rows refused for one motive
+// are listed once under it. A motive given as one text says it for any
+// number of rows.
 void RecusaLinha(const QString &chave, const QString &motivo);
+
+// A motive that speaks of the row it refuses, in the words for one row and
+// for several: what the closing message says once for all the rows refused
+// for it (those whose `variasLinhas` is the same).
+struct MotivoRecusa {
+    QString umaLinha;     // this row alone, whole: the report's line, a box of its own
+    QString variasLinhas; // several rows at once; followed, when `primeiro` is not empty, by a list
+    // The rows to run (keys), the refused ones among them when they are
+    // to: listed once, in the table list's order, for all the rows of the
+    // motive; those of them not listed said to come after.
+    QStringList primeiro;
+};
+void RecusaLinha(const QString &chave, const MotivoRecusa &motivo);
 
 // Rows that hold data of an earlier staging copy on tables another row
 // reads: named in the report (inside a run, at its end) and at the run's end,
@@ -47,6 +62,11 @@ void RegistaConversao(const QString &chave, bool eliminar);
 // ran and that must convert to their end on top.
 void RelataPedidosFimExecucao(const std::vector<LinhaPorConverter> &pendentes);
 
-// What the run's end adds to its closing message, those rows named first;
-// empty when nothing.
+// What the run's end adds to its closing message, the rows that must
+// convert to their end named first; empty when nothing. The delete option
+// is named whole once, "essa opção" after.
 QString TextoFimExecucao(const std::vector<LinhaPorConverter> &pendentes = {});
+
+// A text of several parts that each name the delete option, with the option
+// named whole at its first mention alone.
+QString OpcaoEliminarUmaVez(const QString &texto);

@@ -107,8 +107,10 @@ bool ExigeCopiaCompleta(Ligacao &staging, const QString &chave)
     return false;
 }
 
-QString TextoCopiaIncompleta()
+QString TextoCopiaIncompleta(const QString &baseDados)
 {
-    return QStringLiteral("A cópia dos ficheiros DBF para a base de dados intermédia não terminou; faça de "
-                          "novo a cópia (\"Converter de DBF para SQL\", no Passo 2) antes de converter.");
+    return QStringLiteral("A cópia dos ficheiros DBF para a base de dados intermédia")
+           + (baseDados.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(baseDados))
+           + QStringLiteral(" não terminou; faça de novo a cópia (\"Converter de DBF para SQL\", no Passo 2) antes de "
+                            "converter.");
 }

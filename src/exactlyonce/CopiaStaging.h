@@ -29,8 +29,9 @@ void MarcaCopiaCompleta(Ligacao &staging);
 // stopped before its identity was written.
 bool CopiaCompleta(Ligacao &staging);
 
-// What the user is told of a copy that is not whole.
-QString TextoCopiaIncompleta();
+// What the user is told of a copy that is not whole; the staging database
+// named when given.
+QString TextoCopiaIncompleta(const QString &baseDados = QString());
 
 // The start of a conversion row: false, with the row refused and the user
 // told that the copy must be made again, when the copy is not whole. A

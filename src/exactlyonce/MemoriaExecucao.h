@@ -38,9 +38,11 @@ public:
     std::map<std::pair<QString, int64_t>, RespostaIva> respostasIva;
 
     // Said once, in the message that ends the run (exactlyonce/AvisosExecucao.h):
-    // the rows refused and why, in the order met, by their key.
+    // the rows refused and why, in the order met, by their key: the motive in
+    // the words for the row alone and for several (AvisosExecucao.h's MotivoRecusa).
     struct Recusa {
-        QString chave, linha, motivo;
+        QString chave, linha, motivo, variasLinhas;
+        QStringList primeiro;
     };
     std::vector<Recusa> recusas;
     // Rows that hold data of an earlier staging copy, that must be run with

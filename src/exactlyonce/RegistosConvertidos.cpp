@@ -180,14 +180,18 @@ bool IniciaSeccao(bool eliminar, const QStringList &tabelasStaging, const std::f
         throw ErroBD(ErrosBD::Generico, QStringLiteral("Conversão sem secção"));
     // What an interrupted delete took is not back until its row has converted to its end.
     if (const QStringList esperadas = PorConcluirAntes(*e->destino, e->chave, tabelasStaging); !esperadas.isEmpty()) {
-        RecusaLinha(e->chave, (esperadas.size() == 1
-                                   ? QStringLiteral("A conversão de uma linha de que esta depende foi interrompida depois "
-                                                    "de eliminar os registos que tinha convertido. Converta primeiro, até "
-                                                    "ao fim, essa linha:")
-                                   : QStringLiteral("A conversão de linhas de que esta depende foi interrompida depois de "
-                                                    "eliminarem os registos que tinham convertido. Converta primeiro, até "
-                                                    "ao fim, essas linhas:"))
-                                  + Nomes(esperadas) + QStringLiteral("\nDepois esta linha."));
+        const QString umaLinha =
+            (esperadas.size() == 1
+                 ? QStringLiteral("A conversão de uma linha de que esta depende foi interrompida depois de eliminar os "
+                                  "registos que tinha convertido. Converta primeiro, até ao fim, essa linha:")
+                 : QStringLiteral("A conversão de linhas de que esta depende foi interrompida depois de eliminarem os "
+                                  "registos que tinham convertido. Converta primeiro, até ao fim, essas linhas:"))
+            + Nomes(esperadas) + QStringLiteral("\nDepois esta linha.");
+        // Several rows refused so: the rows to finish listed once, whichever each waits for.
+        RecusaLinha(e->chave, MotivoRecusa{umaLinha,
+                                           QStringLiteral("Estas linhas dependem do que foi eliminado por uma conversão "
+                                                          "interrompida. Converta primeiro, até ao fim:"),
+                                           esperadas});
         return false;
     }
     // Rows converted from another copy cannot be told apart from this copy's
@@ -200,21 +204,37 @@ bool IniciaSeccao(bool eliminar, const QStringList &tabelasStaging, const std::f
             continue;
         (PosicaoLinhaTabelas(s) < posicao ? anteriores : posteriores) << s;
     }
+    const QString copiados = QStringLiteral("Os ficheiros DBF foram copiados de novo para a base de dados intermédia ");
     if (!anteriores.isEmpty()) {
         // What they took of the staging tables they share comes first: in
-        // list order each row takes again what it took before.
-        RecusaLinha(e->chave, QStringLiteral("Os ficheiros DBF foram copiados de novo para a base de dados intermédia "
-                                             "depois da conversão de linhas que a antecedem na lista e lêem as mesmas "
-                                             "tabelas. Execute primeiro, com a opção ")
-                                  + OpcaoEliminar() + QStringLiteral(", estas linhas:") + Nomes(anteriores)
-                                  + (outras.contains(e->chave) ? QStringLiteral("\nDepois esta linha, também com essa opção.")
-                                                               : QStringLiteral("\nDepois esta linha.")));
+        // list order each row takes again what it took before. Several rows
+        // refused so are told the rows to run once, in list order.
+        QStringList primeiro = anteriores;
+        if (outras.contains(e->chave))
+            primeiro << e->chave;
+        RecusaLinha(e->chave,
+                    MotivoRecusa{copiados
+                                     + QStringLiteral("depois da conversão de linhas que a antecedem na lista e lêem as "
+                                                      "mesmas tabelas. Execute primeiro, com a opção ")
+                                     + OpcaoEliminar() + QStringLiteral(", estas linhas:") + Nomes(anteriores)
+                                     + (outras.contains(e->chave)
+                                            ? QStringLiteral("\nDepois esta linha, também com essa opção.")
+                                            : QStringLiteral("\nDepois esta linha.")),
+                                 copiados
+                                     + QStringLiteral("depois da conversão de linhas que as antecedem na lista e lêem as "
+                                                      "mesmas tabelas. Execute de novo, pela ordem da lista e com a opção ")
+                                     + OpcaoEliminar() + QStringLiteral(", estas linhas:"),
+                                 primeiro});
         return false;
     }
     if (outras.contains(e->chave) && !eliminar) {
-        RecusaLinha(e->chave, QStringLiteral("Os ficheiros DBF foram copiados de novo para a base de dados intermédia "
-                                             "depois da conversão desta linha: execute-a de novo com a opção ")
-                                  + OpcaoEliminar() + QLatin1Char('.'));
+        RecusaLinha(e->chave, MotivoRecusa{copiados + QStringLiteral("depois da conversão desta linha: execute-a de novo "
+                                                                     "com a opção ")
+                                               + OpcaoEliminar() + QLatin1Char('.'),
+                                           copiados + QStringLiteral("depois da conversão destas linhas: execute-as de "
+                                                                     "novo com a opção ")
+                                               + OpcaoEliminar() + QLatin1Char('.'),
+                                           {}});
         return false;
     }
     if (eliminar) {

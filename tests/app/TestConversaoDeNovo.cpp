@@ -501,7 +501,7 @@ TEST_P(CopiaInterrompida, NadaConvertidoAteNovaCopia)
         EXPECT_EQ(Compara(antes, Fotografa(trabalho, false)), "");
         // Said before anything of the run, alone: not even the question is asked.
         ASSERT_EQ(recusada.mensagens.size(), 1) << recusada.mensagens.join(QLatin1Char('\n')).toStdString();
-        EXPECT_TRUE(Fim(recusada).startsWith(QStringLiteral("A cópia dos ficheiros DBF para a base de dados intermédia não terminou")))
+        EXPECT_TRUE(Fim(recusada).startsWith(QStringLiteral("A cópia dos ficheiros DBF para a base de dados intermédia \"ZD_")))
             << Fim(recusada).toStdString();
 
         empresa.Copia(trabalho);

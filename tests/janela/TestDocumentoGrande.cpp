@@ -65,4 +65,40 @@ TEST_F(DocumentoGrande, LegendaContaAsLinhasDoDocumento)
     EXPECT_TRUE(j->Estado().endsWith(QStringLiteral("\r\nP1 - Linha %1 de %1").arg(linhas)));
 }
 
+// Under a caption of three lines, as the client documents write theirs, a
+// document's lines posted: at every pass of the loop the label holds what it
+// shows whole, and its last line is the line posted last.
+TEST_F(DocumentoGrande, LegendaMostraInteiraALinhaMaisRecente)
+{
+    const int linhas = 3000;
+    for (int i = 0; i < linhas; ++i)
+        InsereLinhaZdPr03(staging, Linha());
+    staging.ConfirmaGrupo();
+    int passagens = 0;
+    QStringList erradas;
+    QTimer amostra;
+    amostra.setInterval(0);
+    QObject::connect(&amostra, &QTimer::timeout, [&] {
+        const QString texto = j->lblStatus->text();
+        if (!texto.startsWith(QStringLiteral("\nMovimentos de Clientes")) || !texto.contains(QStringLiteral(" - Linha ")))
+            return;
+        ++passagens;
+        const QRect caixa = j->lblStatus->contentsRect();
+        const int altura =
+            j->lblStatus->fontMetrics().boundingRect(caixa, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, texto).height();
+        if (texto.section(QLatin1Char('\n'), -1) != j->Estado().section(QStringLiteral("\r\n"), -1) || altura > caixa.height())
+            erradas << texto;
+    });
+    EXPECT_TRUE(j->ExecutaComandoJanela([&] {
+        amostra.start();
+        MostraEstado(QStringLiteral("Movimentos de Clientes -> C05 // 2014-03-20 // 00000123\r\nFactura de Cliente C1"));
+        ArgumentosMovProduto a;
+        Lanca(a);
+        amostra.stop();
+    }));
+    EXPECT_GT(passagens, 0);
+    EXPECT_TRUE(erradas.isEmpty()) << erradas.size() << " | " << erradas.value(0).toStdString();
+    EXPECT_TRUE(j->lblStatus->text().endsWith(QStringLiteral("P1 - Linha %1 de %1").arg(linhas))) << j->lblStatus->text().toStdString();
+}
+
 } // namespace

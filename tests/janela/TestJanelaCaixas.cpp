@@ -9,7 +9,9 @@
 #include "common/Janela.h"
 #include "db/Ligacao.h"
 #include "exactlyonce/CopiaStaging.h"
+#include "support/EscritorDbf.h"
 #include "support/ServidorTeste.h"
+#include "support/StagingMovimentos.h"
 
 #include <QApplication>
 #include <QDir>
@@ -267,7 +269,8 @@ TEST_F(CaixasDaJanela, CopiaQueNaoTerminouDitaPrimeiroESo)
     Converte({2, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25});
 
     ASSERT_EQ(j->caixas.size(), 1u) << j->Textos().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(j->caixas[0].texto, TextoCopiaIncompleta() + QStringLiteral("\nNenhuma linha foi convertida."));
+    EXPECT_EQ(j->caixas[0].texto.toStdString(),
+              (TextoCopiaIncompleta(NomeStaging()) + QStringLiteral("\nNenhuma linha foi convertida.")).toStdString());
     EXPECT_EQ(j->caixas[0].icone, Icone::Exclamacao);
     EXPECT_EQ(j->Relatorio(), QStringLiteral("antes"));
     EXPECT_EQ(Conta(destino, QStringLiteral("TabVendedor")), 0);
@@ -300,14 +303,17 @@ TEST_F(CaixasDaJanela, FalhaDeLigacaoNumaFrase)
          }, falha + QStringLiteral("a base de dados \"Orvan02\" não existe neste servidor; nada foi alterado."),
          QStringLiteral("Erro 4060: O ficheiro \"") + Ficheiro(QStringLiteral("Orvan02")) + QStringLiteral("\" não existe.")},
         {"a run, its target absent", QStringLiteral("Orvan02"), [this] { Converte({2}); },
-         falha + QStringLiteral("a base de dados \"Orvan02\" não existe neste servidor."),
+         falha + QStringLiteral("a base de dados \"Orvan02\" não existe neste servidor; a linha \"Tabela de Vendedores\" "
+                                "não foi convertida."),
          QStringLiteral("Erro 4060: O ficheiro \"") + Ficheiro(QStringLiteral("Orvan02")) + QStringLiteral("\" não existe.")},
         {"a row, its staging database absent", NomeDestino(), [this] { Converte({2}); },
          falha + QStringLiteral("a base de dados \"ZD_Orvan01\" não existe neste servidor; a linha \"Tabela de Vendedores\" "
                                 "não foi convertida."),
          QStringLiteral("Erro 4060: O ficheiro \"") + Ficheiro(NomeStaging()) + QStringLiteral("\" não existe.")},
         {"a run, its target not a database", QStringLiteral("Orvan03"), [this] { Converte({2}); },
-         falha + QStringLiteral("não foi possível abrir a base de dados \"Orvan03\"."), QStringLiteral("Erro 26: ")},
+         falha + QStringLiteral("não foi possível abrir a base de dados \"Orvan03\"; a linha \"Tabela de Vendedores\" não "
+                                "foi convertida."),
+         QStringLiteral("Erro 26: ")},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
@@ -319,12 +325,109 @@ TEST_F(CaixasDaJanela, FalhaDeLigacaoNumaFrase)
         ASSERT_NE(erro, j->caixas.end()) << j->Textos().join(QLatin1Char('\n')).toStdString();
         const QStringList partes = erro->texto.split(QStringLiteral("\n\n"));
         ASSERT_EQ(partes.size(), 2) << erro->texto.toStdString();
-        EXPECT_EQ(partes[0], c.frase);
+        EXPECT_EQ(partes[0].toStdString(), c.frase.toStdString());
         EXPECT_TRUE(partes[1].startsWith(c.tecnico)) << partes[1].toStdString();
         for (const char *alheio : {"login", "Cannot open"})
             EXPECT_FALSE(erro->texto.contains(QString::fromLatin1(alheio), Qt::CaseInsensitive)) << alheio;
         EXPECT_TRUE(CaixasVisiveis().isEmpty());
     }
+}
+
+} // namespace
+
+namespace {
+
+// Closed while a command runs that asks nothing more (a run after its
+// confirmation, or after the question of a VAT rate; the staging copy, which
+// asks nothing): the box that says a command runs stands until the end
+// message takes its place, and the end message stands alone.
+TEST_F(CaixasDaJanela, FechadaDuranteOComandoAMensagemDoFimFicaSo)
+{
+    for (const char *nome : {"ZdTb10.dbf", "ZdTb11.dbf"})
+        EscreveDbf(QDir(pasta.path()).filePath(QString::fromLatin1(nome)), {{"CODI", 'C', 10}}, {{QStringLiteral("1")}});
+    EscreveDbf(QDir(pasta.path()).filePath(QStringLiteral("ZdPr03.dbf")),
+               {{"CLIE", 'C', 10}, {"NUM1", 'C', 2}, {"NUM2", 'C', 2}, {"NUM3", 'C', 2}},
+               {{QStringLiteral("C1"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}});
+    CriaStaging();
+    const QString perguntaIva = QStringLiteral("Indique a Taxa de Iva");
+    struct Caso {
+        const char *nome;
+        std::function<void()> executa;
+        QString fecharDepoisDe; // the box after which the user closes the window; empty: at once
+        QString fim;
+    };
+    const Caso casos[] = {
+        {"a run, after its confirmation", [this] {
+             CriaTabelaStaging(QStringLiteral("ZdVd01\n  NumRegisto identity\n  CONVERTIDO varchar(1)\n  Codi varchar(10)\n"
+                                              "  Nome varchar(40)\n"));
+             for (int i = 1; i <= 3; ++i)
+                 Insere(staging, QStringLiteral("ZdVd01"), {QStringLiteral("CONVERTIDO"), QStringLiteral("Codi"), QStringLiteral("Nome")},
+                        {QStringLiteral("N"), QStringLiteral("0%1").arg(i), QStringLiteral("Vendedor %1").arg(i)});
+             staging.ConfirmaGrupo();
+             Converte({2});
+         }, QString(), QStringLiteral("Fim da Conversão das Tabelas Seleccionadas.")},
+        {"a run, after the question of a VAT rate", [this] {
+             // Supplier invoices, the first at a rate the target's table lacks.
+             CriaZdFr03(staging);
+             CriaZdPr03DaCopia(staging);
+             for (int i = 1; i <= 4; ++i) {
+                 DocumentoFornecedorOrigem d;
+                 d.num1 = QString::number(i);
+                 d.data = QStringLiteral("0%1/03/2005").arg(i);
+                 d.iva = {i == 1 ? QStringLiteral("22") : QStringLiteral("23"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
+                 InsereDocumentoFornecedor(staging, QStringLiteral("ZDFR03"), d);
+             }
+             staging.ConfirmaGrupo();
+             Insere(destino, QStringLiteral("Produtos"), {QStringLiteral("Codigo")}, {QStringLiteral("S/Codigo")});
+             Insere(destino, QStringLiteral("Fornece"), {QStringLiteral("Codigo"), QStringLiteral("Descricao")},
+                    {QStringLiteral("F1"), QStringLiteral("Fornecedor")});
+             Insere(destino, QStringLiteral("TabIva"), {QStringLiteral("Codigo"), QStringLiteral("Taxa"), QStringLiteral("CompraVenda")},
+                    {QStringLiteral("02"), 23, QStringLiteral("C")});
+             InsereTipoComChave(destino, QStringLiteral("VFA"), QStringLiteral("FFCC"), QStringLiteral("FO"), QStringLiteral("NA"),
+                                QStringLiteral("E+"));
+             destino.Executa(QStringLiteral("update TabTipoMov set AfectaFor='C+' where Codigo='VFA'"));
+             destino.ConfirmaGrupo();
+             j->respostasTexto = {QStringLiteral("23")};
+             Converte({15});
+         }, perguntaIva, QStringLiteral("Fim da Conversão das Tabelas Seleccionadas.")},
+        {"the staging copy", [this] {
+             staging.Fecha();
+             j->tabPagina->setCurrentIndex(1);
+             j->txtCaminho->setPlainText(pasta.path());
+             QTest::mouseClick(j->cmdConverterDBF_SQL, Qt::LeftButton);
+         }, QString(), QStringLiteral("Fim de Conversão de DBF para SQL")},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        j->caixas.clear();
+        QStringList vistos;
+        int semAviso = 0; // yields after the close with no box standing
+        j->aoCeder = [this, &c, &vistos, &semAviso, fechou = false]() mutable {
+            if (!fechou && (c.fecharDepoisDe.isEmpty() || j->Textos().contains(c.fecharDepoisDe))) {
+                fechou = true;
+                EXPECT_FALSE(j->close());
+                QCoreApplication::processEvents();
+            }
+            if (fechou && CaixasVisiveis().isEmpty())
+                ++semAviso;
+            for (QWidget *w : CaixasVisiveis())
+                if (!vistos.contains(TextoCaixa(w)))
+                    vistos << TextoCaixa(w);
+        };
+        c.executa();
+        j->aoCeder = nullptr;
+
+        EXPECT_EQ(vistos, QStringList{AvisoFecho});
+        EXPECT_EQ(semAviso, 0);
+        ASSERT_FALSE(j->caixas.empty());
+        if (!c.fecharDepoisDe.isEmpty()) {
+            EXPECT_TRUE(j->Textos().contains(c.fecharDepoisDe));
+        }
+        EXPECT_EQ(j->caixas.back().texto.toStdString(), c.fim.toStdString());
+        EXPECT_EQ(j->caixas.back().outras, QStringList());
+        EXPECT_TRUE(CaixasVisiveis().isEmpty());
+    }
+    EXPECT_TRUE(j->close());
 }
 
 } // namespace

@@ -5,7 +5,12 @@
 
 #include "EmpresaExemplo.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QMessageBox>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -29,6 +34,42 @@ const QString FimConversao = QStringLiteral("Fim da Conversão das Tabelas Selec
 constexpr int PrimeiraHistorico = 14, UltimaHistorico = 30;
 constexpr int LinhaClientes = 14, LinhaFornecedores = 15, LinhaProdutos = 19, LinhaGuias = 23, LinhaInconsistencia = 24;
 
+// The test window, whose message boxes are also shown for real while
+// `mostra` is on: each measured as it stands on the screen, then answered.
+class JanelaMedida : public JanelaTeste {
+public:
+    struct Medida {
+        QSize tamanho;  // the box's, its frame aside
+        QRect botao;    // its button, in the box's coordinates
+        bool botaoVisivel = false;
+        QPixmap imagem;
+    };
+    bool mostra = false;
+    std::vector<Medida> medidas;
+
+protected:
+    void MostraMensagem(const QString &texto, Icone icone, const QString &titulo) override
+    {
+        JanelaTeste::MostraMensagem(texto, icone, titulo);
+        if (!mostra)
+            return;
+        auto *espera = new QTimer(this);
+        espera->setInterval(1);
+        connect(espera, &QTimer::timeout, this, [this, espera] {
+            auto *caixa = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!caixa || !caixa->isVisible())
+                return;
+            QAbstractButton *ok = caixa->button(QMessageBox::Ok);
+            medidas.push_back({caixa->size(), QRect(ok->mapTo(caixa, QPoint(0, 0)), ok->size()), ok->isVisible(),
+                               caixa->grab()});
+            espera->deleteLater();
+            ok->click();
+        });
+        espera->start();
+        FrmConversor::MostraMensagem(texto, icone, titulo);
+    }
+};
+
 class JanelaNovaCopia : public ::testing::Test {
 protected:
     void SetUp() override
@@ -37,7 +78,7 @@ protected:
         const QString dbf = pasta.filePath(QStringLiteral("dbf"));
         const QString servidor = pasta.filePath(QStringLiteral("servidor"));
         EmpresaExemplo().Gera(dbf, servidor, Base);
-        j = AbreJanela(QStringLiteral("sqlite:") + servidor, Base);
+        j = AbreJanela<JanelaMedida>(QStringLiteral("sqlite:") + servidor, Base);
         ASSERT_TRUE(j);
         j->txtCaminho->setPlainText(dbf);
         ASSERT_NO_FATAL_FAILURE(Copia());
@@ -85,14 +126,17 @@ protected:
     QString Nome(int linha) const { return j->lvwTabelas->topLevelItem(linha)->text(0).trimmed(); }
 
     QTemporaryDir pasta;
-    JanelaAberta<JanelaTeste> j;
+    JanelaAberta<JanelaMedida> j;
 };
 
-// Row 25 alone with the delete option before the rows before it that read
-// the same staging table: refused, the option named once and the rows to
-// run first each on a line of its own, as the list shows them. Then rows 15
-// to 31 together with it: the report asks to run again none of the rows the
-// run itself ran afterwards.
+// Rows 15 to 31 without the delete option: every one refused, in one box
+// that a 1024x768 screen holds whole, its button in view, the option named
+// once, and each motive in the words for the rows it names. Row 25 alone
+// with the delete option before the rows before it that read the same
+// staging table: refused, the option named once and the rows to run first
+// each on a line of its own, as the list shows them. Then rows 15 to 31
+// together with it: the report asks to run again none of the rows the run
+// itself ran afterwards.
 TEST_F(JanelaNovaCopia, RecusaEPedidosDoRelatorio)
 {
     std::vector<int> historico;
@@ -101,9 +145,33 @@ TEST_F(JanelaNovaCopia, RecusaEPedidosDoRelatorio)
     const struct {
         const char *nome;
         std::vector<int> linhas;
+        bool eliminar;
         std::function<void(const QString &fim, const QString &relatorio)> verifica;
     } casos[] = {
-        {"row 25 alone", {LinhaInconsistencia},
+        {"rows 15 to 31 without the delete option", historico, false,
+         [this](const QString &fim, const QString &) {
+             ASSERT_EQ(j->medidas.size(), 1u);
+             const JanelaMedida::Medida &m = j->medidas.front();
+             ASSERT_TRUE(QDir().mkpath(PastaEcras()));
+             m.imagem.save(QDir(PastaEcras()).filePath(QStringLiteral("caixa-nova-copia-sem-eliminar.png")));
+             // The screen's 768 pixels hold the box and a title bar above it.
+             EXPECT_LE(m.tamanho.height() + 40, 768) << m.tamanho.height();
+             EXPECT_LE(m.tamanho.width(), 1024) << m.tamanho.width();
+             EXPECT_TRUE(m.botaoVisivel);
+             EXPECT_TRUE(QRect(QPoint(0, 0), m.tamanho).contains(m.botao)) << m.botao.y();
+             EXPECT_EQ(fim.count(QStringLiteral("Eliminar os registos existentes na tabela destino")), 1) << fim.toStdString();
+             // A motive under several rows speaks of them all.
+             for (const QString &parte : fim.split(QStringLiteral("\n\n"))) {
+                 if (!parte.startsWith(QStringLiteral("Linhas não convertidas:")))
+                     continue;
+                 for (const char *um : {"desta linha", "execute-a ", "que a antecedem", "Depois esta linha"})
+                     EXPECT_FALSE(parte.contains(QString::fromUtf8(um))) << um << " | " << parte.toStdString();
+             }
+             EXPECT_TRUE(fim.contains(QStringLiteral("destas linhas: execute-as de novo"))) << fim.toStdString();
+             for (int i = PrimeiraHistorico; i <= UltimaHistorico; ++i)
+                 EXPECT_TRUE(fim.contains(QStringLiteral("\n  ") + Nome(i) + QLatin1Char('\n'))) << Nome(i).toStdString();
+         }},
+        {"row 25 alone", {LinhaInconsistencia}, true,
          [this](const QString &fim, const QString &) {
              const QString esperado = QStringLiteral("Execute primeiro, com a opção \"Eliminar os registos existentes na "
                                                      "tabela destino\", estas linhas:\n  ")
@@ -116,7 +184,7 @@ TEST_F(JanelaNovaCopia, RecusaEPedidosDoRelatorio)
              EXPECT_TRUE(fim.contains(QStringLiteral("Linha não convertida:\n  ") + Nome(LinhaInconsistencia) + QLatin1Char('\n')))
                  << fim.toStdString();
          }},
-        {"rows 15 to 31", historico,
+        {"rows 15 to 31", historico, true,
          [this](const QString &fim, const QString &relatorio) {
              EXPECT_FALSE(fim.contains(QStringLiteral("não convertida"))) << fim.toStdString();
              EXPECT_FALSE(fim.contains(QStringLiteral("Converta de novo"))) << fim.toStdString();
@@ -127,10 +195,12 @@ TEST_F(JanelaNovaCopia, RecusaEPedidosDoRelatorio)
          }},
     };
     for (const auto &c : casos) {
-        std::printf("case: after a new copy, %s with the delete option\n", c.nome);
+        std::printf("case: after a new copy, %s\n", c.nome);
         SCOPED_TRACE(c.nome);
         QString relatorio;
-        const QString fim = Converte(c.linhas, true, &relatorio);
+        j->mostra = !c.eliminar;
+        const QString fim = Converte(c.linhas, c.eliminar, &relatorio);
+        j->mostra = false;
         ASSERT_TRUE(fim.startsWith(FimConversao)) << fim.toStdString();
         c.verifica(fim, relatorio);
     }

@@ -1,5 +1,6 @@
 #include "common/Definicoes.h"
 #include "db/Registos.h"
+#include "exactlyonce/CopiaStaging.h"
 #include "master/ConverteTabela.h"
 #include "support/ServidorTeste.h"
 
@@ -7,6 +8,15 @@ namespace {
 
 class UnidadesTeste : public ServidorTeste {
 protected:
+    // The units read the target alone, but every converter opens the staging
+    // database too, and a run ends when it does not open: a copy, whole.
+    void SetUp() override
+    {
+        ServidorTeste::SetUp();
+        CriaStaging();
+        RegistaNovaCopia(staging);
+        MarcaCopiaCompleta(staging);
+    }
     void ProdutoComUnidades(const QString &codigo, const QVariant &venda, const QVariant &compra)
     {
         Insere(destino, QStringLiteral("Produtos"),
@@ -20,6 +30,8 @@ protected:
     }
     void Converte(int16_t eliminar = 0)
     {
+        // The rows written above committed, as they stand before a command the user runs.
+        destino.ConfirmaGrupo();
         QString tabela = QStringLiteral("TabUnidades");
         ConverteTabela(tabela, eliminar);
     }

@@ -131,7 +131,8 @@ TEST_F(MovimentosFrame, ProdutoSubstitutoInexistente)
 }
 
 // Either connection not open: the call deletes nothing, converts nothing and
-// ends the whole run after the connection message.
+// ends the whole run after the connection message, one box for the first
+// connection that failed.
 TEST_F(MovimentosFrame, LigacaoQueFalhaTerminaAExecucaoSemEliminar)
 {
     struct Caso {
@@ -141,7 +142,7 @@ TEST_F(MovimentosFrame, LigacaoQueFalhaTerminaAExecucaoSemEliminar)
     };
     const Caso casos[] = {
         {"staging", [this] { staging.Fecha(); ASSERT_TRUE(QFile::remove(pasta.filePath(NomeStaging() + QStringLiteral(".db")))); }, 1},
-        {"ambas", [this] { janelaCursor.baseDados = QStringLiteral("NaoExiste"); }, 2},
+        {"ambas", [this] { janelaCursor.baseDados = QStringLiteral("NaoExiste"); }, 1},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);

@@ -18,7 +18,9 @@ public:
     QString ConsultaTamanhosTexto() const override { return DialectoSqlite().ConsultaTamanhosTexto(); }
     QString ConsultaIndice() const override { return DialectoSqlite().ConsultaIndice(); }
     QString DevolveIdentidade() const override { return {}; }
-    QString IniciaTransaccao() const override { return DialectoSqlite().IniciaTransaccao(); }
+    // Deferred, as SQL Server's BEGIN TRANSACTION, which takes no lock: a
+    // lock is met by the statement that needs it, where the layer waits.
+    QString IniciaTransaccao() const override { return QStringLiteral("BEGIN"); }
     QString ConfirmaTransaccao() const override { return DialectoSqlite().ConfirmaTransaccao(); }
     QString AnulaTransaccao() const override { return DialectoSqlite().AnulaTransaccao(); }
     QString Salvaguarda(const QString &n) const override { return DialectoSqlite().Salvaguarda(n); }

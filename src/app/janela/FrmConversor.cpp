@@ -6,6 +6,7 @@
 
 #include "app/Comandos.h"
 #include "app/janela/Aparencia.h"
+#include "app/janela/CaixaMensagem.h"
 #include "app/janela/Controlos.h"
 #include "app/janela/Progresso.h"
 #include "app/janela/SelOpta.h"
@@ -30,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -329,8 +331,10 @@ void FrmConversor::closeEvent(QCloseEvent *evento)
 
 void FrmConversor::FechaAvisoFecho()
 {
+    // Closed, the box deletes itself with the loop's next pass: a later
+    // command that shows one makes its own, not this one on its way out.
     if (avisoFecho_)
-        avisoFecho_->close();
+        std::exchange(avisoFecho_, nullptr)->close();
 }
 
 namespace {
@@ -365,8 +369,7 @@ void FrmConversor::MostraMensagem(const QString &texto, Icone icone, const QStri
     FechaAvisoFecho();
     MostraPendentes();
     QMessageBox caixa(IconeQt(icone), titulo, QString(), QMessageBox::Ok, this);
-    caixa.setTextFormat(Qt::PlainText);
-    caixa.setText(texto);
+    DefineTextoCaixa(caixa, texto);
     caixa.exec();
 }
 
@@ -375,8 +378,7 @@ bool FrmConversor::MostraPergunta(const QString &texto, Icone icone, const QStri
     FechaAvisoFecho();
     MostraPendentes();
     QMessageBox caixa(IconeQt(icone), titulo, QString(), QMessageBox::Yes | QMessageBox::No, this);
-    caixa.setTextFormat(Qt::PlainText);
-    caixa.setText(texto);
+    DefineTextoCaixa(caixa, texto);
     // The buttons in the users' language: no Qt translations are installed.
     caixa.button(QMessageBox::Yes)->setText(QStringLiteral("&Sim"));
     caixa.button(QMessageBox::No)->setText(QStringLiteral("&Não"));

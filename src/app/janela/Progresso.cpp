@@ -107,11 +107,12 @@ void FrmConversor::DefineMaximoBarra(int maximo)
 int FrmConversor::MaximoBarra() const { return maximoBarra_; }
 
 // The command has done its work: its last row is done, whatever one short of
-// the maximum the bar stands at (a command's maximum is its rows + 1).
+// the maximum the bar stands at (a command's maximum is its rows + 1). A
+// command that ends before it set the bar (a database that does not open)
+// ends all the same: the bar stands full under its message too.
 void FrmConversor::CompletaBarra()
 {
-    if (barraUsada_)
-        barraCompleta_ = true;
+    barraCompleta_ = true;
 }
 
 void FrmConversor::DefineValorBarra(int valor)
@@ -196,8 +197,22 @@ void FrmConversor::MostraEstadoActual()
 {
     estadoPendente_ = false;
     const QRect caixa = lblStatus->contentsRect();
-    const int linhas = caixa.height() / qMax(1, lblStatus->fontMetrics().lineSpacing()) + 2;
-    const QString visivel = TextoVisivel(estado_.Texto(), linhas, caixa.width(), estadoCortado_);
+    const QFontMetrics medida = lblStatus->fontMetrics();
+    const int linhas = caixa.height() / qMax(1, medida.lineSpacing()) + 2;
+    // The newest of the texts added under the caption (the line a document
+    // posts now) shows whole: the older ones give way, from the oldest, to
+    // what the box holds.
+    const QStringList &cauda = estado_.Cauda();
+    QString visivel;
+    for (qsizetype desde = 0;; ++desde) {
+        visivel = TextoVisivel(estado_.Base() + cauda.mid(desde).join(QString()), linhas, caixa.width(), estadoCortado_);
+        if (desde + 1 >= cauda.size()
+            || medida.boundingRect(caixa, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, visivel).height()
+                   <= caixa.height()) {
+            estadoCortado_ = estadoCortado_ || desde > 0;
+            break;
+        }
+    }
     if (visivel != lblStatus->text())
         lblStatus->setText(visivel);
 }

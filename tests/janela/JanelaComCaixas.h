@@ -1,0 +1,139 @@
+#pragma once
+
+#include "AplicacaoTeste.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QProgressBar>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+// The real window whose boxes are the program's own, each answered by the
+// test as soon as it stands on the screen; what the screen showed with it is
+// kept: the bar under it, the other boxes standing, the box's size and where
+// its button is. The status lines the command's yields painted are kept too.
+class JanelaComCaixas : public FrmConversor {
+public:
+    struct Caixa {
+        QString texto, titulo;
+        Icone icone = Icone::Nenhum;
+        int valor = 0, maximo = 0; // the bar under it
+        QStringList outras;        // the texts of the other boxes standing with it
+        QSize tamanho;             // the box's, its frame aside
+        QRect botao;               // its first button, in the box's coordinates
+        bool botaoVisivel = false;
+        QString textoDeslizante; // the text of its scrolled area, if it has one
+        bool desliza = false;    // that area has text below its fold
+        QPixmap imagem;
+    };
+    std::vector<Caixa> caixas;
+    std::deque<bool> respostas;         // Yes / No, in order; No once they run out
+    std::deque<QString> respostasTexto; // input boxes, in order; cancelled once they run out
+    std::function<void()> aoCeder;      // what the user does at a yield of the command
+    QStringList estados;                // the status label at each yield, when it changed
+
+    JanelaComCaixas()
+    {
+        auto *vigia = new QTimer(this);
+        vigia->setInterval(1);
+        connect(vigia, &QTimer::timeout, this, [this] { Responde(); });
+        vigia->start();
+    }
+
+    void ProcessaEventos() override
+    {
+        if (aoCeder)
+            aoCeder();
+        FrmConversor::ProcessaEventos();
+        if (estados.isEmpty() || estados.last() != lblStatus->text())
+            estados << lblStatus->text();
+    }
+
+    QStringList Textos() const
+    {
+        QStringList r;
+        for (const Caixa &c : caixas)
+            r << c.texto;
+        return r;
+    }
+
+    // The message and input boxes standing on the screen, but `excepto`.
+    static QList<QWidget *> CaixasVisiveis(QWidget *excepto = nullptr)
+    {
+        QList<QWidget *> r;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w != excepto && w->isVisible() && (qobject_cast<QMessageBox *>(w) || qobject_cast<QInputDialog *>(w)))
+                r << w;
+        return r;
+    }
+
+    static QString TextoCaixa(QWidget *w)
+    {
+        if (auto *m = qobject_cast<QMessageBox *>(w))
+            return m->text();
+        if (auto *d = qobject_cast<QInputDialog *>(w))
+            return d->labelText();
+        return QString();
+    }
+
+private:
+    void Responde()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        Caixa c;
+        c.texto = TextoCaixa(modal);
+        c.titulo = modal->windowTitle();
+        c.valor = prgBarra->value();
+        c.maximo = prgBarra->maximum();
+        c.tamanho = modal->size();
+        for (QWidget *w : CaixasVisiveis(modal))
+            c.outras << TextoCaixa(w);
+        if (auto *m = qobject_cast<QMessageBox *>(modal)) {
+            switch (m->icon()) {
+            case QMessageBox::Information: c.icone = Icone::Informacao; break;
+            case QMessageBox::Warning: c.icone = Icone::Exclamacao; break;
+            case QMessageBox::Critical: c.icone = Icone::Erro; break;
+            case QMessageBox::Question: c.icone = Icone::Pergunta; break;
+            default: break;
+            }
+            QAbstractButton *botao = m->buttons().value(0);
+            if (botao) {
+                c.botao = QRect(botao->mapTo(m, QPoint(0, 0)), botao->size());
+                c.botaoVisivel = botao->isVisible();
+            }
+            if (auto *area = m->findChild<QPlainTextEdit *>(QStringLiteral("areaTextoCaixa")); area && area->isVisible()) {
+                c.textoDeslizante = area->toPlainText();
+                c.desliza = area->verticalScrollBar()->maximum() > 0;
+            }
+            c.imagem = m->grab();
+            caixas.push_back(c);
+            if (m->button(QMessageBox::Yes)) {
+                const bool sim = !respostas.empty() && respostas.front();
+                if (!respostas.empty())
+                    respostas.pop_front();
+                m->button(sim ? QMessageBox::Yes : QMessageBox::No)->click();
+            } else {
+                m->button(QMessageBox::Ok)->click();
+            }
+        } else if (auto *d = qobject_cast<QInputDialog *>(modal)) {
+            caixas.push_back(c);
+            if (respostasTexto.empty()) {
+                d->reject();
+            } else {
+                d->setTextValue(respostasTexto.front());
+                respostasTexto.pop_front();
+                d->accept();
+            }
+        }
+    }
+};

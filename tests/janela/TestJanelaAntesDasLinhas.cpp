@@ -1,0 +1,123 @@
+// A run of "Passo 3" that ends before its first row converts, through the
+// real window opened afresh (as after a restart): one box, in the user's
+// words, naming the database and the row asked for, over a full bar; the
+// report's file ends with the same words.
+#include "JanelaComCaixas.h"
+
+#include "common/FicheiroRelatorio.h"
+#include "common/Janela.h"
+#include "common/Relatorio.h"
+#include "db/Ligacao.h"
+#include "exactlyonce/CopiaStaging.h"
+#include "support/ServidorTeste.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <functional>
+
+namespace {
+
+using Icone = JanelaConversor::Icone;
+
+const QString Pergunta = QStringLiteral("Confirma a Importação ?");
+
+class AntesDasLinhas : public ServidorTeste {
+protected:
+    void TearDown() override
+    {
+        j.reset();
+        DefineJanela(&janela);
+        ServidorTeste::TearDown();
+    }
+
+    QString Ficheiro(const QString &base) const
+    {
+        return QDir::toNativeSeparators(QDir(pasta.path()).filePath(base + QStringLiteral(".db")));
+    }
+
+    // The last line of the report's file of that target database.
+    static QString UltimaLinhaFicheiro(const QString &servidor, const QString &base)
+    {
+        QFile f(CaminhoFicheiroRelatorio(servidor, base));
+        if (!f.open(QIODevice::ReadOnly))
+            return QString();
+        const QStringList linhas = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return linhas.isEmpty() ? QString() : linhas.last();
+    }
+
+    JanelaAberta<JanelaComCaixas> j;
+};
+
+TEST_F(AntesDasLinhas, UmaCaixaSobreABarraCheiaEOFicheiroDizOMesmo)
+{
+    const QString falha = QStringLiteral("Falnha na Ligação à Base de Dados (") + Servidor() + QStringLiteral("): ");
+    struct Caso {
+        const char *nome;
+        std::function<void()> prepara;
+        QString base;           // the target database field
+        int linha;              // the one row ticked (0-based)
+        bool pergunta;          // the run asks its question before it ends
+        QString texto;          // the box
+        Icone icone;
+    };
+    const Caso casos[] = {
+        {"a master row, the staging database absent", [] {}, NomeDestino(), 0, true,
+         falha + QStringLiteral("a base de dados \"ZD_Orvan01\" não existe neste servidor; a linha \"Tabela de Formas de "
+                                "Pagamento\" não foi convertida.\n\nErro 4060: O ficheiro \"")
+             + Ficheiro(NomeStaging()) + QStringLiteral("\" não existe."),
+         Icone::Erro},
+        {"a history row, the staging database absent", [] {}, NomeDestino(), 14, true,
+         falha + QStringLiteral("a base de dados \"ZD_Orvan01\" não existe neste servidor; a linha \"Movimentos de "
+                                "Clientes/Produtos\" não foi convertida.\n\nErro 4060: O ficheiro \"")
+             + Ficheiro(NomeStaging()) + QStringLiteral("\" não existe."),
+         Icone::Erro},
+        {"the target absent", [] {}, QStringLiteral("Orvan02"), 6, false,
+         falha + QStringLiteral("a base de dados \"Orvan02\" não existe neste servidor; a linha \"Fichas de Clientes\" não "
+                                "foi convertida.\n\nErro 4060: O ficheiro \"")
+             + Ficheiro(QStringLiteral("Orvan02")) + QStringLiteral("\" não existe."),
+         Icone::Erro},
+        {"an unfinished copy", [this] {
+             CriaStaging();
+             RegistaNovaCopia(staging);
+             staging.Fecha();
+         }, NomeDestino(), 2, false,
+         TextoCopiaIncompleta(NomeStaging()) + QStringLiteral("\nA linha \"Tabela de Vendedores\" não foi convertida."),
+         Icone::Exclamacao},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        c.prepara();
+        j = AbreJanela<JanelaComCaixas>(Servidor(), c.base);
+        ASSERT_TRUE(j);
+        j->tabPagina->setCurrentIndex(2);
+        for (int i = 0; i < j->lvwTabelas->topLevelItemCount(); ++i)
+            j->lvwTabelas->topLevelItem(i)->setCheckState(0, i == c.linha ? Qt::Checked : Qt::Unchecked);
+        j->respostas = {true};
+        QTest::mouseClick(j->cmdConverteTabela, Qt::LeftButton);
+
+        QStringList esperadas;
+        if (c.pergunta)
+            esperadas << Pergunta;
+        esperadas << c.texto;
+        ASSERT_EQ(j->Textos().join(QStringLiteral(" | ")).toStdString(), esperadas.join(QStringLiteral(" | ")).toStdString());
+        const JanelaComCaixas::Caixa &fim = j->caixas.back();
+        EXPECT_EQ(fim.icone, c.icone);
+        EXPECT_TRUE(fim.outras.isEmpty());
+        EXPECT_GT(fim.maximo, 0);
+        EXPECT_EQ(fim.valor, fim.maximo);
+        const QString linha = UltimaLinhaFicheiro(Servidor(), c.base);
+        EXPECT_TRUE(linha.startsWith(QStringLiteral("Execução Terminada com Erro-> "))) << linha.toStdString();
+        EXPECT_TRUE(linha.endsWith(NumaLinha(c.texto))) << linha.toStdString() << " | " << NumaLinha(c.texto).toStdString();
+        ASSERT_TRUE(QDir().mkpath(PastaEcras()));
+        fim.imagem.save(QDir(PastaEcras()).filePath(QStringLiteral("caixa-antes-das-linhas-%1.png").arg(&c - casos)));
+        j.reset();
+    }
+}
+
+} // namespace

@@ -1,0 +1,182 @@
+// A database another connection holds locked, met by each command that
+// writes, through the real window: the wait counts on the status line until
+// the connection's time-out, and the command ends with the one sentence
+// that says the database is locked.
+#include "JanelaComCaixas.h"
+
+#include "common/Janela.h"
+#include "db/EsperaBloqueio.h"
+#include "db/Ligacao.h"
+#include "support/EscritorDbf.h"
+#include "support/LinhasProduto.h"
+#include "support/ServidorTeste.h"
+#include "support/StagingMovimentos.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <functional>
+
+namespace {
+
+using Icone = JanelaConversor::Icone;
+
+constexpr int LinhaFornecedores = 15; // "Movimentos de Fornecedores/Produtos"
+constexpr int LimiteMs = 1200;
+
+class EsperaBloqueioJanela : public ServidorTeste {
+protected:
+    void SetUp() override
+    {
+        ServidorTeste::SetUp();
+        ASSERT_TRUE(fontes.isValid());
+        j = AbreJanela<JanelaComCaixas>(Servidor(), NomeDestino());
+        ASSERT_TRUE(j);
+    }
+    void TearDown() override
+    {
+        j.reset();
+        DefineJanela(&janela);
+        ServidorTeste::TearDown();
+    }
+
+    // One supplier invoice in the staging database, with what row 16 needs
+    // to convert it.
+    void FacturaFornecedor()
+    {
+        CriaStaging();
+        CriaZdFr03(staging);
+        CriaZdPr03DaCopia(staging);
+        DocumentoFornecedorOrigem d;
+        InsereDocumentoFornecedor(staging, QStringLiteral("ZDFR03"), d);
+        staging.Fecha();
+        Insere(destino, QStringLiteral("Produtos"), {QStringLiteral("Codigo")}, {QStringLiteral("S/Codigo")});
+        Insere(destino, QStringLiteral("Fornece"), {QStringLiteral("Codigo"), QStringLiteral("Descricao")},
+               {QStringLiteral("F1"), QStringLiteral("Armazéns Lda")});
+        InsereTabIva(destino, QStringLiteral("02"), QStringLiteral("C"), 23);
+        InsereTipoComChave(destino, QStringLiteral("VFA"), QStringLiteral("FFCC"), QStringLiteral("FO"),
+                           QStringLiteral("NA"), QStringLiteral("E+"));
+        destino.Executa(QStringLiteral("update TabTipoMov set AfectaFor='C+' where Codigo='VFA'"));
+        destino.ConfirmaGrupo();
+    }
+
+    // "Converter Tabelas Seleccionadas" with that row alone ticked, the
+    // delete option as given, the question answered Yes.
+    void Converte(int linha, bool eliminar)
+    {
+        j->tabPagina->setCurrentIndex(2);
+        for (int i = 0; i < j->lvwTabelas->topLevelItemCount(); ++i)
+            j->lvwTabelas->topLevelItem(i)->setCheckState(0, i == linha ? Qt::Checked : Qt::Unchecked);
+        j->chkDeleteTabDetino->setChecked(eliminar);
+        j->respostas = {true};
+        QTest::mouseClick(j->cmdConverteTabela, Qt::LeftButton);
+    }
+
+    QTemporaryDir fontes;
+    JanelaAberta<JanelaComCaixas> j;
+};
+
+// Each command that writes meets the target locked by another connection
+// (a transaction of its own, left open): past the first second the status
+// line names the database and its file and counts the seconds, up to the
+// time-out; then one box, its first paragraph the sentence of a locked
+// database, the row or the command named, over a full bar.
+TEST_F(EsperaBloqueioJanela, CadaComandoEsperaEContaNaLinhaDeEstado)
+{
+    FacturaFornecedor();
+    Converte(LinhaFornecedores, false);
+    ASSERT_EQ(j->Textos().value(1).toStdString(), "Fim da Conversão das Tabelas Seleccionadas.");
+    ASSERT_EQ(Conta(destino, QStringLiteral("MovFornece")), 1);
+    // What the staging copy reads: the files it needs, small.
+    EscreveDbf(QDir(fontes.path()).filePath(QStringLiteral("ZdPr03.dbf")),
+               {{"CLIE", 'C', 10}, {"NUM1", 'C', 2}, {"NUM2", 'C', 2}, {"NUM3", 'C', 2}},
+               {{QStringLiteral("C1"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}});
+    for (const char *nome : {"ZdTb10.dbf", "ZdTb11.dbf"})
+        EscreveDbf(QDir(fontes.path()).filePath(QString::fromLatin1(nome)), {{"CODI", 'C', 10}}, {{QStringLiteral("1")}});
+
+    const QString linhaFornecedores = QStringLiteral("a linha \"Movimentos de Fornecedores/Produtos\" não foi concluída; "
+                                                     "execute-a de novo");
+    const QString comando = QStringLiteral("o comando não foi concluído; execute-o de novo");
+    struct Caso {
+        const char *nome;
+        std::function<void()> executa;
+        QString feito; // what the sentence says was left undone
+    };
+    const Caso casos[] = {
+        {"row 16 with the delete option", [this] { Converte(LinhaFornecedores, true); }, linhaFornecedores},
+        {"row 16 without it, a new invoice to convert", [this] {
+             Ligacao s;
+             s.Abre(Servidor(), NomeStaging(), QStringLiteral("sa"), QString(), 30, 15);
+             DocumentoFornecedorOrigem d;
+             d.num1 = QStringLiteral("2");
+             InsereDocumentoFornecedor(s, QStringLiteral("ZDFR03"), d);
+             s.Fecha();
+             Converte(LinhaFornecedores, false);
+         }, linhaFornecedores},
+        {"\"1ª Execução\" of \"Passo 5\"", [this] {
+             j->tabPagina->setCurrentIndex(4);
+             QTest::mouseClick(j->cmdLimpaNulos, Qt::LeftButton);
+         }, comando},
+        {"the staging copy, seeding the target", [this] {
+             j->tabPagina->setCurrentIndex(1);
+             j->txtCaminho->setPlainText(fontes.path());
+             QTest::mouseClick(j->cmdConverterDBF_SQL, Qt::LeftButton);
+         }, comando},
+    };
+    const QString aguarda = QStringLiteral("\nA aguardar a base de dados \"%1\" (ficheiro \"%2\"), bloqueada por outra ligação: ")
+                                .arg(NomeDestino(), QDir::toNativeSeparators(QDir(pasta.path()).filePath(NomeDestino() + QStringLiteral(".db"))));
+    const QRegularExpression contagem(QRegularExpression::escape(aguarda) + QStringLiteral("(\\d+) s de (\\d+) s$"));
+    struct Limite {
+        int antes;
+        ~Limite() { DefineLimiteEsperaBloqueio(antes); }
+    } limite{DefineLimiteEsperaBloqueio(LimiteMs)};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        Ligacao outra;
+        outra.Abre(Servidor(), NomeDestino(), QStringLiteral("sa"), QString(), 30, 15);
+        outra.IniciaTransaccao();
+        outra.Executa(QStringLiteral("insert into TabPostal (Codigo, Descricao) values ('1000', 'Lisboa')"));
+        j->caixas.clear();
+        j->estados.clear();
+
+        c.executa();
+        outra.AnulaTransaccao();
+
+        // The status line counted: the seconds of the time-out, the last
+        // count past the first second.
+        int contado = -1;
+        for (const QString &e : std::as_const(j->estados)) {
+            const QRegularExpressionMatch m = contagem.match(e);
+            if (m.hasMatch()) {
+                EXPECT_EQ(m.captured(2).toInt(), (LimiteMs + 999) / 1000) << e.toStdString();
+                contado = m.captured(1).toInt();
+            }
+        }
+        EXPECT_GE(contado, 1) << j->estados.join(QStringLiteral(" | ")).toStdString();
+        ASSERT_FALSE(j->caixas.empty());
+        const JanelaComCaixas::Caixa &fim = j->caixas.back();
+        EXPECT_EQ(fim.icone, Icone::Erro);
+        EXPECT_EQ(fim.texto.section(QStringLiteral("\n\n"), 0, 0).toStdString(),
+                  QStringLiteral("A base de dados \"%1\" está bloqueada por outro programa ou outra ligação: %2 quando a "
+                                 "base de dados ficar livre.")
+                      .arg(NomeDestino(), c.feito)
+                      .toStdString());
+        EXPECT_EQ(fim.valor, fim.maximo);
+        EXPECT_FALSE(j->lblStatus->text().contains(QStringLiteral("A aguardar")));
+        if (&c == casos) {
+            ASSERT_TRUE(QDir().mkpath(PastaEcras()));
+            fim.imagem.save(QDir(PastaEcras()).filePath(QStringLiteral("caixa-base-bloqueada.png")));
+        }
+    }
+    // Nothing of the delete was done: the invoice is there, once.
+    EXPECT_EQ(Conta(destino, QStringLiteral("MovFornece")), 1);
+}
+
+} // namespace
