@@ -106,30 +106,6 @@ TEST_P(ConversaoInterrompida, CadaConfirmacaoFalhadaEExecutadaDeNovo)
 
 INSTANTIATE_TEST_SUITE_P(Partes, ConversaoInterrompida, ::testing::Range(0, Partes));
 
-// A stock exit line keeps the product's prices as they stood when it was
-// posted (UPCompra, UPCusto, PMCusto). After a new copy the products carry the
-// prices the earlier copy's entries left them, which no delete takes back,
-// and the exits converted again keep those: not the clean run's, whose first
-// exits saw the masters' prices. The product's own prices are compared whole.
-Fotografia SemPrecosDasSaidas(Fotografia f)
-{
-    for (const QString &tabela : {QStringLiteral("MovProduto"), QStringLiteral("HistoricoGuias")}) {
-        const auto t = f.find(tabela);
-        if (t == f.end())
-            continue;
-        for (QString &linha : t->second) {
-            QStringList campos = linha.split(QLatin1Char('|'));
-            for (QString &c : campos)
-                for (const QLatin1String coluna : {QLatin1String("UPCompra="), QLatin1String("UPCusto="), QLatin1String("PMCusto=")})
-                    if (c.startsWith(coluna))
-                        c = coluna;
-            linha = campos.join(QLatin1Char('|'));
-        }
-        std::sort(t->second.begin(), t->second.end());
-    }
-    return f;
-}
-
 // The end of a run: its last message.
 QString Fim(const Execucao &e)
 {
@@ -168,7 +144,7 @@ TEST(ConversaoDeNovo, NovaCopiaSemEliminarNadaComEliminarUmaVez)
 
     const Execucao com = Executa(trabalho, Historico, true);
     EXPECT_FALSE(com.erro) << com.mensagens.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(Compara(SemPrecosDasSaidas(empresa.Limpa(false)), SemPrecosDasSaidas(Fotografa(trabalho, false))), "");
+    EXPECT_EQ(Compara(empresa.Limpa(false), Fotografa(trabalho, false)), "");
     // The allocation rows came after the documents' in the same run: only
     // the tabs and "Passo 6" are left to the user; no row still holds data
     // of the earlier copy.
@@ -178,6 +154,8 @@ TEST(ConversaoDeNovo, NovaCopiaSemEliminarNadaComEliminarUmaVez)
     // Nor does the report ask for a row that the same run ran afterwards.
     EXPECT_TRUE(com.relatorio.filter(QStringLiteral("Converter de Novo-> ")).isEmpty())
         << com.relatorio.filter(QStringLiteral("Converter de Novo-> ")).join(QLatin1Char('\n')).toStdString();
+    // And once "Passo 5" recomputed the prices.
+    EXPECT_EQ(ComparaComALimpaAposPrecos(trabalho), "");
 }
 
 // The rows run again alone with the delete option after rows 15 to 31.
@@ -369,7 +347,9 @@ TEST_P(NovaCopiaLinhaALinha, CadaLinhaSozinhaComEliminar)
     // What the last closing message still asks for (allocations a later
     // row's delete took), run as it asks.
     SegueOFim(trabalho, ultimoFim);
-    EXPECT_EQ(Compara(SemPrecosDasSaidas(empresa.Limpa(false)), SemPrecosDasSaidas(Fotografa(trabalho, false))), "");
+    EXPECT_EQ(Compara(empresa.Limpa(false), Fotografa(trabalho, false)), "");
+    // And once "Passo 5" recomputed the prices.
+    EXPECT_EQ(ComparaComALimpaAposPrecos(trabalho), "");
 }
 
 // A few random orders beside the two a user most likely takes: each takes as
@@ -414,6 +394,21 @@ TEST(ConversaoDeNovo, EliminarDaOsMesmosNumeros)
         }
         EXPECT_EQ(Compara(empresa.Limpa(false), Fotografa(trabalho, false)), "");
     }
+}
+
+// Row 15 run again alone with the delete option after rows 15 to 31, then
+// what its closing message asks for: every column of every table as the clean
+// run left it, the prices its stock exits copy included (those the rows up to
+// it left the products, not those the later rows' entries set since), and so
+// once "Passo 5" recomputed the prices.
+TEST(ConversaoDeNovo, EliminarClientesEOsPrecosDoPasso5)
+{
+    const Empresa &empresa = Empresa::Uma();
+    const QString trabalho = empresa.Pasta(QStringLiteral("clientes-de-novo"));
+    CopiaPasta(empresa.PastaLimpa(), trabalho);
+    EliminaESegueOFim(trabalho, u"MovCliente");
+    EXPECT_EQ(Compara(empresa.Limpa(false), Fotografa(trabalho, false)), "");
+    EXPECT_EQ(ComparaComALimpaAposPrecos(trabalho), "");
 }
 
 // The same, the delete rerun interrupted at a commit (the delete's own among
