@@ -30,28 +30,6 @@ QString Ocorrencia(const QString &base, int vez)
     return vez == 1 ? base : base + QLatin1Char('#') + QString::number(vez);
 }
 
-struct Registado {
-    QString numero;
-    bool livre = false;   // no document of the type holds it
-    bool tomado = false;  // another key has it too
-};
-
-// A key's record, with whether its number is free and taken by another key.
-std::optional<Registado> LeRegisto(Ligacao &destino, const QString &tabela, const QString &tipo, const QString &chave)
-{
-    const auto linhas =
-        destino
-            .Preparado(QStringLiteral("select n.Numero, (select count(*) from ") + destino.dialecto().Identificador(tabela)
-                       + QStringLiteral(" d where d.Tipo = n.Tipo and d.Numero = n.Numero), (select count(*) from "
-                                        "NumerosConvertidos m where m.Tipo = n.Tipo and m.Numero = n.Numero and "
-                                        "m.Chave <> n.Chave) from NumerosConvertidos n where n.Tipo = ? and n.Chave = ?"))
-            .Consulta({tipo, chave});
-    if (linhas.empty())
-        return std::nullopt;
-    const auto &l = linhas.front();
-    return Registado{l[0].toString(), l[1].toInt() == 0, l[2].toInt() > 0};
-}
-
 bool EmUso(Ligacao &destino, const QString &tabela, const QString &tipo, const QString &numero)
 {
     return !destino
@@ -59,6 +37,29 @@ bool EmUso(Ligacao &destino, const QString &tabela, const QString &tipo, const Q
                            + QStringLiteral(" where Tipo = ? and Numero = ?"))
                 .Consulta({tipo, numero})
                 .empty();
+}
+
+struct Registado {
+    QString numero;
+    bool livre = false;  // no document of the type holds it
+    bool tomado = false; // another key has it too
+};
+
+// A key's record, with whether its number is free and taken by another key.
+// The target's table is asked apart: its text columns need not compare with
+// the program's own.
+std::optional<Registado> LeRegisto(Ligacao &destino, const QString &tabela, const QString &tipo, const QString &chave)
+{
+    const auto linhas =
+        destino
+            .Preparado(QStringLiteral("select n.Numero, (select count(*) from NumerosConvertidos m where m.Tipo = n.Tipo "
+                                      "and m.Numero = n.Numero and m.Chave <> n.Chave) from NumerosConvertidos n "
+                                      "where n.Tipo = ? and n.Chave = ?"))
+            .Consulta({tipo, chave});
+    if (linhas.empty())
+        return std::nullopt;
+    const QString numero = linhas.front()[0].toString();
+    return Registado{numero, !EmUso(destino, tabela, tipo, numero), linhas.front()[1].toInt() > 0};
 }
 
 // Leading zeros aside.
