@@ -277,7 +277,6 @@ void RepoePrecosProdutos(Ligacao &destino, const QString &seccaoEliminada, const
         condicao += QStringLiteral(" or (Seccao = ? and CliFor = ?)");
         parametros.insert(parametros.end(), {SeccaoSobrantes, cliForRetomadas});
     }
-    const std::vector<QVariant> parametrosCondicao = parametros;
 
     // The rows of every product that loses an entry, or holds a row of an
     // earlier version, whose entry may be the one that went.
@@ -333,7 +332,7 @@ void RepoePrecosProdutos(Ligacao &destino, const QString &seccaoEliminada, const
             DefinePrecos(destino, codigo, depois->precos);
     }
     destino.Executa(QStringLiteral("delete from DatasPrecosProdutos where ") + condicao,
-                    QVariantList(parametrosCondicao.begin(), parametrosCondicao.end()));
+                    QVariantList(parametros.begin(), parametros.end()));
     for (const qint64 n : apagar)
         destino.Executa(QStringLiteral("delete from DatasPrecosProdutos where NumRegisto = ?"), {QVariant(n)});
 }
