@@ -98,7 +98,8 @@ void SaldosProdutos(ContextoSaldos &ctx)
                 if (!tipo)
                     continue;
                 const QString armazem = CodigoArmazem(depa);
-                NumeraAbertura(ctx, *tipo, QStringLiteral("MovProduto"), tabelaSaldos, {codigo, armazem});
+                NumeraAbertura(ctx, *tipo, QStringLiteral("MovProduto"), tabelaSaldos,
+                               {codi.toString(), depa.toString()}, {codigo, armazem});
                 if (!SerieNumeraSaldo(ctx, *tipo, QStringLiteral("MovProduto"), tabelaSaldos, saldo->numRegisto))
                     continue;
                 LancaUnidade(ctx, tabelaSaldos, saldo->numRegisto, *tipo, [&] {

@@ -171,11 +171,11 @@ std::optional<TipoAbertura> LeTipoAbertura(ContextoSaldos &ctx, const QString &c
 }
 
 void NumeraAbertura(ContextoSaldos &ctx, TipoAbertura &tipo, const QString &tabelaDocumentos,
-                    const QString &tabelaSaldos, const QStringList &entidade)
+                    const QString &tabelaSaldos, const QStringList &origem, const QStringList &entidade)
 {
-    const QString chave = tabelaSaldos.toUpper() + QLatin1Char('|') + entidade.join(QLatin1Char('|'))
-                          + QLatin1Char('|') + ctx.data;
-    tipo.numeroChave = NumeroDaChave(ctx.destino, tipo.codigo, chave, tipo.numero, tabelaDocumentos);
+    const QString tabela = tabelaSaldos.toUpper();
+    tipo.numeroChave = NumeroDaChave(ctx.destino, tipo.codigo, QStringList{tabela} << origem << ctx.data,
+                                     QStringList{tabela} << entidade << ctx.data, tipo.numero, tabelaDocumentos);
     tipo.numero = tipo.numeroChave.numero;
 }
 
@@ -233,7 +233,8 @@ void ExecutaSeccaoSaldos(ContextoSaldos &ctx, const SeccaoSaldos &s)
             std::optional<TipoAbertura> tipo = LeTipoAbertura(ctx, debito ? s.tipoDebito : s.tipoCredito);
             if (!tipo)
                 return;
-            NumeraAbertura(ctx, *tipo, s.tabelaDocumentos, s.tabelaSaldos, {entidade.codigo, entidade.conta});
+            NumeraAbertura(ctx, *tipo, s.tabelaDocumentos, s.tabelaSaldos, {codi.toString()},
+                           {entidade.codigo, entidade.conta});
             if (!SerieNumeraSaldo(ctx, *tipo, s.tabelaDocumentos, s.tabelaSaldos, saldo->numRegisto))
                 return;
             const Montante valor = debito ? saldo->saldo : -saldo->saldo;

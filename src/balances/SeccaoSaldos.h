@@ -148,11 +148,15 @@ QString LeDefinicaoTipo(ContextoSaldos &ctx, const QString &coluna);
 // once per section).
 std::optional<TipoAbertura> LeTipoAbertura(ContextoSaldos &ctx, const QString &coluna);
 
-// The number of the opening document of an entity (its key in the section:
-// the entity's code, and the account or warehouse after it): the one its first
-// posting gave it, else the next free one (exactlyonce/NumerosConvertidos.h).
+// The number of the opening document of an entity: the one its first posting
+// gave it, else the next free one (exactlyonce/NumerosConvertidos.h). Its key
+// in the section: the source's code of the entity as the master table holds
+// it (`origem`, and the warehouse as the balance holds it after it), so that
+// no code width of the run changes it. `entidade`: the key earlier versions
+// recorded it under, the entity's code as the target knows it, and the
+// account or warehouse after it.
 void NumeraAbertura(ContextoSaldos &ctx, TipoAbertura &tipo, const QString &tabelaDocumentos,
-                    const QString &tabelaSaldos, const QStringList &entidade);
+                    const QString &tabelaSaldos, const QStringList &origem, const QStringList &entidade);
 
 // Whether the type's series can number the opening document of a balance
 // row; one it cannot is named with the row and left unposted.

@@ -9,6 +9,7 @@
 #include "exactlyonce/AvisosExecucao.h"
 #include "exactlyonce/ConverterDeNovo.h"
 #include "exactlyonce/CopiaStaging.h"
+#include "exactlyonce/DatasPrecosProdutos.h"
 #include "exactlyonce/EmTransaccao.h"
 #include "exactlyonce/MarcasStaging.h"
 #include "exactlyonce/SeriesConvertidas.h"
@@ -249,8 +250,11 @@ void EliminaConvertidos(Ligacao &destino, Ligacao &staging, const QString &chave
                                                  "where Seccao = ? and TabelaDestino = ?)"),
                             {chave, t});
         destino.Executa(QStringLiteral("delete from RegistosConvertidos where Seccao = ?"), {chave});
-        if (const QString cliFor = CliForDosDocumentos(chave); !cliFor.isEmpty())
+        const QString cliFor = CliForDosDocumentos(chave);
+        if (!cliFor.isEmpty())
             RetomaLinhasSobrantes(destino, cliFor, c);
+        // The products whose prices an entry that went set take them from the latest one left.
+        RepoePrecosProdutos(destino, chave, c.linhasRetomadas > 0 ? cliFor : QString());
         // After the rows: what is still in use is what stays.
         RepoeSeries(destino, chave);
         // What the delete leaves to do goes with it: an interruption after

@@ -17,7 +17,9 @@ class Ligacao;
 // point at a document that no longer exists) with their records, a balance
 // they lowered given back, each named in the report; each series the section
 // stepped put back (RepoeSeries, exactlyonce/SeriesConvertidas.h), so that its
-// documents take again the numbers they had. Then the staging rows of the
+// documents take again the numbers they had; a product whose last prices an
+// entry removed had set takes those of its latest entry left
+// (RepoePrecosProdutos, exactlyonce/DatasPrecosProdutos.h). Then the staging rows of the
 // current copy whose records went are set back to "N"; should that fail, the
 // mend of the next section finishes it. Recorded in the same transaction:
 // that the section, which reads `tabelasLidas` of the staging database, must

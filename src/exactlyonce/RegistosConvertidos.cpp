@@ -318,6 +318,16 @@ bool SeccaoEmCurso(const Ligacao &destino)
     return e && e->destino == &destino;
 }
 
+bool OrigemEmCurso(const Ligacao &destino, QString &seccao, int32_t &numRegisto)
+{
+    const EstadoSeccao *e = EstadoActual();
+    if (!e || e->destino != &destino)
+        return false;
+    seccao = e->chave;
+    numRegisto = e->origemTabela.isEmpty() ? 0 : e->origemNumero;
+    return true;
+}
+
 void RegistaSerie(Ligacao &destino, const QString &tipo)
 {
     EstadoSeccao *e = EstadoActual();

@@ -99,6 +99,9 @@ void MarcaConvertido(Ligacao &staging, const QString &tabelaStaging, int32_t num
 
 // Whether a conversion section runs on this target connection.
 bool SeccaoEmCurso(const Ligacao &destino);
+// The key of the section under way on this target connection and the staging
+// row it converts (0 when none); false outside a section.
+bool OrigemEmCurso(const Ligacao &destino, QString &seccao, int32_t &numRegisto);
 
 // Where the type's series stands, recorded for the current section before it
 // first steps it (AvancaSerie), with the unit under way; kept across deletes.

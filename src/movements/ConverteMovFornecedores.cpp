@@ -68,7 +68,7 @@ Seguimento ConverteDocumento(ContextoMovimentos &ctx, LinhasPorConverter &porCon
 
     if (!CompletaDocumento(d, tipo, datas, chave))
         return Seguimento::Continua;
-    const NumeroChave numero = NumeraDocumentoFornecedor(ctx.destino, d, TabelaOrigem, chave);
+    const NumeroChave numero = NumeraDocumentoFornecedor(ctx.destino, d, TabelaOrigem, codi, chave);
     if (!SerieNumera(ctx.destino, d.tipo, d.numero, d.data, QStringLiteral("MovFornece"),
                      LinhaStaging(TabelaOrigem, numRegisto)))
         return Seguimento::Continua;

@@ -23,9 +23,10 @@ Seguimento ConverteDocumento(ContextoMovimentos &ctx, Registos &origem)
     const QString dataOrigem = texto("Data");
 
     const QString chave = ChaveTipoMovOrigem(QStringLiteral("O"), {texto("Num2"), texto("Tipo")});
+    const QString codi = texto("Codi");
     DocumentoFornecedor d;
     const std::optional<QString> credor =
-        CodigoTerceiroColuna(ctx.destino, QStringLiteral("MovFornece"), QStringLiteral("Codigo"), texto("Codi"),
+        CodigoTerceiroColuna(ctx.destino, QStringLiteral("MovFornece"), QStringLiteral("Codigo"), codi,
                              TamCodFornece, LinhaStaging(TabelaOrigem, numRegisto), QStringLiteral("OC"));
     if (!credor)
         return Seguimento::Continua;
@@ -42,7 +43,7 @@ Seguimento ConverteDocumento(ContextoMovimentos &ctx, Registos &origem)
 
     if (!CompletaDocumento(d, tipo, datas, chave))
         return Seguimento::Continua;
-    const NumeroChave numero = NumeraDocumentoFornecedor(ctx.destino, d, TabelaOrigem, chave);
+    const NumeroChave numero = NumeraDocumentoFornecedor(ctx.destino, d, TabelaOrigem, codi, chave);
     if (!SerieNumera(ctx.destino, d.tipo, d.numero, d.data, QStringLiteral("MovFornece"),
                      LinhaStaging(TabelaOrigem, numRegisto)))
         return Seguimento::Continua;

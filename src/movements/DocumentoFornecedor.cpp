@@ -57,11 +57,13 @@ bool CompletaDocumento(DocumentoFornecedor &d, const TipoMovimento &tipo, const 
 }
 
 NumeroChave NumeraDocumentoFornecedor(Ligacao &destino, DocumentoFornecedor &d, const QString &tabelaStaging,
-                                      const QString &chave)
+                                      const QString &codi, const QString &chave)
 {
-    const QString chaveDocumento = tabelaStaging.toUpper() + QLatin1Char('|') + d.codigo + QLatin1Char('|') + chave
-                                   + QLatin1Char('|') + d.numeroFor + QLatin1Char('|') + d.data;
-    NumeroChave n = NumeroDaChave(destino, d.tipo, chaveDocumento, d.numero, QStringLiteral("MovFornece"));
+    const QString tabela = tabelaStaging.toUpper();
+    // The earlier versions' key held the party's code as the target fills it,
+    // whose width a longer code met earlier in the run raises.
+    NumeroChave n = NumeroDaChave(destino, d.tipo, {tabela, codi, chave, d.numeroFor, d.data, d.totalDoc.ParaTexto()},
+                                  {tabela, d.codigo, chave, d.numeroFor, d.data}, d.numero, QStringLiteral("MovFornece"));
     d.numero = n.numero;
     return n;
 }

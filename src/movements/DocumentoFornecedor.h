@@ -43,11 +43,11 @@ bool CompletaDocumento(DocumentoFornecedor &d, const TipoMovimento &tipo, const 
                        const QString &chave);
 
 // The number the document's series gave it when first converted, under its
-// key (staging table, party, kind, its own number and date), else the next
-// free one; the document takes it. Recorded with the document
-// (RegistaNumeroChave, inside its unit).
+// key (staging table, the party's code as the source holds it `codi`, kind,
+// its own number, date and total), else the next free one; the document takes
+// it. Recorded with the document (RegistaNumeroChave, inside its unit).
 NumeroChave NumeraDocumentoFornecedor(Ligacao &destino, DocumentoFornecedor &d, const QString &tabelaStaging,
-                                      const QString &chave);
+                                      const QString &codi, const QString &chave);
 
 // The columns a document takes from its party in Fornece.
 struct DadosFornecedor {

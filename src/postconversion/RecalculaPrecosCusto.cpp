@@ -51,14 +51,17 @@ QStringList PrecosDasEntradas(Ligacao &ligacao, JanelaConversor &j)
     j.DefineValorBarra(0);
     j.MostraEstadoFinal();
 
-    // Read whole before the first update.
+    // Read whole before the first update. Entries of one day and number in
+    // the order of their type, then of their writing (the lines of one
+    // document), not in that of their writing alone: a row converted again
+    // writes its documents after the others, and must give the same prices.
     std::vector<Entrada> entradas;
     {
         Registos r;
         r.Abre(ligacao, QStringLiteral("Select NumRegisto, Codigo, Descricao, Preco, QuantNormal, ValorIliq, "
                                        "TotalDesconto, UPCompra, UPCusto, PMCusto, AfectaStk, Data, ValDespesa "
                                        "from MovProduto where ")
-                            + entradaComPreco + QStringLiteral(" order by Data, Numero, NumRegisto"));
+                            + entradaComPreco + QStringLiteral(" order by Data, Numero, Tipo, NumRegisto"));
         for (; !r.Fim(); r.MoveSeguinte())
             entradas.push_back({r.Valor(0), r.Valor(1), r.Valor(11), Texto(r.Valor(2)), Texto(r.Valor(10)), r.Valor(3),
                                 r.Valor(4), r.Valor(5), r.Valor(6), r.Valor(12), r.Valor(9)});
@@ -124,9 +127,11 @@ void PrecosDasSaidas(Ligacao &ligacao, JanelaConversor &j)
 
     ComandoPreparado gravaSaida(ligacao, QStringLiteral("Update MovProduto set UPCompra=?, UPCusto=?, PMCusto=? "
                                                         "where NumRegisto=?"));
+    // A product's rows of one day as pass 1 orders them: by document, not by
+    // when they were written.
     Registos r;
     r.Abre(ligacao, QStringLiteral("Select NumRegisto, Codigo, Descricao, UPCompra, UPCusto, PMCusto, AfectaStk "
-                                   "from MovProduto order by Codigo, Data, NumRegisto"));
+                                   "from MovProduto order by Codigo, Data, Numero, Tipo, NumRegisto"));
     QString lembrado;
     bool primeiro = true;
     Montante compra, custo, media;

@@ -344,14 +344,16 @@ bool PassoPrecos(Chamada &c, LinhaMovProduto &r, const std::optional<Produto> &p
         if (r.upCompra != upCompra || r.upCusto != custo || r.pmCusto != custo) {
             r.upCompra = upCompra;
             r.upCusto = r.pmCusto = custo;
-            DefinePrecosEntrada(c.destino, r.codigo, r.data, false, upCompra, custo, custo);
+            DefinePrecosEntrada(c.destino, r.codigo, r.data, c.cliFor, upCompra, custo, custo);
         }
         return semQuantidade;
     }
-    if (efeito == QLatin1Char('S') && produto) {
+    // The stock companion copies what its main row copied: no entry comes between.
+    if (efeito == QLatin1Char('S') && produto && !r.upCompra.isValid()) {
         r.upCompra = produto->ultPrecoCompra;
         r.upCusto = produto->ultPrecoCusto;
         r.pmCusto = produto->precoMedioCusto;
+        PrecosSaida(c.destino, r.codigo, r.upCompra, r.upCusto, r.pmCusto);
     }
     return false;
 }

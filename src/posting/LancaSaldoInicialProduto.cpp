@@ -109,7 +109,7 @@ void LancaSaldoInicialProduto(Ligacao & /*ligOrigem*/, Ligacao &ligDestino, cons
             {QStringLiteral("DataSys"), DataHoraActual(ligDestino)},
         };
         produto.Fecha();
-        DefinePrecosEntrada(ligDestino, codigo, data, true, precoBD, precoBD, precoBD);
+        DefinePrecosEntrada(ligDestino, codigo, data, QString(), precoBD, precoBD, precoBD);
         const QString tabela = QStringLiteral("MovProduto");
         RegistaDestino(tabela, InsereLinhaDestino(ligDestino, tabela, c));
     }

@@ -144,7 +144,7 @@ TEST(ConversaoDeNovo, NovaCopiaSemEliminarNadaComEliminarUmaVez)
 
     const Execucao com = Executa(trabalho, Historico, true);
     EXPECT_FALSE(com.erro) << com.mensagens.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(Compara(SemPrecosDasSaidas(empresa.Limpa(false)), SemPrecosDasSaidas(Fotografa(trabalho, false))), "");
+    EXPECT_EQ(Compara(empresa.Limpa(false), Fotografa(trabalho, false)), "");
     // The allocation rows came after the documents' in the same run: only
     // the tabs and "Passo 6" are left to the user; no row still holds data
     // of the earlier copy.
@@ -154,6 +154,8 @@ TEST(ConversaoDeNovo, NovaCopiaSemEliminarNadaComEliminarUmaVez)
     // Nor does the report ask for a row that the same run ran afterwards.
     EXPECT_TRUE(com.relatorio.filter(QStringLiteral("Converter de Novo-> ")).isEmpty())
         << com.relatorio.filter(QStringLiteral("Converter de Novo-> ")).join(QLatin1Char('\n')).toStdString();
+    // And once "Passo 5" recomputed the prices.
+    EXPECT_EQ(ComparaComALimpaAposPrecos(trabalho), "");
 }
 
 // The rows run again alone with the delete option after rows 15 to 31.
@@ -345,7 +347,9 @@ TEST_P(NovaCopiaLinhaALinha, CadaLinhaSozinhaComEliminar)
     // What the last closing message still asks for (allocations a later
     // row's delete took), run as it asks.
     SegueOFim(trabalho, ultimoFim);
-    EXPECT_EQ(Compara(SemPrecosDasSaidas(empresa.Limpa(false)), SemPrecosDasSaidas(Fotografa(trabalho, false))), "");
+    EXPECT_EQ(Compara(empresa.Limpa(false), Fotografa(trabalho, false)), "");
+    // And once "Passo 5" recomputed the prices.
+    EXPECT_EQ(ComparaComALimpaAposPrecos(trabalho), "");
 }
 
 // A few random orders beside the two a user most likely takes: each takes as
@@ -390,6 +394,21 @@ TEST(ConversaoDeNovo, EliminarDaOsMesmosNumeros)
         }
         EXPECT_EQ(Compara(empresa.Limpa(false), Fotografa(trabalho, false)), "");
     }
+}
+
+// Row 15 run again alone with the delete option after rows 15 to 31, then
+// what its closing message asks for: every column of every table as the clean
+// run left it, the prices its stock exits copy included (those the rows up to
+// it left the products, not those the later rows' entries set since), and so
+// once "Passo 5" recomputed the prices.
+TEST(ConversaoDeNovo, EliminarClientesEOsPrecosDoPasso5)
+{
+    const Empresa &empresa = Empresa::Uma();
+    const QString trabalho = empresa.Pasta(QStringLiteral("clientes-de-novo"));
+    CopiaPasta(empresa.PastaLimpa(), trabalho);
+    EliminaESegueOFim(trabalho, u"MovCliente");
+    EXPECT_EQ(Compara(empresa.Limpa(false), Fotografa(trabalho, false)), "");
+    EXPECT_EQ(ComparaComALimpaAposPrecos(trabalho), "");
 }
 
 // The same, the delete rerun interrupted at a commit (the delete's own among

@@ -4,6 +4,7 @@
 #include "SaldosTeste.h"
 
 #include "exactlyonce/CopiaStaging.h"
+#include "exactlyonce/TabelasPrograma.h"
 
 #include <vector>
 
@@ -132,6 +133,23 @@ TEST_F(SaldosNumeros, NovoDocumentoNoNumeroSeguinteLivre)
               (QStringList{U("F1 SFD 00000001"), U("F2 SFD 00000002"), U("F3 SFD 00000003"), U("F4 SFD 00000006"),
                            U("OC1 SFD 00000004"), U("OC2 SFD 00000005"), U("OC3 SFD 00000007")}));
     EXPECT_EQ(UltNumero("SFD"), U("00000007"));
+}
+
+// The numbers an earlier version recorded, under its keys (the entity's code
+// as the target knows it), after the documents went: each opening document
+// converted again takes its own.
+TEST_F(SaldosNumeros, RegistosDaVersaoAnterior)
+{
+    PreparaRegistosConvertidos(destino);
+    for (const auto &[chave, numero] : {std::pair{"ZDFR02|F2||2016-01-01", "00000007"},
+                                        std::pair{"ZDFR02|F1||2016-01-01", "00000008"},
+                                        std::pair{"ZDOC02|OC1||2016-01-01", "00000006"}})
+        destino.Executa(U("insert into NumerosConvertidos (Tipo, Chave, Numero) values ('SFD', ?, ?)"), {U(chave), U(numero)});
+    DefineUltNumero("SFD", "00000008");
+    Converte("ZdFr02");
+    Converte("ZdOc02");
+    EXPECT_EQ(Documentos(), (QStringList{U("F1 SFD 00000008"), U("F2 SFD 00000007"), U("F3 SFD 00000009"),
+                                         U("OC1 SFD 00000006"), U("OC2 SFD 00000010")}));
 }
 
 } // namespace

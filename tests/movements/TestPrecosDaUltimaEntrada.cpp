@@ -1,10 +1,13 @@
 // A product's last prices are those of its latest-dated stock entry, the
 // opening stock dated the first day of the calculation year: the same
 // whichever of the supplier history (row 16) and the opening stock (row 29)
-// runs first.
+// runs first; of one day, the entry of the row that comes later in the table
+// list; after a delete or a new copy, the latest entry left.
 #include "ConversaoMovimentosTeste.h"
 
 #include "balances/ConverteSaldosIniciais.h"
+#include "db/Esquema.h"
+#include "exactlyonce/CopiaStaging.h"
 #include "support/StagingMovimentos.h"
 
 #include <string>
@@ -126,5 +129,149 @@ INSTANTIATE_TEST_SUITE_P(Casos, PrecosDaUltimaEntradaCasos, ::testing::Combine(:
                          [](const ::testing::TestParamInfo<PrecosDaUltimaEntradaCasos::ParamType> &i) {
                              return std::to_string(i.index);
                          });
+
+} // namespace
+
+namespace {
+
+// Rows 15 and 16 (a client's credit note, a stock entry, and a supplier's
+// invoice), and the opening stock, with the delete option and after a new copy.
+class PrecosDepoisDeEliminar : public PrecosDaUltimaEntrada {
+protected:
+    void SetUp() override
+    {
+        PrecosDaUltimaEntrada::SetUp();
+        InsereTipoComChave(destino, U("NCC"), U("C1NCC"), U("CL"), U("C+"), U("E+"));
+        // The master's prices, before any entry.
+        destino.Executa(U("update Produtos set UltPrecoCompra=3, UltPrecoCusto=3, PrecoMedioCusto=3 where Codigo='P1'"));
+        destino.ConfirmaGrupo();
+    }
+
+    // A client's credit note of P1 at the price, on the date.
+    void NotaCredito(const char *data, const char *preco)
+    {
+        DocumentoCliente d;
+        d.num1 = U("70");
+        d.num2 = U("NC");
+        d.tipo = U("C");
+        d.data = U(data);
+        InsereDocumentoCliente(staging, d);
+        LinhaProduto l;
+        l.clie = d.codi;
+        l.num1 = d.num1;
+        l.num2 = d.num2;
+        l.num3 = d.num3;
+        l.tipo = d.tipo;
+        l.data = d.data;
+        l.puni = U(preco);
+        InsereLinhaProduto(staging, l);
+    }
+
+    // The staging files made again: the supplier's documents and the lines.
+    void NovaCopia()
+    {
+        for (const char *t : {"ZDFR03", "ZDPR03"})
+            staging.Executa(QStringLiteral("drop table ") + U(t));
+        staging.ConfirmaGrupo();
+        CriaZdFr03(staging);
+        CriaZdPr03DaCopia(staging);
+        RegistaNovaCopia(staging);
+        MarcaCopiaCompleta(staging);
+    }
+};
+
+// A client's credit note at 12 and a supplier's invoice at 10 on one day: the
+// invoice's row comes later in the table list and sets the prices, whichever
+// row runs last, and whichever runs again with the delete option.
+TEST_F(PrecosDepoisDeEliminar, NoMesmoDiaPelaOrdemDaLista)
+{
+    NotaCredito("10/02/2016", "12");
+    Compra("5", "10/02/2016", "10");
+    const std::vector<std::pair<const char *, int16_t>> passos = {
+        {"MovFornece", 0}, {"MovCliente", 0}, {"MovCliente", 1}, {"MovFornece", 1}, {"MovCliente", 1}};
+    for (const auto &[chave, eliminar] : passos) {
+        SCOPED_TRACE(std::string(chave) + (eliminar ? " with the delete option" : ""));
+        Converte(U(chave), eliminar);
+        EXPECT_EQ(Precos(), U("10.0 10.0 10.0"));
+    }
+}
+
+struct CasoNovaCopia {
+    const char *nome;
+    std::vector<std::pair<const char *, const char *>> antes, depois; // purchases: date and price
+    bool abertura;
+    const char *precos; // after the new copy and row 16 with the delete option
+};
+
+std::ostream &operator<<(std::ostream &os, const CasoNovaCopia &c) { return os << c.nome; }
+
+class PrecosNovaCopia : public PrecosDepoisDeEliminar, public ::testing::WithParamInterface<CasoNovaCopia> {};
+
+// A purchase typed 2031 set the prices; the date mended in the source (or the
+// purchase taken out), the files copied again and row 16 run with the delete
+// option: the prices of the latest entry left, the opening stock's included,
+// or, with none, the master's.
+TEST_P(PrecosNovaCopia, ALinhaEliminadaDeixaOsPrecos)
+{
+    const CasoNovaCopia &c = GetParam();
+    int numero = 0;
+    for (const auto &[data, preco] : c.antes)
+        Compra(QByteArray::number(++numero).constData(), data, preco);
+    if (c.abertura) {
+        Existencia("5");
+        Abertura();
+    }
+    Converte(U("MovFornece"));
+    ASSERT_EQ(Precos(), U("99.0 99.0 99.0"));
+
+    NovaCopia();
+    numero = 0;
+    for (const auto &[data, preco] : c.depois)
+        Compra(QByteArray::number(++numero).constData(), data, preco);
+    Converte(U("MovFornece"), 1);
+    EXPECT_EQ(Precos(), U(c.precos));
+    EXPECT_TRUE(janela.mensagens.empty()) << janela.mensagens.front().texto.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, PrecosNovaCopia,
+    ::testing::Values(CasoNovaCopia{"data corrigida com abertura", {{"15/03/2013", "7"}, {"10/02/2031", "99"}},
+                                    {{"15/03/2013", "7"}, {"10/02/2013", "99"}}, true, "5.0 5.0 5.0"},
+                      CasoNovaCopia{"data corrigida", {{"15/03/2013", "7"}, {"10/02/2031", "99"}},
+                                    {{"15/03/2013", "7"}, {"10/02/2013", "99"}}, false, "7.0 7.0 7.0"},
+                      CasoNovaCopia{"compra retirada", {{"10/02/2031", "99"}}, {}, false, "3.0 3.0 3.0"}),
+    [](const auto &i) { return std::to_string(i.index); });
+
+// A target whose table of the dates that set the prices an earlier version
+// wrote (its date alone): an entry before it leaves the prices, a later one
+// sets them, and the delete of the row lets them come down again.
+TEST_F(PrecosDepoisDeEliminar, TabelaDeVersaoAnterior)
+{
+    DefinicaoTabela t;
+    t.nome = U("DatasPrecosProdutos");
+    using T = DefinicaoColuna::Tipo;
+    t.colunas = {{U("NumRegisto"), T::Identidade, 0, true, true, {}},
+                 {U("Codigo"), T::Texto, 60, false, true, {}},
+                 {U("Data"), T::Texto, 10, false, true, {}},
+                 {U("Abertura"), T::Inteiro, 0, false, true, {}}};
+    t.indices = {{U("IX_DatasPrecosProdutos_Codigo"), {U("Codigo")}}};
+    CriaTabela(destino, t);
+    destino.Executa(U("insert into DatasPrecosProdutos (Codigo, Data, Abertura) values ('P1', '2015-06-01', 0)"));
+    destino.Executa(U("update Produtos set UltPrecoCompra=8, UltPrecoCusto=8, PrecoMedioCusto=8 where Codigo='P1'"));
+    destino.ConfirmaGrupo();
+
+    Compra("1", "15/03/2014", "7");
+    Converte(U("MovFornece"));
+    EXPECT_EQ(Precos(), U("8.0 8.0 8.0"));
+    Compra("2", "10/02/2016", "9");
+    Converte(U("MovFornece"));
+    EXPECT_EQ(Precos(), U("9.0 9.0 9.0"));
+    // 2016's purchase taken out of the source: the latest left, 2014's.
+    staging.Executa(U("delete from ZDFR03 where Num1='2'"));
+    staging.Executa(U("delete from ZDPR03 where Num1='2'"));
+    staging.ConfirmaGrupo();
+    Converte(U("MovFornece"), 1);
+    EXPECT_EQ(Precos(), U("7.0 7.0 7.0"));
+}
 
 } // namespace

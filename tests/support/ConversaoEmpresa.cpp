@@ -4,6 +4,7 @@
 #include "common/Definicoes.h"
 #include "common/FicheiroRelatorio.h"
 #include "common/Janela.h"
+#include "postconversion/ComandosPosConversao.h"
 
 #include "EmpresaExemplo.h"
 
@@ -155,6 +156,27 @@ std::string Compara(const Fotografia &esperada, const Fotografia &obtida)
     return r;
 }
 
+void ExecutaPrecosPasso5(const QString &pasta)
+{
+    Consultor j;
+    j.servidor = QStringLiteral("sqlite:") + pasta;
+    j.baseDados = Base;
+    DefineJanela(&j);
+    RecalculaPMCProdutos();
+    RecalculaPrecosCusto();
+    DefineJanela(nullptr);
+    // Each ends by its label alone; a message is an error.
+    if (!j.mensagens.empty())
+        throw std::runtime_error(j.mensagens.front().texto.toStdString());
+}
+
+std::string ComparaComALimpaAposPrecos(const QString &pasta)
+{
+    const Fotografia &limpa = Empresa::Uma().LimpaAposPrecos();
+    ExecutaPrecosPasso5(pasta);
+    return Compara(limpa, Fotografa(pasta, false));
+}
+
 QStringList LinhasDoFicheiro(const QString &pasta)
 {
     QFile f(CaminhoFicheiroRelatorio(QStringLiteral("sqlite:") + pasta, Base));
@@ -209,6 +231,17 @@ Empresa::Empresa()
     relatorio_ = e.relatorio;
     limpa_ = Fotografa(limpa, false);
     limpaRenumerada_ = Fotografa(limpa, true);
+}
+
+const Fotografia &Empresa::LimpaAposPrecos() const
+{
+    if (!limpaAposPrecos_) {
+        const QString pasta = Pasta(QStringLiteral("limpa-apos-precos"));
+        CopiaPasta(pastaLimpa_, pasta);
+        ExecutaPrecosPasso5(pasta);
+        limpaAposPrecos_ = Fotografa(pasta, false);
+    }
+    return *limpaAposPrecos_;
 }
 
 void Empresa::Copia(const QString &servidor) const

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,6 +86,17 @@ Fotografia SemPrecosDasSaidas(Fotografia f);
 // Empty when equal; otherwise, per table, a few rows lost and a few new.
 std::string Compara(const Fotografia &esperada, const Fotografia &obtida);
 
+// "2ª Execução" and "3ª Execução" of "Passo 5" (average costs, then cost
+// prices) run on the target of the folder as the window runs them.
+void ExecutaPrecosPasso5(const QString &pasta);
+
+// The procedures that recompute the prices (ExecutaPrecosPasso5) run on the
+// target of the folder and on a copy of the clean run's: empty when every
+// column of every table is then equal, the costs that stock exits copied
+// included; otherwise, per table, a few rows lost and a few new (Compara).
+// The folder's target is changed: call it last.
+std::string ComparaComALimpaAposPrecos(const QString &pasta);
+
 // The lines of the report's file beside the staging database.
 QStringList LinhasDoFicheiro(const QString &pasta);
 
@@ -106,6 +118,8 @@ public:
     // The target after the clean run of rows 15 to 31.
     const QString &PastaLimpa() const { return pastaLimpa_; }
     const QStringList &RelatorioLimpo() const { return relatorio_; }
+    // The clean run's target after ExecutaPrecosPasso5, every column.
+    const Fotografia &LimpaAposPrecos() const;
     int Confirmacoes() const { return confirmacoes_; }
 
     // "Passo 2": the files copied into a fresh staging database.
@@ -117,6 +131,7 @@ private:
     QTemporaryDir pasta_;
     QString dbf_, mestres_, pastaLimpa_;
     Fotografia limpa_, limpaRenumerada_;
+    mutable std::optional<Fotografia> limpaAposPrecos_;
     QStringList relatorio_;
     int confirmacoes_ = 0;
 };

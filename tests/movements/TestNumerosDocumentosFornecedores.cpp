@@ -1,0 +1,184 @@
+// The numbers the series of their types gave the suppliers' and other
+// creditors' documents (rows 16 and 17): each document keeps its own through
+// a new copy of the files in which a document of the same supplier, kind,
+// number and date was taken out or moved, through a run whose code width a
+// longer code raised, and through the records of an earlier version.
+#include "ConversaoMovimentosTeste.h"
+
+#include "exactlyonce/CopiaStaging.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+QString U(const char *texto) { return QString::fromUtf8(texto); }
+
+// A supplier F1 and an other creditor OC7, an invoice kind of each, their series at 41.
+class NumerosDocumentos : public ConversaoMovimentosTeste {
+protected:
+    void SetUp() override
+    {
+        ConversaoMovimentosTeste::SetUp();
+        CriaZdFr03(staging);
+        CriaZdOc03(staging);
+        TamCodFornece = 0;
+        for (const char *f : {"F1", "OC7"})
+            Insere(destino, U("Fornece"), {U("Codigo"), U("Descricao")}, {U(f), U(f)});
+        for (const auto &[codigo, chave] : {std::pair{"VFA", "FFCC"}, std::pair{"OCF", "OFCC"}}) {
+            InsereTipoComChave(destino, U(codigo), U(chave), U("FO"), U("NA"), U("NA"), U("00000041"));
+            destino.Executa(U("update TabTipoMov set AfectaFor='C+' where Codigo=?"), {U(codigo)});
+        }
+        destino.ConfirmaGrupo();
+    }
+
+    // A supplier's (ZDFR03) or other creditor's (ZDOC03) document of that number, date and total.
+    void Documento(const QString &tabela, const char *num1, const char *data, const char *total)
+    {
+        DocumentoFornecedorOrigem d;
+        d.codi = tabela == QLatin1String("ZDFR03") ? U("F1") : U("7");
+        d.num1 = U(num1);
+        d.data = U(data);
+        d.valo = U(total);
+        InsereDocumentoFornecedor(staging, tabela, d);
+    }
+
+    void NovaCopia()
+    {
+        for (const char *t : {"ZDFR03", "ZDOC03"})
+            staging.Executa(QStringLiteral("drop table ") + U(t));
+        staging.ConfirmaGrupo();
+        CriaZdFr03(staging);
+        CriaZdOc03(staging);
+        RegistaNovaCopia(staging);
+        MarcaCopiaCompleta(staging);
+    }
+
+    // Each document as "number date total -> its number", in number order.
+    QStringList Numeros(const QString &tipo)
+    {
+        return Coluna(destino, U("select NumeroFor || ' ' || Data || ' ' || TotalDoc || ' -> ' || Numero from MovFornece "
+                                 "where Tipo='%1' order by Numero")
+                                   .arg(tipo));
+    }
+};
+
+struct Seccao {
+    const char *tabela, *chave, *tipo;
+};
+const Seccao Seccoes[] = {{"ZDFR03", "MovFornece", "VFA"}, {"ZDOC03", "MovFornece_OC", "OCF"}};
+
+struct DocumentoOrigem {
+    const char *num1, *data, *total;
+};
+
+struct CasoCopia {
+    const char *nome;
+    std::vector<DocumentoOrigem> antes, depois; // in the files' order
+    QStringList primeiros, numeros;             // after the first run, after the new copy
+};
+
+std::ostream &operator<<(std::ostream &os, const CasoCopia &c) { return os << c.nome; }
+
+const QStringList Primeiros{U("10 2005-03-15 123.0 -> 00000042"), U("10 2005-03-15 200.0 -> 00000043"),
+                            U("11 2005-03-20 123.0 -> 00000044")};
+const std::vector<DocumentoOrigem> DoisDoMesmoNumero{
+    {"10", "15/03/2005", "123"}, {"10", "15/03/2005", "200"}, {"11", "20/03/2005", "123"}};
+
+class NumerosNovaCopia : public NumerosDocumentos, public ::testing::WithParamInterface<CasoCopia> {};
+
+// Two documents of one supplier, kind, number and date (a real duplicate of
+// legacy files) with their own totals; a new copy of the files, each row run
+// with the delete option: every document left has the number it had.
+TEST_P(NumerosNovaCopia, CadaDocumentoComOSeuNumero)
+{
+    const CasoCopia &c = GetParam();
+    for (const Seccao &s : Seccoes) {
+        SCOPED_TRACE(s.chave);
+        for (const DocumentoOrigem &d : c.antes)
+            Documento(U(s.tabela), d.num1, d.data, d.total);
+    }
+    for (const Seccao &s : Seccoes) {
+        Converte(U(s.chave));
+        ASSERT_EQ(Numeros(U(s.tipo)), c.primeiros) << s.chave;
+    }
+    NovaCopia();
+    for (const Seccao &s : Seccoes)
+        for (const DocumentoOrigem &d : c.depois)
+            Documento(U(s.tabela), d.num1, d.data, d.total);
+    for (const Seccao &s : Seccoes) {
+        Converte(U(s.chave), 1);
+        EXPECT_EQ(Numeros(U(s.tipo)), c.numeros) << s.chave;
+        EXPECT_EQ(Valor(destino, U("select UltNumero from TabTipoMov where Codigo='%1'").arg(U(s.tipo))).toString(),
+                  U("00000044"))
+            << s.chave;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, NumerosNovaCopia,
+    ::testing::Values(
+        CasoCopia{"o primeiro retirado", DoisDoMesmoNumero,
+                  {{"10", "15/03/2005", "200"}, {"11", "20/03/2005", "123"}}, Primeiros,
+                  {U("10 2005-03-15 200.0 -> 00000043"), U("11 2005-03-20 123.0 -> 00000044")}},
+        CasoCopia{"por outra ordem", DoisDoMesmoNumero,
+                  {{"11", "20/03/2005", "123"}, {"10", "15/03/2005", "200"}, {"10", "15/03/2005", "123"}}, Primeiros,
+                  Primeiros},
+        // Two that nothing tells apart: the one left takes the first's number.
+        CasoCopia{"iguais em tudo, um retirado",
+                  {{"10", "15/03/2005", "123"}, {"10", "15/03/2005", "123"}, {"11", "20/03/2005", "123"}},
+                  {{"10", "15/03/2005", "123"}, {"11", "20/03/2005", "123"}},
+                  {U("10 2005-03-15 123.0 -> 00000042"), U("10 2005-03-15 123.0 -> 00000043"),
+                   U("11 2005-03-20 123.0 -> 00000044")},
+                  {U("10 2005-03-15 123.0 -> 00000042"), U("11 2005-03-20 123.0 -> 00000044")}}),
+    [](const auto &i) { return std::to_string(i.index); });
+
+// A longer code met earlier in the run widens the suppliers' codes: the
+// documents converted again keep their numbers.
+TEST_F(NumerosDocumentos, LarguraDosCodigosNaoMudaONumero)
+{
+    for (const char *f : {"00000000F1", "0000000OC7", "0000000000F1", "000000000OC7"})
+        Insere(destino, U("Fornece"), {U("Codigo"), U("Descricao")}, {U(f), U(f)});
+    destino.ConfirmaGrupo();
+    for (const Seccao &s : Seccoes)
+        for (const DocumentoOrigem &d : DoisDoMesmoNumero)
+            Documento(U(s.tabela), d.num1, d.data, d.total);
+    TamCodFornece = 10;
+    for (const Seccao &s : Seccoes) {
+        Converte(U(s.chave));
+        ASSERT_EQ(Numeros(U(s.tipo)), Primeiros) << s.chave;
+    }
+    TamCodFornece = 12;
+    for (const Seccao &s : Seccoes) {
+        Converte(U(s.chave), 1);
+        EXPECT_EQ(Numeros(U(s.tipo)), Primeiros) << s.chave;
+    }
+}
+
+// The numbers an earlier version recorded, under its keys (the supplier's code
+// as the target fills it, no total), after the documents went: the documents
+// converted again take them, each its own, and a new one the next number.
+TEST_F(NumerosDocumentos, RegistosDaVersaoAnterior)
+{
+    for (const DocumentoOrigem &d : DoisDoMesmoNumero)
+        Documento(U("ZDFR03"), d.num1, d.data, d.total);
+    Documento(U("ZDFR03"), "12", "21/03/2005", "50");
+    Converte(U("MovFornece"));
+    destino.Executa(U("delete from MovFornece"));
+    destino.Executa(U("delete from NumerosConvertidos"));
+    for (const auto &[chave, numero] : {std::pair{"ZDFR03|F1|FFCC|10|2005-03-15", "00000046"},
+                                        std::pair{"ZDFR03|F1|FFCC|10|2005-03-15#2", "00000047"},
+                                        std::pair{"ZDFR03|F1|FFCC|11|2005-03-20", "00000048"}})
+        destino.Executa(U("insert into NumerosConvertidos (Tipo, Chave, Numero) values ('VFA', ?, ?)"), {U(chave), U(numero)});
+    destino.ConfirmaGrupo();
+
+    Converte(U("MovFornece"), 1);
+    const QStringList esperados{U("10 2005-03-15 123.0 -> 00000046"), U("10 2005-03-15 200.0 -> 00000047"),
+                                U("11 2005-03-20 123.0 -> 00000048"), U("12 2005-03-21 50.0 -> 00000049")};
+    EXPECT_EQ(Numeros(U("VFA")), esperados);
+    // Recorded under this version's keys now: the same again.
+    Converte(U("MovFornece"), 1);
+    EXPECT_EQ(Numeros(U("VFA")), esperados);
+}
+
+} // namespace
