@@ -82,16 +82,13 @@ struct LinhaEliminada {
     const char16_t *chave;
     const char16_t *atribuicoes; // the allocation row whose allocations its delete removes, if any
     bool sobrantes;              // its delete gives leftover lines back to its documents
-    // Its stock exits, converted again after the purchases, copy the
-    // products' prices as the purchases left them (SemPrecosDasSaidas).
-    bool saidasDepoisDasCompras;
 };
 
 const LinhaEliminada Eliminadas[] = {
-    {"row 15, client documents", u"MovCliente", u"MovCliente_Atribui", true, true},
-    {"row 16, supplier documents", u"MovFornece", u"MovFornece_Atribui", true, false},
-    {"row 17, other creditors' documents", u"MovFornece_OC", u"MovForneceOC_Atribui", false, false},
-    {"row 27, suppliers' openings", u"ZdFr02", nullptr, false, false},
+    {"row 15, client documents", u"MovCliente", u"MovCliente_Atribui", true},
+    {"row 16, supplier documents", u"MovFornece", u"MovFornece_Atribui", true},
+    {"row 17, other creditors' documents", u"MovFornece_OC", u"MovForneceOC_Atribui", false},
+    {"row 27, suppliers' openings", u"ZdFr02", nullptr, false},
 };
 
 // What the report says at the end of a run after the interrupted delete,
@@ -252,11 +249,9 @@ TEST_P(SegueAsMensagens, DepoisDeUmaEliminacaoInterrompida)
                 std::printf("  followed %s%s:\n", s.nome, s.eliminar ? ", the delete option ticked" : "");
                 CopiaPasta(interrompida, trabalho);
                 Segue(trabalho, Fim(outra), s, c.chave);
-                if (c.saidasDepoisDasCompras)
-                    EXPECT_EQ(Compara(SemPrecosDasSaidas(empresa.Limpa(false)), SemPrecosDasSaidas(Fotografa(trabalho, false))),
-                              "");
-                else
-                    EXPECT_EQ(Compara(empresa.Limpa(false), Fotografa(trabalho, false)), "");
+                EXPECT_EQ(Compara(empresa.Limpa(false), Fotografa(trabalho, false)), "");
+                // The prices "Passo 5" works out from what the rows left, stock exits' included.
+                EXPECT_EQ(ComparaComALimpaAposPrecos(trabalho), "");
                 if (HasFailure())
                     return;
             }

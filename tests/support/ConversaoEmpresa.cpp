@@ -118,25 +118,6 @@ Fotografia Fotografa(const QString &pasta, bool renumerado)
     return ::Fotografa(destino, {true, renumerado});
 }
 
-Fotografia SemPrecosDasSaidas(Fotografia f)
-{
-    for (const QString &tabela : {QStringLiteral("MovProduto"), QStringLiteral("HistoricoGuias")}) {
-        const auto t = f.find(tabela);
-        if (t == f.end())
-            continue;
-        for (QString &linha : t->second) {
-            QStringList campos = linha.split(QLatin1Char('|'));
-            for (QString &c : campos)
-                for (const QLatin1String coluna : {QLatin1String("UPCompra="), QLatin1String("UPCusto="), QLatin1String("PMCusto=")})
-                    if (c.startsWith(coluna))
-                        c = coluna;
-            linha = campos.join(QLatin1Char('|'));
-        }
-        std::sort(t->second.begin(), t->second.end());
-    }
-    return f;
-}
-
 std::string Compara(const Fotografia &esperada, const Fotografia &obtida)
 {
     std::string r;

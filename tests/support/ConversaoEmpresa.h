@@ -75,14 +75,6 @@ struct GruposPequenos {
 // Every table of the target as a photograph (the program's record aside).
 Fotografia Fotografa(const QString &pasta, bool renumerado);
 
-// A stock exit line keeps the product's prices as they stood when it was
-// posted (UPCompra, UPCusto, PMCusto). After a new copy, or a row of exits
-// converted again after the rows of entries below it, the products carry the
-// prices those entries left them, and the exits converted again keep those:
-// not the clean run's, whose first exits saw the masters' prices. The
-// product's own prices are compared whole.
-Fotografia SemPrecosDasSaidas(Fotografia f);
-
 // Empty when equal; otherwise, per table, a few rows lost and a few new.
 std::string Compara(const Fotografia &esperada, const Fotografia &obtida);
 
