@@ -32,6 +32,8 @@ public:
         bool botaoVisivel = false;
         QString textoDeslizante; // the text of its scrolled area, if it has one
         bool desliza = false;    // that area has text below its fold
+        int largura = 0;           // an input box's
+        bool rotuloInteiro = true; // an input box's label shown whole
         QPixmap imagem;
     };
     std::vector<Caixa> caixas;
@@ -126,6 +128,10 @@ private:
                 m->button(QMessageBox::Ok)->click();
             }
         } else if (auto *d = qobject_cast<QInputDialog *>(modal)) {
+            c.largura = d->width();
+            for (QLabel *r : d->findChildren<QLabel *>())
+                if (r->text() == d->labelText())
+                    c.rotuloInteiro = r->width() >= r->sizeHint().width();
             caixas.push_back(c);
             if (respostasTexto.empty()) {
                 d->reject();

@@ -4,6 +4,7 @@
 // not end said first and alone, and the errors of a connection in one
 // sentence naming the database and the row.
 #include "AplicacaoTeste.h"
+#include "JanelaComCaixas.h"
 
 #include "EmpresaExemplo.h"
 #include "common/Janela.h"
@@ -37,108 +38,7 @@ namespace {
 
 using Icone = JanelaConversor::Icone;
 
-// The message and input boxes standing on the screen, but `excepto`.
-QList<QWidget *> CaixasVisiveis(QWidget *excepto = nullptr)
-{
-    QList<QWidget *> r;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w != excepto && w->isVisible() && (qobject_cast<QMessageBox *>(w) || qobject_cast<QInputDialog *>(w)))
-            r << w;
-    return r;
-}
-
-QString TextoCaixa(QWidget *w)
-{
-    if (auto *m = qobject_cast<QMessageBox *>(w))
-        return m->text();
-    if (auto *d = qobject_cast<QInputDialog *>(w))
-        return d->labelText();
-    return QString();
-}
-
-// The real window with the program's own boxes, each answered by the test as
-// soon as it stands, and what stood on the screen with it kept.
-class JanelaCaixas : public FrmConversor {
-public:
-    struct Caixa {
-        QString texto, titulo;
-        Icone icone = Icone::Nenhum;
-        QStringList outras; // the texts of the other boxes standing with it
-        int largura = 0;    // an input box's
-        bool rotuloInteiro = true;
-    };
-    std::vector<Caixa> caixas;
-    std::deque<bool> respostas;        // Yes / No, in order; No once they run out
-    std::deque<QString> respostasTexto; // input boxes, in order; cancelled once they run out
-    std::function<void()> aoCeder;     // what the user does at a yield of the command
-
-    JanelaCaixas()
-    {
-        auto *vigia = new QTimer(this);
-        vigia->setInterval(1);
-        connect(vigia, &QTimer::timeout, this, [this] { Responde(); });
-        vigia->start();
-    }
-
-    void ProcessaEventos() override
-    {
-        if (aoCeder)
-            aoCeder();
-        FrmConversor::ProcessaEventos();
-    }
-
-    QStringList Textos() const
-    {
-        QStringList r;
-        for (const Caixa &c : caixas)
-            r << c.texto;
-        return r;
-    }
-
-private:
-    void Responde()
-    {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
-        Caixa c;
-        c.texto = TextoCaixa(modal);
-        c.titulo = modal->windowTitle();
-        for (QWidget *w : CaixasVisiveis(modal))
-            c.outras << TextoCaixa(w);
-        if (auto *m = qobject_cast<QMessageBox *>(modal)) {
-            switch (m->icon()) {
-            case QMessageBox::Information: c.icone = Icone::Informacao; break;
-            case QMessageBox::Warning: c.icone = Icone::Exclamacao; break;
-            case QMessageBox::Critical: c.icone = Icone::Erro; break;
-            case QMessageBox::Question: c.icone = Icone::Pergunta; break;
-            default: break;
-            }
-            caixas.push_back(c);
-            if (m->button(QMessageBox::Yes)) {
-                const bool sim = !respostas.empty() && respostas.front();
-                if (!respostas.empty())
-                    respostas.pop_front();
-                m->button(sim ? QMessageBox::Yes : QMessageBox::No)->click();
-            } else {
-                m->button(QMessageBox::Ok)->click();
-            }
-        } else if (auto *d = qobject_cast<QInputDialog *>(modal)) {
-            c.largura = d->width();
-            for (QLabel *r : d->findChildren<QLabel *>())
-                if (r->text() == d->labelText())
-                    c.rotuloInteiro = r->width() >= r->sizeHint().width();
-            caixas.push_back(c);
-            if (respostasTexto.empty()) {
-                d->reject();
-            } else {
-                d->setTextValue(respostasTexto.front());
-                respostasTexto.pop_front();
-                d->accept();
-            }
-        }
-    }
-};
+using JanelaCaixas = JanelaComCaixas;
 
 const QString AvisoFecho = QStringLiteral("Está a decorrer um comando. A janela não pode ser fechada antes de ele terminar.");
 
@@ -176,9 +76,9 @@ TEST(JanelaCaixas, UmaCaixaDeCadaVez)
                 fechou = true;
                 EXPECT_FALSE(j.close());
             }
-            for (QWidget *w : CaixasVisiveis())
-                if (!vistos.contains(TextoCaixa(w)))
-                    vistos << TextoCaixa(w);
+            for (QWidget *w : JanelaCaixas::CaixasVisiveis())
+                if (!vistos.contains(JanelaCaixas::TextoCaixa(w)))
+                    vistos << JanelaCaixas::TextoCaixa(w);
         };
     };
     j.tabPagina->setCurrentIndex(2);
@@ -197,7 +97,7 @@ TEST(JanelaCaixas, UmaCaixaDeCadaVez)
                                        QStringLiteral("Fim da Conversão das Tabelas Seleccionadas.")}));
     for (const JanelaCaixas::Caixa &c : j.caixas)
         EXPECT_EQ(c.outras, QStringList()) << c.texto.toStdString();
-    EXPECT_TRUE(CaixasVisiveis().isEmpty());
+    EXPECT_TRUE(JanelaCaixas::CaixasVisiveis().isEmpty());
 
     // The VAT-rate box shows its title whole, beside the title bar's icon and
     // buttons (the window manager's font: the program's, bold), and its text whole.
@@ -218,7 +118,7 @@ TEST(JanelaCaixas, UmaCaixaDeCadaVez)
     EXPECT_EQ(j.lblStatusFinal->text(), QStringLiteral("Fim de Actualização do PMC"));
     EXPECT_EQ(vistos, QStringList{AvisoFecho});
     EXPECT_TRUE(j.caixas.empty());
-    EXPECT_TRUE(CaixasVisiveis().isEmpty());
+    EXPECT_TRUE(JanelaCaixas::CaixasVisiveis().isEmpty());
     EXPECT_TRUE(j.close());
 }
 
@@ -329,7 +229,7 @@ TEST_F(CaixasDaJanela, FalhaDeLigacaoNumaFrase)
         EXPECT_TRUE(partes[1].startsWith(c.tecnico)) << partes[1].toStdString();
         for (const char *alheio : {"login", "Cannot open"})
             EXPECT_FALSE(erro->texto.contains(QString::fromLatin1(alheio), Qt::CaseInsensitive)) << alheio;
-        EXPECT_TRUE(CaixasVisiveis().isEmpty());
+        EXPECT_TRUE(JanelaCaixas::CaixasVisiveis().isEmpty());
     }
 }
 
@@ -408,11 +308,11 @@ TEST_F(CaixasDaJanela, FechadaDuranteOComandoAMensagemDoFimFicaSo)
                 EXPECT_FALSE(j->close());
                 QCoreApplication::processEvents();
             }
-            if (fechou && CaixasVisiveis().isEmpty())
+            if (fechou && JanelaCaixas::CaixasVisiveis().isEmpty())
                 ++semAviso;
-            for (QWidget *w : CaixasVisiveis())
-                if (!vistos.contains(TextoCaixa(w)))
-                    vistos << TextoCaixa(w);
+            for (QWidget *w : JanelaCaixas::CaixasVisiveis())
+                if (!vistos.contains(JanelaCaixas::TextoCaixa(w)))
+                    vistos << JanelaCaixas::TextoCaixa(w);
         };
         c.executa();
         j->aoCeder = nullptr;
@@ -425,7 +325,7 @@ TEST_F(CaixasDaJanela, FechadaDuranteOComandoAMensagemDoFimFicaSo)
         }
         EXPECT_EQ(j->caixas.back().texto.toStdString(), c.fim.toStdString());
         EXPECT_EQ(j->caixas.back().outras, QStringList());
-        EXPECT_TRUE(CaixasVisiveis().isEmpty());
+        EXPECT_TRUE(JanelaCaixas::CaixasVisiveis().isEmpty());
     }
     EXPECT_TRUE(j->close());
 }
