@@ -14,8 +14,6 @@
 #include "movements/SeccaoMovimentos.h"
 #include "posting/LancaMovProduto.h"
 
-#include <algorithm>
-#include <iterator>
 #include <unordered_set>
 
 namespace {

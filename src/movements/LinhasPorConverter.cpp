@@ -115,6 +115,15 @@ void LinhasPorConverter::Carrega()
         std::sort(pedidos.begin(), pedidos.end());
         pedidos.erase(std::unique(pedidos.begin(), pedidos.end()), pedidos.end());
     }
+    // Room for a name a line at once: a vector grown by doubling would hold
+    // twice the lines' room, and once more while it moves.
+    {
+        const auto contagem = staging_.Preparado(QStringLiteral("Select Count(*) as MContagem from ZdPr03")
+                                                 + d.NoLock() + QStringLiteral(" where Convertido='N'"))
+                                  .Consulta({});
+        if (!contagem.empty())
+            entradas_.reserve(static_cast<std::size_t>(std::max<qlonglong>(0, contagem.front()[0].toLongLong())));
+    }
     // The lines come in NumRegisto order: the first filed is the lowest.
     int32_t ultima = 0;
     bool primeira = true;
@@ -148,7 +157,8 @@ void LinhasPorConverter::Carrega()
     std::sort(entradas_.begin(), entradas_.end(), [](const Entrada &a, const Entrada &b) {
         return a.nome == b.nome ? a.numRegisto < b.numRegisto : a.nome < b.nome;
     });
-    entradas_.shrink_to_fit();
+    if (entradas_.capacity() > entradas_.size() + entradas_.size() / 4)
+        entradas_.shrink_to_fit();
     if (!entradas_.empty())
         estados_.assign(static_cast<std::size_t>(static_cast<int64_t>(ultima) - primeira_ + 1), PorLancar);
 }

@@ -32,8 +32,8 @@ struct LinhasEscolhidas {
 // - the lines are read a bounded number at a time, in NumRegisto order;
 // - a line whose product or party code is longer than its MovProduto column
 //   is named in the report and left unconverted, the code settings unwidened;
-//   a line refused so under a unit that committed in this run is not tried
-//   again in it (exactlyonce/MemoriaExecucao.h), the caller having said so;
+//   one its caller recorded as refused in this run (its unit committed) is
+//   not tried again in it (exactlyonce/MemoriaExecucao.h);
 // - each line under its product (or the substitute product of the window),
 //   with its amounts, the stock-entry and stock-exit price steps on Produtos,
 //   and, for "FC" and "FF" outside guide mode, its stock-only companion row;
