@@ -15,10 +15,10 @@
 // other) remembers from row to row, and forgets when it ends, so that a new
 // run starts afresh: the answers given to the question for a VAT rate the
 // target's table lacks, which hold for the rest of the run, the product lines
-// that could not be posted, and what the run's end must tell the user. Outside a run (a routine called alone)
-// nothing is remembered; a movement section called alone keeps one of its
-// own, since a question it leaves until a row's unit is rolled back must be
-// found when the row converts again.
+// that could not be posted, and what the run's end must tell the user.
+// Outside a run (a routine called alone) nothing is remembered; a movement
+// section called alone keeps one of its own, since a question it leaves until
+// a row's unit is rolled back must be found when the row converts again.
 class MemoriaExecucao {
 public:
     MemoriaExecucao();
