@@ -257,8 +257,11 @@ void Ligacao::PreparaSqlite(QSqlDatabase &db)
         q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
         // A unit's savepoint keeps the pages it changes in a journal of its
-        // own, one write per page and unit: in memory, not in a file.
-        q.exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
+        // own: in memory while it is small, in a temporary file past that.
+        // Held in memory whole, the journal is walked from its start at the
+        // end of every statement of the unit, and a document of many lines
+        // would cost the square of its lines.
+        q.exec(QStringLiteral("PRAGMA temp_store=DEFAULT"));
         QString erro;
         if (const int rc = handle ? ActualizaIndicesTexto(handle, erro) : SQLITE_OK; rc != SQLITE_OK)
             throw Erro(rc, QStringLiteral("Os índices de texto não puderam ser refeitos para a ordem de texto do "

@@ -7,17 +7,18 @@
 
 #include <cstdint>
 #include <map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 // What one conversion run (the ticked rows of the table list, one after the
 // other) remembers from row to row, and forgets when it ends, so that a new
 // run starts afresh: the answers given to the question for a VAT rate the
-// target's table lacks, which hold for the rest of the run, and what the
-// run's end must tell the user. Outside a run (a routine called alone)
-// nothing is remembered; a movement section called alone keeps one of its
-// own, since a question it leaves until a row's unit is rolled back must be
-// found when the row converts again.
+// target's table lacks, which hold for the rest of the run, the product lines
+// that could not be posted, and what the run's end must tell the user.
+// Outside a run (a routine called alone) nothing is remembered; a movement
+// section called alone keeps one of its own, since a question it leaves until
+// a row's unit is rolled back must be found when the row converts again.
 class MemoriaExecucao {
 public:
     MemoriaExecucao();
@@ -55,6 +56,11 @@ public:
     // Rows whose delete removed allocations, by name (the rows to convert
     // again are kept in the target: exactlyonce/ConverterDeNovo.h).
     QStringList atribuicoesEliminadas;
+    // The ZdPr03 lines that could not be posted (a code longer than its
+    // column ...), under units that committed: each is tried and named once a
+    // run, however many rows of its document come, by whichever row of the
+    // list; the next run tries them again, the user may have mended them.
+    std::unordered_set<int32_t> linhasRecusadas;
 
 private:
     MemoriaExecucao *anterior_;

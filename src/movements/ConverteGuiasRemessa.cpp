@@ -51,7 +51,7 @@ Seguimento ConverteGuia(ContextoMovimentos &ctx, LinhasPorConverter &porConverte
     const QString ano = data.left(4);
 
     // The lines of its client, kinds and number that are nearest its date.
-    LinhasEscolhidas linhas{porConverter.Linhas(QStringLiteral("P") + QString::number(numRegisto)), {}};
+    LinhasEscolhidas linhas{porConverter.Linhas(QStringLiteral("P") + QString::number(numRegisto)), {}, {}};
     const QString na = QStringLiteral("NA");
     const QString cliFor = QStringLiteral("C");
     const QString vazio = QStringLiteral("");
@@ -77,6 +77,7 @@ Seguimento ConverteGuia(ContextoMovimentos &ctx, LinhasPorConverter &porConverte
     MarcaConvertido(ctx.staging, TabelaOrigem, numRegisto);
     unidade.Confirma();
     porConverter.Lancadas(linhas.lancadas);
+    porConverter.Recusadas(linhas.recusadas);
     return Seguimento::Continua;
 }
 

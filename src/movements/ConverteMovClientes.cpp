@@ -112,6 +112,7 @@ Seguimento ConverteDocumento(ContextoMovimentos &ctx, LinhasPorConverter &porCon
     }
     unidade.Confirma();
     porConverter.Lancadas(linhas.lancadas);
+    porConverter.Recusadas(linhas.recusadas);
     return Seguimento::Continua;
 }
 

@@ -22,13 +22,15 @@ const QString TabelaOrigem = QStringLiteral("ZdFr03");
 // The documents (key Codi, Num1, Num2) a line may go to: "P" + the NumRegisto
 // of each that would post it (the document's kind is the line's Num3; a blank
 // one takes any), and "T" + its supplier, number, kind and date as stored,
-// the line test of a document of that date.
+// the line test of a document of that date, when a document has that key (a
+// client's line has none).
 void DonosDaLinha(const DocumentosDaChave &documentos, const LinhaDaChave &l, QStringList &donos)
 {
     for (const QString &num3 : ValorEQualquer(l.num3))
         if (const int32_t documento = documentos.DocumentoDaLinha({l.forn, l.num1, num3}, l.data))
             donos << QStringLiteral("P") + QString::number(documento);
-    donos << QStringLiteral("T") + ChaveLinhas({l.forn, l.num1, l.num3, l.data});
+    if (documentos.DocumentoDaLinha({l.forn, l.num1, l.num3}, l.data))
+        donos << QStringLiteral("T") + ChaveLinhas({l.forn, l.num1, l.num3, l.data});
 }
 
 Seguimento ConverteDocumento(ContextoMovimentos &ctx, LinhasPorConverter &porConverter, Registos &origem)
@@ -96,6 +98,7 @@ Seguimento ConverteDocumento(ContextoMovimentos &ctx, LinhasPorConverter &porCon
     }
     unidade.Confirma();
     porConverter.Lancadas(linhas.lancadas);
+    porConverter.Recusadas(linhas.recusadas);
     return Seguimento::Continua;
 }
 

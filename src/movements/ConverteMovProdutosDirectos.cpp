@@ -3,6 +3,8 @@
 #include "common/CamposOrigem.h"
 #include "common/ChaveTipoMovOrigem.h"
 #include "common/Relatorio.h"
+#include "common/Texto.h"
+#include "db/ErroBD.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
 #include "exactlyonce/RegistosConvertidos.h"
@@ -12,8 +14,6 @@
 #include "movements/SeccaoMovimentos.h"
 #include "posting/LancaMovProduto.h"
 
-#include <algorithm>
-#include <iterator>
 #include <unordered_set>
 
 namespace {
@@ -52,16 +52,65 @@ QString Documento(const QString &num1, const QString &num2, const QString &num3,
     return ChaveLinhas({num1, padrao(num2), padrao(num3), padrao(tipo), ano});
 }
 
-void DocumentosDaLinha(const LinhaDaChave &l, QStringList &donos)
+bool KindDeNum3(const QString &num3)
+{
+    return num3 == QLatin1String("9012") || num3 == QLatin1String("9013");
+}
+
+bool KindDeNum2(const QString &num2)
+{
+    for (const char *k : {"TF", "RT", "DT", "LD", "NP"})
+        if (num2 == QLatin1String(k))
+            return true;
+    return false;
+}
+
+// The documents a line may be posted with: a 9012 or 9013 row's takes the
+// lines of its number, Num3 and Num2 (a blank one, any), whatever their Tipo;
+// a row of one of the five Num2 kinds takes those of its number and Num2, and
+// of its Num3 and Tipo (a blank one, any). The server compares them without
+// regard to case or trailing blanks. `proprios`: the names of the line's own
+// values; else those a row with a blank kind asks for.
+void DocumentosDaLinha(const LinhaDaChave &l, bool proprios, QStringList &donos)
 {
     const QDate d = LeData(l.data.trimmed());
     if (!d.isValid())
         return;
     const QString ano = d.toString(QStringLiteral("yyyy"));
-    for (const QString &num2 : ValorEQualquer(l.num2))
-        for (const QString &num3 : ValorEQualquer(l.num3))
-            for (const QString &tipo : ValorEQualquer(l.tipo))
-                donos << ChaveLinhas({l.num1, num2, num3, tipo, ano});
+    auto valores = [proprios](const QString &v) {
+        return proprios ? QStringList{v} : ValorEQualquer(v);
+    };
+    if (KindDeNum3(ChaveComoBD(l.num3)))
+        for (const QString &num2 : valores(l.num2))
+            donos << ChaveLinhas({l.num1, num2, l.num3, QString(), ano});
+    if (KindDeNum2(ChaveComoBD(l.num2)))
+        for (const QString &num3 : valores(l.num3))
+            for (const QString &tipo : valores(l.tipo))
+                donos << ChaveLinhas({l.num1, l.num2, num3, tipo, ano});
+}
+
+// The rows that may ask for lines of other kinds than their own: a 9012 or
+// 9013 row of a blank Num2, a row of the five Num2 kinds of a blank Num3 or
+// Tipo (a Null reads as blank).
+const QString FiltroPedidos = QStringLiteral(
+    "((Num3='9012' or Num3='9013') and (Num2='' or Num2 is null))"
+    " or ((Num2='TF' or Num2='RT' or Num2='DT' or Num2='LD' or Num2='NP')"
+    " and (Num3='' or Num3 is null or Tipo='' or Tipo is null))");
+
+// The documents a line asks for as a row of the section: those of its calls.
+void PedidosDaLinha(const LinhaDaChave &l, QStringList &pedidos)
+{
+    const QDate d = LeData(l.data.trimmed());
+    if (!d.isValid())
+        return;
+    const QString ano = d.toString(QStringLiteral("yyyy"));
+    // The row reads a Null column as empty text.
+    auto lido = [](const QString &v) { return v == LinhasPorConverter::SemValor ? QString() : v; };
+    const QString num1 = lido(l.num1), num2 = lido(l.num2), num3 = lido(l.num3), tipo = lido(l.tipo);
+    if (KindDeNum3(num3))
+        pedidos << Documento(num1, num2, num3, QString(), ano);
+    if (KindDeNum2(num2))
+        pedidos << Documento(num1, num2, num3, tipo, ano);
 }
 
 Seguimento ConverteLinha(ContextoMovimentos &ctx, LinhasPorConverter &porConverter, Registos &origem)
@@ -110,37 +159,59 @@ Seguimento ConverteLinha(ContextoMovimentos &ctx, LinhasPorConverter &porConvert
     struct Chamada {
         bool aplica;
         QString tipoOrigem;
+        QString documento;
+        std::vector<int32_t> linhas;
     };
     const QString vazio = QStringLiteral("");
-    const Chamada chamadas[] = {
-        {linha.num3 == QLatin1String("9012"), vazio}, {linha.num3 == QLatin1String("9013"), vazio},
-        {linha.num2 == QLatin1String("TF"), linha.tipo}, {linha.num2 == QLatin1String("RT"), linha.tipo},
-        {linha.num2 == QLatin1String("DT"), linha.tipo}, {linha.num2 == QLatin1String("LD"), linha.tipo},
-        {linha.num2 == QLatin1String("NP"), linha.tipo},
-    };
-    if (std::none_of(std::begin(chamadas), std::end(chamadas), [](const Chamada &c) { return c.aplica; }))
-        return Seguimento::Continua;
-    // The document's lines commit with their marks, or not at all.
-    UnidadeConversao unidade(ctx.destino, &ctx.staging);
-    std::vector<int32_t> lancadas;
-    std::unordered_set<int32_t> jaLancadas;
-    for (const Chamada &c : chamadas) {
+    // Of the seven tests (9012, 9013; TF, RT, DT, LD, NP) one of Num3's and
+    // one of Num2's may hold, the Num3 call first.
+    Chamada chamadas[] = {{KindDeNum3(linha.num3), vazio, {}, {}}, {KindDeNum2(linha.num2), linha.tipo, {}, {}}};
+    bool algumaLinha = false;
+    for (Chamada &c : chamadas) {
         if (!c.aplica)
             continue;
-        LinhasEscolhidas escolhidas;
-        for (int32_t n : porConverter.Linhas(Documento(linha.num1, linha.num2, linha.num3, c.tipoOrigem, ano)))
-            if (!jaLancadas.count(n))
-                escolhidas.numeros.push_back(n);
-        QString numeroDoc = numero;
-        QString terceiro = vazio;
-        LancaMovProduto(ctx.staging, ctx.destino, tipo.codigo, numeroDoc, data, ano, terceiro, vazio, linha.num1,
-                        linha.num2, linha.num3, linha.data, vazio, tipo.modulo, tipo.afectaCli, tipo.afectaFor,
-                        tipo.afectaStk, c.tipoOrigem, false, false, false, 0, {}, &escolhidas);
-        lancadas.insert(lancadas.end(), escolhidas.lancadas.begin(), escolhidas.lancadas.end());
-        jaLancadas.insert(escolhidas.lancadas.begin(), escolhidas.lancadas.end());
+        c.documento = Documento(linha.num1, linha.num2, linha.num3, c.tipoOrigem, ano);
+        c.linhas = porConverter.Linhas(c.documento);
+        algumaLinha |= !c.linhas.empty();
     }
-    unidade.Confirma();
-    porConverter.Lancadas(lancadas);
+    // The document's later rows: posted, or refused, by its first.
+    if (!algumaLinha)
+        return Seguimento::Continua;
+    try {
+        // The document's lines commit with their marks, or not at all.
+        UnidadeConversao unidade(ctx.destino, &ctx.staging);
+        LinhasEscolhidas feitas;
+        std::unordered_set<int32_t> tentadas;
+        for (Chamada &c : chamadas) {
+            if (!c.aplica)
+                continue;
+            // A line the row's first call tried is not tried again by its second.
+            LinhasEscolhidas escolhidas;
+            for (int32_t n : c.linhas)
+                if (!tentadas.count(n))
+                    escolhidas.numeros.push_back(n);
+            QString numeroDoc = numero;
+            QString terceiro = vazio;
+            LancaMovProduto(ctx.staging, ctx.destino, tipo.codigo, numeroDoc, data, ano, terceiro, vazio, linha.num1,
+                            linha.num2, linha.num3, linha.data, vazio, tipo.modulo, tipo.afectaCli, tipo.afectaFor,
+                            tipo.afectaStk, c.tipoOrigem, false, false, false, 0, {}, &escolhidas);
+            for (const std::vector<int32_t> *v : {&escolhidas.lancadas, &escolhidas.recusadas})
+                tentadas.insert(v->begin(), v->end());
+            feitas.lancadas.insert(feitas.lancadas.end(), escolhidas.lancadas.begin(), escolhidas.lancadas.end());
+            feitas.recusadas.insert(feitas.recusadas.end(), escolhidas.recusadas.begin(), escolhidas.recusadas.end());
+        }
+        unidade.Confirma();
+        porConverter.Lancadas(feitas.lancadas);
+        porConverter.Recusadas(feitas.recusadas);
+    } catch (const ErroBD &e) {
+        // A value out of range undid the document, and its row names it: its
+        // later rows leave it for the next run.
+        if (e.EhExcesso())
+            for (const Chamada &c : chamadas)
+                if (c.aplica)
+                    porConverter.Abandona(c.documento);
+        throw;
+    }
     return Seguimento::Continua;
 }
 
@@ -150,7 +221,10 @@ void ConverteMovProdutosDirectos(ContextoMovimentos &ctx)
 {
     // Delete first through the recorded conversions: exactly the lines this
     // section posted are set back, and exactly their MovProduto rows removed.
-    LinhasPorConverter porConverter(ctx.staging, DocumentosDaLinha);
+    LinhasPorConverter porConverter(
+        ctx.staging, [](const LinhaDaChave &l, QStringList &donos) { DocumentosDaLinha(l, true, donos); },
+        {FiltroPedidos, PedidosDaLinha,
+         [](const LinhaDaChave &l, QStringList &donos) { DocumentosDaLinha(l, false, donos); }});
     SeccaoMovimentos s;
     s.passagens.push_back({TabelaOrigem, QStringLiteral(" Where Convertido='N' and ") + Filtro,
                            Filtro + QStringLiteral(" and Convertido='N'"), {},

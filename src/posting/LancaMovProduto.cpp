@@ -10,8 +10,10 @@
 #include "db/ComandoPreparado.h"
 #include "db/ErroBD.h"
 #include "db/Ligacao.h"
+#include "exactlyonce/MemoriaExecucao.h"
 #include "exactlyonce/RegistosConvertidos.h"
 #include "posting/AvancaSerie.h"
+#include "posting/LinhasTentadas.h"
 #include "posting/MovProduto.h"
 #include "posting/PrecosProduto.h"
 #include "posting/TaxasIva.h"
@@ -19,6 +21,7 @@
 #include <QDate>
 #include <QVariantList>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <utility>
@@ -503,10 +506,15 @@ void LancaMovProduto(Ligacao &ligOrigem, Ligacao &ligDestino, const QString &tip
                      bool dataDaLinha, bool soUmaLinha, int32_t numRegisto, const FiltroLinhas &daDocumento,
                      LinhasEscolhidas *escolhidas)
 {
-    const std::vector<int32_t> numeros =
+    std::vector<int32_t> numeros =
         escolhidas ? escolhidas->numeros
                    : NumerosDasLinhas(ligOrigem, cliFor, codigoOrigem, num1, num2, num3, tipoOrigem, numRegisto,
                                       daDocumento);
+    // Tried once a run: a line refused before waits for the next run.
+    if (const MemoriaExecucao *m = MemoriaExecucao::Actual(); m && !m->linhasRecusadas.empty())
+        numeros.erase(std::remove_if(numeros.begin(), numeros.end(),
+                                     [m](int32_t n) { return m->linhasRecusadas.count(n) > 0; }),
+                      numeros.end());
     if (numeros.empty())
         return;
 
@@ -519,10 +527,14 @@ void LancaMovProduto(Ligacao &ligOrigem, Ligacao &ligDestino, const QString &tip
         const std::vector<LinhaOrigem> linhas = LeLinhas(ligOrigem, numeros, inicio);
         for (const LinhaOrigem &l : linhas) {
             ++c.linha;
+            LinhasTentadas::Conta();
             OrigemConversao origem(TabelaLinhas, l.numRegisto);
             try {
-                if (!LancaLinha(c, l))
+                if (!LancaLinha(c, l)) {
+                    if (escolhidas)
+                        escolhidas->recusadas.push_back(l.numRegisto);
                     continue;
+                }
             } catch (const ErroBD &e) {
                 throw e.Acrescenta(QStringLiteral("\r\n(ZdPr03, NumRegisto ") + QString::number(l.numRegisto)
                                    + QLatin1Char(')'));

@@ -13,10 +13,12 @@ using FiltroLinhas = std::function<bool(const QString &dataLinha)>;
 
 // The lines a caller's index of the key chose for a document (NumRegisto, in
 // ascending order), read by their numbers instead of by the key; those posted
-// come back in `lancadas`.
+// come back in `lancadas`, those that could not be posted (named in the
+// report) in `recusadas`.
 struct LinhasEscolhidas {
     std::vector<int32_t> numeros;
     std::vector<int32_t> lancadas;
+    std::vector<int32_t> recusadas;
 };
 
 // Posts into MovProduto the unconverted ZdPr03 lines of one source document
@@ -30,6 +32,8 @@ struct LinhasEscolhidas {
 // - the lines are read a bounded number at a time, in NumRegisto order;
 // - a line whose product or party code is longer than its MovProduto column
 //   is named in the report and left unconverted, the code settings unwidened;
+//   one its caller recorded as refused in this run (its unit committed) is
+//   not tried again in it (exactlyonce/MemoriaExecucao.h);
 // - each line under its product (or the substitute product of the window),
 //   with its amounts, the stock-entry and stock-exit price steps on Produtos,
 //   and, for "FC" and "FF" outside guide mode, its stock-only companion row;

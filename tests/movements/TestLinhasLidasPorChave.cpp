@@ -1,6 +1,7 @@
 #include "ConversaoMovimentosTeste.h"
 
 #include "db/LinhasLidas.h"
+#include "movements/LinhasPorConverter.h"
 
 #include <QDate>
 
@@ -17,6 +18,7 @@ struct CasoChave {
     const char *num1;
     int linhasPorAno;
     int convertidas;          // lines the conversion posts
+    int porLeitura;           // lines the line index reads at a time; 0: as the program reads them
 };
 
 void PrintTo(const CasoChave &c, std::ostream *os)
@@ -81,7 +83,19 @@ TEST_P(LinhasLidasPorChave, LinhasLidasEmProporcaoDasLinhas)
     InsereChave(c);
     const int linhas = Anos * c.linhasPorAno;
 
+    // A read that went round for ever stops at the bound below, and fails.
+    struct Repoe {
+        int porLeitura = LinhasPorConverter::porLeitura;
+        ~Repoe()
+        {
+            LinhasPorConverter::porLeitura = porLeitura;
+            LinhasLidas::limite = UINT64_MAX;
+        }
+    } repoe;
+    if (c.porLeitura > 0)
+        LinhasPorConverter::porLeitura = c.porLeitura;
     const uint64_t antes = LinhasLidas::Total();
+    LinhasLidas::limite = antes + 8u * static_cast<uint64_t>(linhas);
     Converte(QString::fromLatin1(c.chaveTabela));
     const uint64_t lidas = LinhasLidas::Total() - antes;
 
@@ -93,11 +107,14 @@ TEST_P(LinhasLidasPorChave, LinhasLidasEmProporcaoDasLinhas)
 
 // A direct number reused each year; one client number reused each year; one
 // client's documents all without a number (one a year converts, the others
-// are repeated and keep their lines).
+// are repeated and keep their lines); the first two again with the section's
+// lines read a few hundred at a time, the last read full.
 const CasoChave Casos[] = {
-    {"DirectoNumQuatroAnos", "MovProduto", 0, "1", 500, 2000},
-    {"ClienteNumQuatroAnos", "MovCliente", 1, "7", 500, 2000},
-    {"ClienteSemNumero", "MovCliente", 50, "", 500, 40},
+    {"DirectoNumQuatroAnos", "MovProduto", 0, "1", 500, 2000, 0},
+    {"ClienteNumQuatroAnos", "MovCliente", 1, "7", 500, 2000, 0},
+    {"ClienteSemNumero", "MovCliente", 50, "", 500, 40, 0},
+    {"DirectoEmVariasLeituras", "MovProduto", 0, "1", 500, 2000, 300},
+    {"ClienteEmLeiturasCheias", "MovCliente", 1, "7", 500, 2000, 250},
 };
 
 INSTANTIATE_TEST_SUITE_P(Chaves, LinhasLidasPorChave, ::testing::ValuesIn(Casos),

@@ -223,6 +223,10 @@ TEST_F(ValoresDasSeccoes, CadaLinhaNoDocumentoMaisProximo)
         {"its one dated document takes them all", {"", "05/05/2014"},
          {{"", "2014-05-05", "2014-05-05"}, {"05/05/2014", "2014-05-05", "2014-05-05"},
           {"01/01/2014", "2014-05-05", "2014-05-05"}}},
+        // The client's second is a repeated document, never converted: the
+        // line must not wait for it. No supplier's document is of its date.
+        {"a tie among one day's documents to the first", {"01/03/2014", "01/03/2014"},
+         {{"03/03/2014", "2014-03-01", ""}}},
     };
     for (bool fornecedor : {false, true}) {
         int numero = 20;
