@@ -30,8 +30,6 @@ using namespace corrida;
 
 namespace {
 
-constexpr int ProdutosExemplo = 300;
-
 // N, at least 5,000 (CONVERSOR_BENCH_LINHAS may raise it); the shapes run at N and 4N.
 int LinhasBase()
 {
@@ -66,32 +64,6 @@ constexpr int NumeroFormas = static_cast<int>(std::size(Formas));
 
 // --- The shapes, added to the sample company's dBase files ------------------
 
-// A product of the sample, as its generator draws them (none it keeps apart).
-QString Produto(int k)
-{
-    int i = 7 + k % (ProdutosExemplo - 7);
-    if (i % 60 == 0)
-        --i;
-    return exemplo::CodigoProduto(i);
-}
-
-// A line of a document: one unit at 2.00, VAT 23.
-std::vector<std::pair<const char *, QString>> Linha(int k, const QDate &data)
-{
-    const QString codigo = Produto(k);
-    return {{"CODI", codigo},
-            {"NOME", QStringLiteral("Artigo ") + codigo},
-            {"DESC", QStringLiteral("Linha %1").arg(k + 1)},
-            {"DATA", exemplo::DataDbf(data)},
-            {"QUAN", QStringLiteral("1")},
-            {"PUNI", QStringLiteral("2")},
-            {"VALO", QStringLiteral("2")},
-            {"IVA", QStringLiteral("23")},
-            {"UNID", QStringLiteral("un")},
-            {"VEND", QStringLiteral("1")},
-            {"TPRO", QStringLiteral("1")}};
-}
-
 // The header amounts of a document of that many lines.
 std::vector<std::pair<const char *, QString>> Totais(int linhas)
 {
@@ -111,7 +83,7 @@ void AcrescentaForma(const QString &pasta, int forma, int linhas)
     AcrescentaDbf zdPr03(Dbf(pasta, "ZdPr03.dbf"));
     auto linhasDoDocumento = [&](const std::vector<std::pair<const char *, QString>> &chave, int n, const QDate &dia, int desde) {
         for (int k = 0; k < n; ++k) {
-            auto l = Linha(desde + k, dia);
+            auto l = LinhaProduto(Produto(desde + k), desde + k, dia);
             Junta(l, chave);
             zdPr03.Linha(l);
         }

@@ -25,7 +25,6 @@ using namespace corrida;
 
 namespace {
 
-constexpr int ProdutosExemplo = 300;
 const QString Destino = QStringLiteral("MovProduto");
 
 // N for the four-year number (CONVERSOR_BENCH_LINHAS_RECUSADAS), M for the
@@ -67,15 +66,6 @@ const DadosForma Formas[] = {
     {"documentos directos de uma linha", Forma::DocumentosDeUmaLinha},
 };
 
-// A product of the sample, as its generator draws them (none it keeps apart).
-QString Produto(int k)
-{
-    int i = 7 + k % (ProdutosExemplo - 7);
-    if (i % 60 == 0)
-        --i;
-    return exemplo::CodigoProduto(i);
-}
-
 void AcrescentaForma(const QString &pasta, Forma forma, int linhas)
 {
     AcrescentaDbf zdPr03(Dbf(pasta, "ZdPr03.dbf"));
@@ -88,21 +78,12 @@ void AcrescentaForma(const QString &pasta, Forma forma, int linhas)
         const QDate data = umaLinha ? QDate(2014, 1, 2).addDays(k % 360)
                                     : QDate(2011 + k % 4, 1, 2).addDays((k / 4) % 360);
         const QString codigo = forma == Forma::NumeroComRecusadas && k % 50 == 49 ? CodigoLongo : Produto(k);
-        zdPr03.Linha({{"NUM1", umaLinha ? QString::number(100000 + k) : QStringLiteral("1")},
-                      {"NUM2", umaLinha ? QStringLiteral("TF") : QStringLiteral("RT")},
-                      {"NUM3", QStringLiteral("1")},
-                      {"TIPO", QStringLiteral("D")},
-                      {"CODI", codigo},
-                      {"NOME", QStringLiteral("Artigo ") + codigo.left(20)},
-                      {"DESC", QStringLiteral("Linha %1").arg(k + 1)},
-                      {"DATA", exemplo::DataDbf(data)},
-                      {"QUAN", QStringLiteral("1")},
-                      {"PUNI", QStringLiteral("2")},
-                      {"VALO", QStringLiteral("2")},
-                      {"IVA", QStringLiteral("23")},
-                      {"UNID", QStringLiteral("un")},
-                      {"VEND", QStringLiteral("1")},
-                      {"TPRO", QStringLiteral("1")}});
+        auto l = LinhaProduto(codigo, k, data);
+        l.insert(l.begin(), {{"NUM1", umaLinha ? QString::number(100000 + k) : QStringLiteral("1")},
+                             {"NUM2", umaLinha ? QStringLiteral("TF") : QStringLiteral("RT")},
+                             {"NUM3", QStringLiteral("1")},
+                             {"TIPO", QStringLiteral("D")}});
+        zdPr03.Linha(l);
     }
 }
 

@@ -281,6 +281,29 @@ QString Numero(double v)
     return QString::number(v, 'f', 2);
 }
 
+QString Produto(int k)
+{
+    int i = 7 + k % (ProdutosExemplo - 7);
+    if (i % 60 == 0)
+        --i;
+    return exemplo::CodigoProduto(i);
+}
+
+std::vector<std::pair<const char *, QString>> LinhaProduto(const QString &codigo, int k, const QDate &data)
+{
+    return {{"CODI", codigo},
+            {"NOME", QStringLiteral("Artigo ") + codigo.left(20)},
+            {"DESC", QStringLiteral("Linha %1").arg(k + 1)},
+            {"DATA", exemplo::DataDbf(data)},
+            {"QUAN", QStringLiteral("1")},
+            {"PUNI", QStringLiteral("2")},
+            {"VALO", QStringLiteral("2")},
+            {"IVA", QStringLiteral("23")},
+            {"UNID", QStringLiteral("un")},
+            {"VEND", QStringLiteral("1")},
+            {"TPRO", QStringLiteral("1")}};
+}
+
 bool PreparaEmpresa(int produtos)
 {
     if (!E().raiz.isValid())

@@ -19,7 +19,12 @@
 
 #include <shapefil.h>
 
+class QDate;
+
 namespace corrida {
+
+// The sample company's products, the shapes' lines drawn from them.
+constexpr int ProdutosExemplo = 300;
 
 void Confirma(bool certo, const char *oQue);
 
@@ -44,6 +49,12 @@ private:
 
 QString Dbf(const QString &pasta, const char *ficheiro);
 QString Numero(double v);
+
+// A product of the sample, as its generator draws them (none it keeps apart).
+QString Produto(int k);
+// The k-th product line of a shape, of that product: one unit at 2.00, VAT
+// 23; its document's key fields are the caller's.
+std::vector<std::pair<const char *, QString>> LinhaProduto(const QString &codigo, int k, const QDate &data);
 
 // The sample company and the table list, made once per process; false when
 // no temporary folder can be made.

@@ -121,13 +121,22 @@ void MostraErro(JanelaConversor &janela, const QString &linha, const std::except
     janela.MensagemFinal(TextoErroFinal(erro), JanelaConversor::Icone::Erro);
 }
 
+// The rows ticked now, by name.
+QStringList LinhasMarcadas(const JanelaConversor &janela)
+{
+    QStringList marcadas;
+    for (int linha = 0; linha < janela.NumeroLinhasTabelas(); ++linha)
+        if (janela.LinhaTabelasMarcada(linha))
+            marcadas << janela.TextoLinhaTabelas(linha);
+    return marcadas;
+}
+
 // The heading of the run's part of the report's file: the rows ticked now.
 QStringList LinhasAConverter(const JanelaConversor &janela)
 {
     QStringList cabecalho{QStringLiteral("Linhas a converter:")};
-    for (int linha = 0; linha < janela.NumeroLinhasTabelas(); ++linha)
-        if (janela.LinhaTabelasMarcada(linha))
-            cabecalho << QStringLiteral("  ") + janela.TextoLinhaTabelas(linha);
+    for (const QString &linha : LinhasMarcadas(janela))
+        cabecalho << QStringLiteral("  ") + linha;
     if (cabecalho.size() == 1)
         cabecalho.last() += QStringLiteral(" nenhuma");
     return cabecalho;
@@ -139,10 +148,7 @@ const QString ComandoExecucao = QStringLiteral("Passo 3: Converter Tabelas Selec
 // one row ticked, by name.
 QString NadaConvertido(const JanelaConversor &janela)
 {
-    QStringList marcadas;
-    for (int linha = 0; linha < janela.NumeroLinhasTabelas(); ++linha)
-        if (janela.LinhaTabelasMarcada(linha))
-            marcadas << janela.TextoLinhaTabelas(linha);
+    const QStringList marcadas = LinhasMarcadas(janela);
     if (marcadas.size() == 1)
         return QStringLiteral("a linha \"%1\" não foi convertida").arg(marcadas.first());
     return QStringLiteral("nenhuma linha foi convertida");
