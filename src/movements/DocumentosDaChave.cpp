@@ -54,8 +54,9 @@ QString DocumentosDaChave::Chave(const QStringList &valores)
 
 int32_t DocumentosDaChave::MaisProximo(const std::vector<Documento> &documentos, const QString &dataLinha)
 {
-    const auto fimDatados = std::find_if(documentos.begin(), documentos.end(),
-                                         [](const Documento &d) { return d.dia == SemData; });
+    // Sorted with the undated last: found by halves, as a key may have thousands.
+    const auto fimDatados = std::partition_point(documentos.begin(), documentos.end(),
+                                                 [](const Documento &d) { return d.dia != SemData; });
     const QDate data = LeData(dataLinha.trimmed());
     // A line without a date goes with the earliest document; with no dated
     // document, every line goes to the first.

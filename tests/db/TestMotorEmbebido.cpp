@@ -295,6 +295,36 @@ TEST_F(MotorEmbebido, UnidadesNoGrupoDeEscritas)
     EXPECT_EQ(vistas(), 2);
 }
 
+// A unit that changes far more pages than its journal holds in memory (a
+// document of thousands of lines) goes on in a file, and is still all or
+// nothing inside its group.
+TEST_F(MotorEmbebido, UnidadeMaiorQueOJournalEmMemoria)
+{
+    CriaTabelaStaging(QStringLiteral("ZDFR01\n  NumRegisto identity\n  Codi varchar(20)\n  Nome varchar(600)\n"));
+    constexpr int linhas = 3000;
+    staging.IniciaTransaccao();
+    for (int i = 0; i < linhas; ++i)
+        staging.Executa(QStringLiteral("insert into ZDFR01 (Codi, Nome) values (?, ?)"),
+                        {QString::number(i), QString(500, QLatin1Char('a'))});
+    staging.ConfirmaTransaccao();
+
+    Ligacao l;
+    l.Abre(Servidor(), NomeStaging(), QStringLiteral("sa"), QString(), 30, 15);
+    const QString muda = QStringLiteral("update ZDFR01 set Nome = ? where NumRegisto = ?");
+    auto mudaTodas = [&](const QString &nome) {
+        l.IniciaUnidade();
+        for (int i = 1; i <= linhas; ++i)
+            l.Executa(muda, {nome, i});
+    };
+    mudaTodas(QString(500, QLatin1Char('b')));
+    l.ConfirmaUnidade();
+    mudaTodas(QString(500, QLatin1Char('c')));
+    l.AnulaUnidade();
+    l.ConfirmaGrupo();
+    EXPECT_EQ(Conta(staging, QStringLiteral("ZDFR01"), QStringLiteral("Nome = '") + QString(500, QLatin1Char('b')) + "'"),
+              linhas);
+}
+
 TEST_F(MotorEmbebido, ConfirmacaoDeTransaccaoRecusada)
 {
     staging.Executa(QStringLiteral("create table Pai (Id integer primary key, Nome text)"));
