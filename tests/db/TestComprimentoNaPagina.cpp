@@ -36,6 +36,7 @@ const Caso Casos[] = {
     {"中文", 936, true},           // two characters of two bytes
     {"中文字", 936, false},
     {"Łód", 936, true},            // characters GBK lacks: one byte each
+    {"ŁŁód", 936, false},          // five bytes, two of them characters GBK lacks
     {"ação", 850, true},
 };
 
