@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -118,6 +119,25 @@ TEST_F(AntesDasLinhas, UmaCaixaSobreABarraCheiaEOFicheiroDizOMesmo)
         fim.imagem.save(QDir(PastaEcras()).filePath(QStringLiteral("caixa-antes-das-linhas-%1.png").arg(&c - casos)));
         j.reset();
     }
+}
+
+// No server given: the command's end message, alone, over a full bar.
+TEST_F(AntesDasLinhas, SemServidorAMensagemDoFimDoComando)
+{
+    j = AbreJanela<JanelaComCaixas>(Servidor(), NomeDestino());
+    ASSERT_TRUE(j);
+    j->txtDestinoServidor->setText(QStringLiteral("   "));
+    j->tabPagina->setCurrentIndex(2);
+    for (int i = 0; i < j->lvwTabelas->topLevelItemCount(); ++i)
+        j->lvwTabelas->topLevelItem(i)->setCheckState(0, i == 2 ? Qt::Checked : Qt::Unchecked);
+    QTest::mouseClick(j->cmdConverteTabela, Qt::LeftButton);
+
+    ASSERT_EQ(j->Textos(), QStringList{QStringLiteral("Não definiu os Dados de SQL")});
+    const JanelaComCaixas::Caixa &fim = j->caixas.back();
+    EXPECT_EQ(fim.icone, Icone::Erro);
+    EXPECT_TRUE(fim.outras.isEmpty());
+    EXPECT_GT(fim.maximo, 0);
+    EXPECT_EQ(fim.valor, fim.maximo);
 }
 
 } // namespace
