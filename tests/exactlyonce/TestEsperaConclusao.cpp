@@ -2,8 +2,10 @@
 // rows that need what it took wait for it, converting and deleting nothing;
 // the others run.
 #include "db/Ligacao.h"
+#include "exactlyonce/AvisosExecucao.h"
 #include "exactlyonce/ConverterDeNovo.h"
 #include "exactlyonce/CopiaStaging.h"
+#include "exactlyonce/MemoriaExecucao.h"
 #include "exactlyonce/RegistosConvertidos.h"
 #include "support/ConversaoEmpresa.h"
 #include "support/ServidorTeste.h"
@@ -113,6 +115,36 @@ TEST_F(EsperaConclusao, QuemLeOQueElaTomouEspera)
         SeccaoConcluida();
     }
     EXPECT_TRUE(LeLinhasPorConverter(destino).empty());
+}
+
+// Rows 20 and 25 refused in one run while they wait for row 16, whose delete
+// ran and stopped: the run's closing message lists them under their motive,
+// names row 16 once, and says they come after it.
+TEST_F(EsperaConclusao, DuasLinhasEsperamPelaMesma)
+{
+    for (const char *seccao : {"MOVFORNECE", "MOVPRODUTO", "MOVPRODUTO_INCONSISTENCIA"})
+        Converte(QString::fromLatin1(seccao));
+    {
+        SeccaoConversao s(destino, staging, QStringLiteral("MOVFORNECE"));
+        ASSERT_TRUE(IniciaSeccao(true, {QStringLiteral("ZdFr03"), QStringLiteral("ZdPr03")}));
+        destino.ConfirmaGrupo();
+    }
+
+    MemoriaExecucao execucao;
+    for (const char *seccao : {"MOVPRODUTO", "MOVPRODUTO_INCONSISTENCIA"}) {
+        SeccaoConversao s(destino, staging, QString::fromLatin1(seccao));
+        EXPECT_FALSE(IniciaSeccao(true, {QStringLiteral("ZdPr03")})) << seccao;
+    }
+    const QString fim = TextoFimExecucao(LeLinhasPorConverter(destino));
+    const QStringList recusas = fim.split(QStringLiteral("\n\n")).filter(QStringLiteral("Linhas não convertidas:"));
+    ASSERT_EQ(recusas.size(), 1) << fim.toStdString();
+    const QString &parte = recusas.front();
+    for (const char *seccao : {"MOVPRODUTO", "MOVPRODUTO_INCONSISTENCIA"})
+        EXPECT_TRUE(parte.contains(QStringLiteral("\n  ") + NomeLinhaTabelas(QString::fromLatin1(seccao)) + QLatin1Char('\n')))
+            << seccao << " | " << parte.toStdString();
+    EXPECT_TRUE(parte.endsWith(QStringLiteral("\n  ") + NomeLinhaTabelas(QStringLiteral("MOVFORNECE"))
+                               + QStringLiteral("\nDepois as restantes.")))
+        << parte.toStdString();
 }
 
 } // namespace
