@@ -6,6 +6,7 @@
 #include "ConversaoMovimentosTeste.h"
 
 #include "exactlyonce/CopiaStaging.h"
+#include "exactlyonce/NumerosConvertidos.h"
 
 #include <string>
 #include <vector>
@@ -179,6 +180,30 @@ TEST_F(NumerosDocumentos, RegistosDaVersaoAnterior)
     // Recorded under this version's keys now: the same again.
     Converte(U("MovFornece"), 1);
     EXPECT_EQ(Numeros(U("VFA")), esperados);
+}
+
+// Two documents of one supplier, number and date that an earlier version
+// recorded; this version first converts the one of total 123, which takes the
+// first record's number. In a new copy the other comes first, while the first
+// is deleted: the record this version's key of the first took is not the
+// other's, and neither document is renumbered.
+TEST_F(NumerosDocumentos, RegistoAnteriorTomadoNaoPassaAOutro)
+{
+    PreparaNumerosConvertidos(destino);
+    for (const auto &[chave, numero] : {std::pair{"ZDFR03|F1|FFCC|10|2005-03-15", "00000046"},
+                                        std::pair{"ZDFR03|F1|FFCC|10|2005-03-15#2", "00000047"}})
+        destino.Executa(U("insert into NumerosConvertidos (Tipo, Chave, Numero) values ('VFA', ?, ?)"), {U(chave), U(numero)});
+    destino.ConfirmaGrupo();
+    Documento(U("ZDFR03"), "10", "15/03/2005", "123");
+    Converte(U("MovFornece"));
+    ASSERT_EQ(Numeros(U("VFA")), QStringList{U("10 2005-03-15 123.0 -> 00000046")});
+
+    NovaCopia();
+    Documento(U("ZDFR03"), "10", "15/03/2005", "200");
+    Documento(U("ZDFR03"), "10", "15/03/2005", "123");
+    Converte(U("MovFornece"), 1);
+    EXPECT_EQ(Numeros(U("VFA")),
+              (QStringList{U("10 2005-03-15 123.0 -> 00000046"), U("10 2005-03-15 200.0 -> 00000047")}));
 }
 
 } // namespace
