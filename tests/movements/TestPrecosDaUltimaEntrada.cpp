@@ -130,6 +130,19 @@ INSTANTIATE_TEST_SUITE_P(Casos, PrecosDaUltimaEntradaCasos, ::testing::Combine(:
                              return std::to_string(i.index);
                          });
 
+// The 2016 purchase converted, then the 2013 one by a later run (its document
+// came into the files afterwards): the product keeps the 2016 prices.
+TEST_F(PrecosDaUltimaEntrada, CompraAnteriorConvertidaDepois)
+{
+    Compra("1", "10/02/2016", "9");
+    Converte(U("MovFornece"));
+    ASSERT_EQ(Precos(), U("9.0 9.0 9.0"));
+    Compra("2", "15/03/2013", "7");
+    Converte(U("MovFornece"));
+    EXPECT_EQ(Conta(staging, U("ZDPR03"), U("Convertido='N'")), 0);
+    EXPECT_EQ(Precos(), U("9.0 9.0 9.0"));
+}
+
 } // namespace
 
 namespace {
@@ -148,12 +161,15 @@ protected:
     }
 
     // A client's credit note of P1 at the price, on the date.
-    void NotaCredito(const char *data, const char *preco)
+    void NotaCredito(const char *data, const char *preco) { DocumentoDoCliente("70", "NC", "C", data, preco); }
+
+    // A client's document of P1 at the price, on the date.
+    void DocumentoDoCliente(const char *num1, const char *num2, const char *tipo, const char *data, const char *preco)
     {
         DocumentoCliente d;
-        d.num1 = U("70");
-        d.num2 = U("NC");
-        d.tipo = U("C");
+        d.num1 = U(num1);
+        d.num2 = U(num2);
+        d.tipo = U(tipo);
         d.data = U(data);
         InsereDocumentoCliente(staging, d);
         LinhaProduto l;
@@ -194,6 +210,46 @@ TEST_F(PrecosDepoisDeEliminar, NoMesmoDiaPelaOrdemDaLista)
         Converte(U(chave), eliminar);
         EXPECT_EQ(Precos(), U("10.0 10.0 10.0"));
     }
+}
+
+// A client's credit note of P1 at 12, then the client's invoice of P1: the
+// invoice's stock exit copies the prices the credit note, an entry of its own
+// row, left, not the master's.
+TEST_F(PrecosDepoisDeEliminar, SaidaCopiaAsEntradasDaPropriaLinha)
+{
+    InsereTipoComChave(destino, U("FAC"), U("C1FTD"), U("CL"), U("D+"), U("S-"));
+    NotaCredito("01/02/2016", "12");
+    DocumentoDoCliente("71", "FT", "D", "10/02/2016", "20");
+    Converte(U("MovCliente"));
+    const QStringList saidas =
+        Coluna(destino, U("select UPCompra || ' ' || UPCusto || ' ' || PMCusto from MovProduto where Tipo='FAC'"));
+    ASSERT_FALSE(saidas.isEmpty());
+    for (const QString &p : saidas)
+        EXPECT_EQ(p, U("12.0 12.0 12.0"));
+}
+
+// A supplier's line without its document, posted by row 25 at 9: row 16 run
+// with the delete option takes it back, and its prices with it, until row 25
+// posts it again.
+TEST_F(PrecosDepoisDeEliminar, LinhaRetomadaLevaOsSeusPrecos)
+{
+    InsereTipoComChave(destino, U("AE+"), U(""), U("ST"), U("NA"), U("E+"));
+    LinhaProduto l;
+    l.forn = U("F1");
+    l.num1 = U("99");
+    l.data = U("10/02/2016");
+    l.puni = U("9");
+    const int32_t sobra = InsereLinhaProduto(staging, l);
+    Converte(U("MovFornece"));
+    Converte(U("MovProduto_Inconsistencia"));
+    ASSERT_EQ(Convertido(U("ZDPR03"), sobra), U("S"));
+    ASSERT_EQ(Precos(), U("9.0 9.0 9.0"));
+
+    Converte(U("MovFornece"), 1);
+    EXPECT_EQ(Convertido(U("ZDPR03"), sobra), U("N"));
+    EXPECT_EQ(Precos(), U("3.0 3.0 3.0"));
+    Converte(U("MovProduto_Inconsistencia"));
+    EXPECT_EQ(Precos(), U("9.0 9.0 9.0"));
 }
 
 struct CasoNovaCopia {
