@@ -72,6 +72,26 @@ TEST_F(MovProdutosDirectos, TalaoFacturaEDevolucaoComTiposFixos)
     EXPECT_EQ(janela.maximo, 4);
 }
 
+// A 9012 row whose own line a TF row of a blank Num3 posted first: the row's
+// Num2 call finds nothing, its Num3 call the line of another Tipo, which it
+// posts under its date; that line's own row then finds it posted.
+TEST_F(MovProdutosDirectos, ChamadaDoTerceiroNumeroLancaSemADoSegundo)
+{
+    InsereTipoComChave(destino, QStringLiteral("TFV"), QStringLiteral("PTFD"), QStringLiteral("ST"), QStringLiteral("NA"),
+                       QStringLiteral("S-"));
+    InsereLinhaProduto(staging, Linha("5", "TF", "", "D", "01/03/2005"));
+    InsereLinhaProduto(staging, Linha("5", "TF", "9012", "D", "02/03/2005"));
+    InsereLinhaProduto(staging, Linha("5", "TF", "9012", "C", "10/03/2005"));
+
+    Converte();
+
+    EXPECT_EQ(Movimentos(), (QStringList{QStringLiteral("TFV|00000005|2005-03-01|2005|ST|S-|-1||"),
+                                         QStringLiteral("TFV|00000005|2005-03-01|2005|ST|S-|-1||"),
+                                         QStringLiteral("TFC|00000005|2005-03-02|2005|ST|S+|1||")}));
+    EXPECT_EQ(Conta(staging, QStringLiteral("ZDPR03"), QStringLiteral("Convertido='N'")), 0);
+    EXPECT_TRUE(janela.relatorio.isEmpty()) << janela.relatorio.toStdString();
+}
+
 // A type of a party's module is moved to stocks, lastingly, before its lines
 // are posted (no stock-only companion then); any other module is used as it is.
 TEST_F(MovProdutosDirectos, ModuloDeTerceirosPassaAStocks)
