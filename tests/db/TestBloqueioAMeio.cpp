@@ -3,7 +3,9 @@
 // a query's rows come, and at a row of a parameter array. Waited for as one
 // met at execute, under each driver's rules, through SQLite's ODBC driver:
 // the rows read so far dropped and the query run again, the array undone and
-// its rows sent one by one, inside the caller's unit too.
+// its rows sent one by one, inside the caller's unit too. A failure part way
+// that is no lock (an error of the engine's while rows come, a deadlock at a
+// row of an array) ends the statement with its own error.
 #include "common/MensagemErro.h"
 #include "db/ComandoPreparado.h"
 #include "db/EsperaBloqueio.h"
@@ -15,6 +17,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,14 +33,19 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(pasta.isValid());
-        // Without row versions: the reads are on the writing connection, read in full.
-        l.AbreOdbc(QStringLiteral("DRIVER={SQLite3};Database=") + pasta.filePath(QStringLiteral("Docs.db"))
-                       + QStringLiteral(";StepAPI=1;Timeout=1500;SyncPragma=OFF;"),
-                   QString(), 10, std::make_unique<DialectoOdbcTeste>(), 30, {1252, false, false});
+        Abre();
         l.Executa(QStringLiteral("create table Linhas (N integer, Texto varchar(10))"));
         for (int n = 1; n <= 6; ++n)
             l.Executa(QStringLiteral("insert into Linhas (N, Texto) values (?, ?)"), {n, QStringLiteral("L%1").arg(n)});
         l.ConfirmaGrupo();
+    }
+
+    void Abre()
+    {
+        // Without row versions: the reads are on the writing connection, read in full.
+        l.AbreOdbc(QStringLiteral("DRIVER={SQLite3};Database=") + pasta.filePath(QStringLiteral("Docs.db"))
+                       + QStringLiteral(";StepAPI=1;Timeout=1500;SyncPragma=OFF;"),
+                   QString(), 10, std::make_unique<DialectoOdbcTeste>(), 30, {1252, false, false});
     }
 
     void TearDown() override
@@ -215,6 +223,69 @@ TEST_P(BloqueioAMeio, LoteReenviadoLinhaALinha)
         l.Executa(QStringLiteral("delete from Linhas where N >= 10"));
         l.ConfirmaGrupo();
     }
+}
+
+// A fetch that fails part way with an error that is no lock (here the
+// engine's own, at the third row): the read ends with that error, never with
+// the rows before it taken for all of them.
+TEST_P(BloqueioAMeio, FalhaAMeioDaLeituraEErro)
+{
+    // Without parameters: SQLite's driver then steps through the rows as they are fetched.
+    const QString sql = QStringLiteral("select N, abs(-9223372036854775807 - (N = 3)) from Linhas where N > 0");
+    for (const bool consulta : {false, true}) {
+        SCOPED_TRACE(consulta ? "a look-up" : "a record set read in full");
+        QStringList lidas;
+        std::optional<ErroBD> erro;
+        try {
+            if (consulta) {
+                for (const auto &linha : l.Preparado(sql).Consulta({}))
+                    lidas << linha[0].toString();
+            } else {
+                Registos r;
+                r.Abre(l, sql, Registos::Modo::Leitura);
+                for (; !r.Fim(); r.MoveSeguinte())
+                    lidas << r.Valor(0).toString();
+            }
+        } catch (const ErroBD &e) {
+            erro = e;
+        }
+        ASSERT_TRUE(erro) << lidas.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(erro->Descricao().contains(QStringLiteral("integer overflow"))) << erro->Descricao().toStdString();
+        EXPECT_TRUE(lidas.isEmpty());
+        EXPECT_EQ(modelo.Bloqueios(), 0);
+        // The connection goes on.
+        EXPECT_EQ(Numeros(), "1 2 3 4 5 6");
+    }
+}
+
+// A deadlock met at a row of a parameter array inside the caller's unit: the
+// server rolled the whole transaction back, the array's savepoint with it.
+// The array ends with the deadlock, and so does whatever follows on the
+// connection; what the lost group wrote is gone, what was committed stays.
+TEST_P(BloqueioAMeio, LotePerdidoComATransaccao)
+{
+    auto numero = [](const std::function<void()> &f) -> long {
+        try {
+            f();
+        } catch (const ErroBD &e) {
+            return e.Numero();
+        }
+        return 0;
+    };
+    l.IniciaUnidade();
+    l.Executa(QStringLiteral("insert into Linhas (N, Texto) values (?, ?)"), {100, QStringLiteral("antes")});
+    modelo.VitimaNoLote(3, [](const QString &sql) { return sql.contains(QLatin1String("values (?, 'lote')")); });
+    {
+        ComandoPreparado lote(l, QStringLiteral("insert into Linhas (N, Texto) values (?, 'lote')"));
+        for (int n = 10; n < 20; ++n)
+            lote.AdicionaLinha({n});
+        EXPECT_EQ(numero([&] { lote.EnviaLinhas(); }), 1205);
+    }
+    EXPECT_TRUE(modelo.Aconteceu());
+    EXPECT_EQ(numero([&] { l.ConfirmaUnidade(); }), 1205);
+    EXPECT_EQ(numero([&] { l.Fecha(); }), 1205);
+    Abre();
+    EXPECT_EQ(Numeros(), "1 2 3 4 5 6");
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, BloqueioAMeio, ::testing::Values(Driver::Microsoft, Driver::FreeTds),

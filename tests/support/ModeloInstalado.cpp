@@ -108,8 +108,23 @@ std::optional<ErroBD> ModeloInstalado::Busca(int sessao, long lidas)
     return ErroBD(e.numero, e.texto);
 }
 
+void ModeloInstalado::VitimaNoLote(long linha, std::function<bool(const QString &)> quando)
+{
+    vitimaLote_ = VitimaLote{linha, std::move(quando)};
+    falhou_ = false;
+}
+
 std::optional<ObservadorServidor::FalhaLote> ModeloInstalado::Lote(int sessao, std::size_t linhas)
 {
+    SessaoModelo &s = Sessao(sessao);
+    if (linhas > 0 && vitimaLote_.quando && vitimaLote_.quando(s.ultimaSql)) {
+        const long linha = std::min(vitimaLote_.linha, static_cast<long>(linhas) - 1);
+        vitimaLote_.quando = nullptr;
+        falhou_ = true;
+        const ModeloSqlServer::Erro e = ModeloSqlServer::ErroVitima();
+        s.regras.Falhou(s.ultima, e.numero);
+        return FalhaLote{static_cast<std::size_t>(linha), ErroBD(e.numero, e.texto)};
+    }
     // The lock is met at the row asked for, or at the last one of a shorter array.
     const long linha = std::min(bloqueio_.linha, static_cast<long>(linhas) - 1);
     if (linhas == 0 || !Bloqueado(Onde::Lote, sessao, bloqueio_.linha))

@@ -53,6 +53,13 @@ public:
     void BloqueiaQuando(Onde onde, long linha, int vezes, std::function<bool(const QString &sql)> quando);
     int Bloqueios() const { return bloqueios_; } // the times a lock was met so
 
+    // A deadlock met at row `linha` of the next parameter array whose text
+    // `quando` accepts, the rows before it written: the session's transaction
+    // rolled back with it (1205), as FalhaQuando's Vitima does at a statement.
+    // The engine under the tests keeps what it wrote until the connection
+    // closes: the program must send nothing more on a transaction it lost.
+    void VitimaNoLote(long linha, std::function<bool(const QString &sql)> quando);
+
     // The code page of a database's collation, as the server answers for it
     // (by name, case aside); the engine's own for the others.
     void DefinePaginaCodigo(const QString &base, int pagina) { paginas_.insert(base.toUpper(), pagina); }
@@ -105,6 +112,10 @@ private:
         std::function<bool(const QString &)> quando;
     } bloqueio_;
     int bloqueios_ = 0;
+    struct VitimaLote {
+        long linha = 0;
+        std::function<bool(const QString &)> quando;
+    } vitimaLote_;
     QHash<QString, int> paginas_;
     ObservadorServidor *anterior_;
 };
