@@ -76,7 +76,6 @@ protected:
 
 class LinhasRecusadasUmaVez : public LinhasLongas, public ::testing::WithParamInterface<CasoRecusadas> {
 protected:
-
     // The lines, year after year in turn; each refused line by its number.
     std::map<int32_t, bool> Insere(const CasoRecusadas &c)
     {

@@ -2,7 +2,8 @@
 // opening stock dated the first day of the calculation year: the same
 // whichever of the supplier history (row 16) and the opening stock (row 29)
 // runs first; of one day, the entry of the row that comes later in the table
-// list; after a delete or a new copy, the latest entry left.
+// list; after a delete or a new copy, the latest entry left. A stock exit
+// copies those its own row and the rows before it left.
 #include "ConversaoMovimentosTeste.h"
 
 #include "balances/ConverteSaldosIniciais.h"
