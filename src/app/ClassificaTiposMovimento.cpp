@@ -206,7 +206,7 @@ void ActualizaTipoMovimento()
     try {
         const int linha = j.LinhaSeleccionadaTiposMov();
         if (linha < 0 || linha >= j.NumeroLinhasTiposMov())
-            throw ErroBD(91, QStringLiteral("Object variable or With block variable not set"));
+            throw ErroBD(91, QStringLiteral("Não seleccionou nenhum tipo de movimento na lista."));
 
         const QString codigo = j.TextoTiposMov(linha, ColCodigo);
         const qint64 movimentosProdutos = j.TextoTiposMov(linha, ColMovProdutos).trimmed().toLongLong();

@@ -88,6 +88,21 @@ bool AbreLigacao(Ligacao &ligacao, const QString &baseDados, int tempoLigacao, b
                           tempoLigacao, silencioso);
 }
 
+// A connection the copy cannot do without: one that does not open ends the
+// copy, in its box and in its report.
+bool AbreOuTermina(Ligacao &ligacao, const QString &baseDados)
+{
+    JanelaConversor &j = frmConversor();
+    try {
+        ligacao.Abre(j.Servidor(), baseDados, j.Login(), j.Password(), TempoComando, TempoLigacao);
+        return true;
+    } catch (const ErroBD &e) {
+        ligacao.Fecha();
+        TerminaAntesDoInicio(TextoFalhaLigacao(j.Servidor(), baseDados, e), JanelaConversor::Icone::Erro);
+        return false;
+    }
+}
+
 QString NomeStaging()
 {
     return QStringLiteral("ZD_") + frmConversor().BaseDados();
@@ -96,10 +111,10 @@ QString NomeStaging()
 // The files the final statements of the copy need.
 const char *const FicheirosObrigatorios[] = {"ZdTb10", "ZdTb11", "ZdPr03"};
 
-// The copy ends before its first file, over a full bar as under any message it ends with.
-void Recusa(JanelaConversor &j, const QString &motivo)
+// The copy ends before its first file, in its box and in its report.
+void Recusa(const QString &motivo)
 {
-    j.MensagemFinal(motivo + QStringLiteral("\nNada foi alterado."), JanelaConversor::Icone::Erro);
+    TerminaAntesDoInicio(motivo + QStringLiteral("\nNada foi alterado."), JanelaConversor::Icone::Erro);
 }
 
 // The target must open before the staging database is dropped or created: a
@@ -108,18 +123,14 @@ void Recusa(JanelaConversor &j, const QString &motivo)
 bool DestinoAbre(JanelaConversor &j)
 {
     const QString nome = j.BaseDados();
-    if (nome.trimmed().isEmpty()) {
-        Recusa(j, QStringLiteral("Não definiu a Base de Dados de destino."));
-        return false;
-    }
     try {
         Ligacao destino;
         destino.Abre(j.Servidor(), nome, j.Login(), j.Password(), TempoComando, TempoLigacao);
         destino.Fecha();
         return true;
     } catch (const ErroBD &e) {
-        j.MensagemFinal(TextoFalhaLigacao(j.Servidor(), nome, e, QStringLiteral("nada foi alterado")),
-                        JanelaConversor::Icone::Erro);
+        TerminaAntesDoInicio(TextoFalhaLigacao(j.Servidor(), nome, e, QStringLiteral("nada foi alterado")),
+                             JanelaConversor::Icone::Erro);
         return false;
     }
 }
@@ -131,16 +142,16 @@ bool PastaTemOsFicheiros(JanelaConversor &j)
     const QString pasta = j.Caminho();
     const QString nomeVisivel = QStringLiteral("\"") + QDir::toNativeSeparators(pasta) + QLatin1Char('"');
     if (pasta.trimmed().isEmpty()) {
-        Recusa(j, QStringLiteral("Não definiu o Directório dos Ficheiros DBF."));
+        Recusa(QStringLiteral("Não definiu o Directório dos Ficheiros DBF."));
         return false;
     }
     const QFileInfo info(pasta);
     if (!info.exists()) {
-        Recusa(j, QStringLiteral("O Directório dos Ficheiros DBF não existe: ") + nomeVisivel + QLatin1Char('.'));
+        Recusa(QStringLiteral("O Directório dos Ficheiros DBF não existe: ") + nomeVisivel + QLatin1Char('.'));
         return false;
     }
     if (!info.isDir()) {
-        Recusa(j, QStringLiteral("O Directório dos Ficheiros DBF não é um directório: ") + nomeVisivel + QLatin1Char('.'));
+        Recusa(QStringLiteral("O Directório dos Ficheiros DBF não é um directório: ") + nomeVisivel + QLatin1Char('.'));
         return false;
     }
     QSet<QString> ficheiros;
@@ -148,7 +159,7 @@ bool PastaTemOsFicheiros(JanelaConversor &j)
         if (f.left(2).toUpper() == QLatin1String("ZD"))
             ficheiros.insert(f.toUpper());
     if (ficheiros.isEmpty()) {
-        Recusa(j, QStringLiteral("O Directório dos Ficheiros DBF ") + nomeVisivel
+        Recusa(QStringLiteral("O Directório dos Ficheiros DBF ") + nomeVisivel
                       + QStringLiteral(" não tem ficheiros ZD*.dbf."));
         return false;
     }
@@ -159,7 +170,7 @@ bool PastaTemOsFicheiros(JanelaConversor &j)
             faltam << nome;
     }
     if (!faltam.isEmpty()) {
-        Recusa(j, QStringLiteral("Faltam ficheiros obrigatórios no Directório dos Ficheiros DBF ") + nomeVisivel
+        Recusa(QStringLiteral("Faltam ficheiros obrigatórios no Directório dos Ficheiros DBF ") + nomeVisivel
                       + QStringLiteral(": ") + faltam.join(QStringLiteral(", ")) + QLatin1Char('.'));
         return false;
     }
@@ -478,13 +489,19 @@ void ConverteDbfParaSql()
         j.MensagemFinal(QStringLiteral("Não definiu os Dados de SQL"), JanelaConversor::Icone::Erro);
         return;
     }
+    // Without a database the report's file has nothing to be named by: the
+    // refusal goes to the report's box alone.
+    if (j.BaseDados().trimmed().isEmpty()) {
+        Recusa(QStringLiteral("Não definiu a Base de Dados de destino."));
+        return;
+    }
+    FicheiroRelatorio ficheiro(j.Servidor(), j.BaseDados(), QStringLiteral("Passo 2: Converter de DBF para SQL"),
+                               {QStringLiteral("Ficheiros de ") + QDir::toNativeSeparators(j.Caminho())});
     if (!DestinoAbre(j) || !PastaTemOsFicheiros(j))
         return;
     Ligacao master;
-    if (!AbreLigacao(master, QStringLiteral("MASTER"), TempoLigacao, false))
+    if (!AbreOuTermina(master, QStringLiteral("MASTER")))
         return;
-    FicheiroRelatorio ficheiro(j.Servidor(), j.BaseDados(), QStringLiteral("Passo 2: Converter de DBF para SQL"),
-                               {QStringLiteral("Ficheiros de ") + QDir::toNativeSeparators(j.Caminho())});
     QString ficheiroEmCurso; // as the file list shows it
     try {
         // The staging database is built anew: nothing of an earlier copy survives.
@@ -497,7 +514,7 @@ void ConverteDbfParaSql()
             // A copy of its own: the rows an earlier copy converted must not
             // pass for this copy's rows of the same number.
             Ligacao ligacao;
-            if (!AbreLigacao(ligacao, staging, TempoLigacao, false))
+            if (!AbreOuTermina(ligacao, staging))
                 return;
             RegistaNovaCopia(ligacao);
             ligacao.Fecha();

@@ -9,6 +9,7 @@
 #include "common/MensagemErro.h"
 #include "common/Relatorio.h"
 #include "common/SessaoConversor.h"
+#include "common/TextosErro.h"
 #include "db/ErroBD.h"
 #include "db/Ligacao.h"
 #include "exactlyonce/AvisosExecucao.h"
@@ -53,14 +54,14 @@ bool EhUm(const QVariant &valor)
 int32_t Inteiro32(const QVariant &valor)
 {
     if (valor.isNull())
-        throw ErroBD(94, QStringLiteral("Invalid use of Null"));
+        throw ErroBD(94, TextoNuloInvalido());
     bool ok = false;
     const double d = QLocale::c().toDouble(valor.toString().trimmed(), &ok);
     if (!ok)
-        throw ErroBD(13, QStringLiteral("Type mismatch"));
+        throw ErroBD(13, TextoTiposIncompativeis());
     const double r = std::nearbyint(d);
     if (r < -2147483648.0 || r > 2147483647.0)
-        throw ErroBD::Excesso(QStringLiteral("Overflow"));
+        throw ErroBD::Excesso(TextoCapacidadeExcedida());
     return static_cast<int32_t>(r);
 }
 
@@ -144,48 +145,69 @@ QStringList LinhasAConverter(const JanelaConversor &janela)
 
 const QString ComandoExecucao = QStringLiteral("Passo 3: Converter Tabelas Seleccionadas");
 
-// What a run that ends before its first row leaves undone, as a clause: the
-// one row ticked, by name.
+// What a run that ends before its first row leaves undone, as a clause: every
+// row ticked, by name.
 QString NadaConvertido(const JanelaConversor &janela)
 {
-    const QStringList marcadas = LinhasMarcadas(janela);
-    if (marcadas.size() == 1)
-        return QStringLiteral("a linha \"%1\" não foi convertida").arg(marcadas.first());
-    return QStringLiteral("nenhuma linha foi convertida");
+    return TextoLinhasNaoConvertidas(LinhasMarcadas(janela));
 }
 
-// A run that ends before its first row: its one box, over the bar standing
-// full as under any message a run ends with, and the same words in the
-// report's file (the box of the report keeps the last run's lines).
+// A run that ends before its first row: its heading in the report's file, and
+// its one box, whose words end the report (its box and its file).
 void TerminaAntesDasLinhas(JanelaConversor &janela, const QString &texto, JanelaConversor::Icone icone)
 {
-    {
-        FicheiroRelatorio ficheiro(janela.Servidor(), janela.BaseDados(), ComandoExecucao, LinhasAConverter(janela));
-        ficheiro.Escreve(QStringLiteral("Execução Terminada com Erro-> ") + NumaLinha(texto));
-    }
-    janela.MensagemFinal(texto, icone);
+    FicheiroRelatorio ficheiro(janela.Servidor(), janela.BaseDados(), ComandoExecucao, LinhasAConverter(janela));
+    TerminaAntesDoInicio(texto, icone);
 }
 
 // A staging copy that did not end is said before anything of the run, and
 // alone: no row would read it, so none is run to say so in its own words
 // (a missing substitute product, say) first. A staging database that does
-// not open is left to the rows, whose connections say so.
-bool CopiaIncompleta(JanelaConversor &janela)
+// not open is left to the rows, whose connections say so. The text of its
+// box; empty when the copy is whole.
+QString CopiaIncompleta(JanelaConversor &janela)
 {
     const QString base = QStringLiteral("ZD_") + janela.BaseDados();
     Ligacao staging;
     if (!AbreLigacaoSQL(staging, janela.Servidor(), base, janela.Login(), janela.Password(), QStringLiteral("SQL"), 10,
                         10, true))
-        return false;
+        return QString();
     const bool completa = CopiaCompleta(staging);
     staging.Fecha();
     if (completa)
-        return false;
+        return QString();
     QString feito = NadaConvertido(janela);
     feito[0] = feito.at(0).toUpper();
-    TerminaAntesDasLinhas(janela, TextoCopiaIncompleta(base) + QLatin1Char('\n') + feito + QLatin1Char('.'),
-                          JanelaConversor::Icone::Exclamacao);
-    return true;
+    return TextoCopiaIncompleta(base) + QLatin1Char('\n') + feito + QLatin1Char('.');
+}
+
+// What ends the run before its question, in the words of its box: the target
+// that does not open, its settings that cannot be read, a copy that did not
+// end. Nothing is converted yet: every row ticked is named.
+struct FimAntecipado {
+    QString texto;
+    JanelaConversor::Icone icone;
+};
+
+std::optional<FimAntecipado> AntesDaPergunta(JanelaConversor &janela)
+{
+    try {
+        Ligacao ligacao;
+        try {
+            ligacao.Abre(janela.Servidor(), janela.BaseDados(), janela.Login(), janela.Password(), 10, 10);
+        } catch (const ErroBD &e) {
+            ligacao.Fecha();
+            return FimAntecipado{TextoFalhaLigacao(janela.Servidor(), janela.BaseDados(), e, NadaConvertido(janela)),
+                                 JanelaConversor::Icone::Erro};
+        }
+        CarregaDefinicoes(ligacao);
+        ligacao.Fecha();
+        if (const QString copia = CopiaIncompleta(janela); !copia.isEmpty())
+            return FimAntecipado{copia, JanelaConversor::Icone::Exclamacao};
+    } catch (const std::exception &e) {
+        return FimAntecipado{TextoErroFinal(e, NadaConvertido(janela)), JanelaConversor::Icone::Erro};
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -220,22 +242,10 @@ void ExecutaConversao()
     // An error that no converter handles ends the whole run; what was
     // written before it stays written.
     try {
-        {
-            Ligacao ligacao;
-            try {
-                ligacao.Abre(janela.Servidor(), janela.BaseDados(), janela.Login(), janela.Password(), 10, 10);
-            } catch (const ErroBD &e) {
-                ligacao.Fecha();
-                TerminaAntesDasLinhas(janela, TextoFalhaLigacao(janela.Servidor(), janela.BaseDados(), e,
-                                                                NadaConvertido(janela)),
-                                      JanelaConversor::Icone::Erro);
-                return;
-            }
-            CarregaDefinicoes(ligacao);
-            ligacao.Fecha();
-        }
-        if (CopiaIncompleta(janela))
+        if (const std::optional<FimAntecipado> fim = AntesDaPergunta(janela)) {
+            TerminaAntesDasLinhas(janela, fim->texto, fim->icone);
             return;
+        }
 
         if (!janela.Pergunta(QStringLiteral("Confirma a Importação ?")))
             return;
@@ -267,7 +277,7 @@ void ExecutaConversao()
                 continue;
             linhaEmCurso = janela.TextoLinhaTabelas(linha);
             {
-                const LinhaEmCurso onde(linhaEmCurso);
+                const LinhaEmCurso onde(linhaEmCurso, linha);
                 ConverteLinha(janela, linha);
             }
             linhaEmCurso.clear();
@@ -284,11 +294,14 @@ void ExecutaConversao()
         else
             janela.MensagemFinal(fim + QStringLiteral("\n\n") + avisos, JanelaConversor::Icone::Exclamacao);
     } catch (const LigacoesNaoAbertas &e) {
-        // The connection's box said why; the report says where the run
-        // stopped, in the same words.
+        // What the rows run so far asked for stays asked; then the
+        // connection's box, its words the report's last line, where the run
+        // stopped.
         if (ficheiro && memoria)
             RelataPedidosFimExecucao({});
-        if (ficheiro)
+        if (!e.dito && !e.texto.isEmpty())
+            TerminaAntesDoInicio(e.texto, JanelaConversor::Icone::Erro, linhaEmCurso);
+        else if (ficheiro)
             EscreveRelatorio(QStringLiteral("Execução Terminada com Erro-> ") + linhaEmCurso + QStringLiteral(" -> ")
                              + (e.texto.isEmpty() ? QStringLiteral("a ligação à base de dados não abriu")
                                                   : NumaLinha(e.texto)));

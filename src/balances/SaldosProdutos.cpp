@@ -5,6 +5,7 @@
 #include "common/Definicoes.h"
 #include "common/Relatorio.h"
 #include "common/Texto.h"
+#include "common/TextosErro.h"
 #include "db/ErroBD.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
@@ -23,15 +24,15 @@ int32_t CasasDecimaisPreco(Ligacao &destino)
     const QVariant v = LeValorSQL(destino, QStringLiteral("Select CasaDecPreco from ParamGeral"),
                                   QStringLiteral("CasaDecPreco"), false);
     if (v.isNull())
-        throw ErroBD(94, QStringLiteral("Invalid use of Null (ParamGeral.CasaDecPreco)"));
+        throw ErroBD(94, TextoNuloInvalido() + QStringLiteral(" (ParamGeral.CasaDecPreco)"));
     bool ok = false;
     const double d = QLocale::c().toDouble(v.toString().trimmed(), &ok);
     if (!ok)
-        throw ErroBD(13, QStringLiteral("Type mismatch (ParamGeral.CasaDecPreco: '") + v.toString()
+        throw ErroBD(13, TextoTiposIncompativeis() + QStringLiteral(" (ParamGeral.CasaDecPreco: '") + v.toString()
                              + QStringLiteral("')"));
     const double r = std::nearbyint(d);
     if (r < -2147483648.0 || r > 2147483647.0)
-        throw ErroBD::Excesso(QStringLiteral("Overflow (ParamGeral.CasaDecPreco)"));
+        throw ErroBD::Excesso(TextoCapacidadeExcedida() + QStringLiteral(" (ParamGeral.CasaDecPreco)"));
     return static_cast<int32_t>(r);
 }
 

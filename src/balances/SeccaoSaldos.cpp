@@ -6,6 +6,7 @@
 #include "common/Janela.h"
 #include "common/Relatorio.h"
 #include "common/Texto.h"
+#include "common/TextosErro.h"
 #include "db/ErroBD.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
@@ -140,7 +141,7 @@ QString LeDefinicaoTipo(ContextoSaldos &ctx, const QString &coluna)
         const QVariant v = LeValorSQL(ctx.destino, QStringLiteral("Select ") + coluna + QStringLiteral(" from ParamGeral"),
                                       coluna, false);
         if (v.isNull())
-            throw ErroBD(94, QStringLiteral("Invalid use of Null (ParamGeral.") + coluna + QLatin1Char(')'));
+            throw ErroBD(94, TextoNuloInvalido() + QStringLiteral(" (ParamGeral.") + coluna + QLatin1Char(')'));
         definicao = ctx.definicoes.insert(coluna, v.toString());
     }
     return *definicao;

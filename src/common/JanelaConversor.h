@@ -133,9 +133,10 @@ public:
 
     virtual void CursorEspera(bool activo) = 0; // the hourglass pointer
     virtual void ProcessaEventos() = 0;          // yield to the message loop
-    // The status caption while a statement waits for a database that another
-    // connection holds locked; the window gives the caption back once the
-    // wait is over.
+    // What a statement that waits for a database another connection holds
+    // locked says: the window shows it on the status line of the command's
+    // tab, over a bar that shows it waits, and gives back what it replaced
+    // once the wait is over. This default sets the caption.
     virtual void MostraEspera(const QString &texto)
     {
         const QString estado = QStringLiteral("\r\n") + texto;

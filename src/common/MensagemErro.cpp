@@ -1,5 +1,6 @@
 #include "common/MensagemErro.h"
 
+#include "common/Janela.h"
 #include "db/Dialecto.h"
 #include "db/ErroBD.h"
 
@@ -9,6 +10,12 @@ QString &Linha()
 {
     static QString linha;
     return linha;
+}
+
+int &Indice()
+{
+    static int indice = -1;
+    return indice;
 }
 
 QString Tecnico(const ErroBD &erro)
@@ -30,19 +37,50 @@ QString Maiuscula(QString texto)
 
 } // namespace
 
-LinhaEmCurso::LinhaEmCurso(const QString &linha) : anterior_(Linha())
+LinhaEmCurso::LinhaEmCurso(const QString &linha, int indice) : anterior_(Linha()), indiceAnterior_(Indice())
 {
     Linha() = linha;
+    Indice() = indice;
 }
 
 LinhaEmCurso::~LinhaEmCurso()
 {
     Linha() = anterior_;
+    Indice() = indiceAnterior_;
 }
 
 QString LinhaEmCurso::Actual()
 {
     return Linha();
+}
+
+QStringList LinhaEmCurso::NaoConvertidas()
+{
+    if (Linha().isEmpty())
+        return {};
+    QStringList linhas{Linha()};
+    if (Indice() < 0)
+        return linhas;
+    // Read now: the user may have ticked rows further down while the run went.
+    const JanelaConversor &janela = frmConversor();
+    for (int l = Indice() + 1; l < janela.NumeroLinhasTabelas(); ++l)
+        if (janela.LinhaTabelasMarcada(l))
+            linhas << janela.TextoLinhaTabelas(l);
+    return linhas;
+}
+
+QString TextoLinhasNaoConvertidas(const QStringList &linhas)
+{
+    if (linhas.isEmpty())
+        return QStringLiteral("nenhuma linha foi convertida");
+    if (linhas.size() == 1)
+        return QStringLiteral("a linha \"%1\" não foi convertida").arg(linhas.first());
+    QStringList nomes;
+    for (const QString &l : linhas)
+        nomes << QLatin1Char('"') + l + QLatin1Char('"');
+    const QString ultima = nomes.takeLast();
+    return QStringLiteral("as linhas ") + nomes.join(QStringLiteral(", ")) + QStringLiteral(" e ") + ultima
+           + QStringLiteral(" não foram convertidas");
 }
 
 QString CausaErro(const ErroBD &erro)
@@ -55,15 +93,19 @@ QString CausaErro(const ErroBD &erro)
     return QString();
 }
 
-QString TextoErroFinal(const std::exception &excepcao)
+QString TextoErroFinal(const std::exception &excepcao, const QString &efeito)
 {
+    const QString desfeito = efeito.isEmpty() ? QString() : Maiuscula(efeito) + QLatin1Char('.');
     const auto *erroBD = dynamic_cast<const ErroBD *>(&excepcao);
     if (!erroBD)
-        return QString::number(ErrosBD::Generico) + QLatin1Char('\n') + QString::fromUtf8(excepcao.what());
+        return QString::number(ErrosBD::Generico) + QLatin1Char('\n') + QString::fromUtf8(excepcao.what())
+               + (desfeito.isEmpty() ? QString() : QLatin1Char('\n') + desfeito);
     const ErroBD &erro = *erroBD;
     const QString causa = CausaErro(erro);
     if (causa.isEmpty())
-        return QString::number(erro.Numero()) + QLatin1Char('\n') + erro.Descricao();
+        return QString::number(erro.Numero()) + QLatin1Char('\n') + erro.Descricao()
+               + (desfeito.isEmpty() ? QString() : QLatin1Char('\n') + desfeito);
+    const QString ditoDepois = desfeito.isEmpty() ? QString() : QLatin1Char(' ') + desfeito;
     const QString linha = LinhaEmCurso::Actual();
     const QString feito = linha.isEmpty() ? QStringLiteral("o comando não foi concluído")
                                           : QStringLiteral("a linha \"%1\" não foi concluída").arg(linha);
@@ -77,10 +119,10 @@ QString TextoErroFinal(const std::exception &excepcao)
         return Maiuscula(causa) + QStringLiteral(": ") + feito
                + QStringLiteral("; peça ao administrador do servidor que volte a permitir o isolamento de instantâneo "
                                 "nessa base de dados")
-               + comando + QStringLiteral(" e ") + repete + QLatin1Char('.') + Tecnico(erro);
+               + comando + QStringLiteral(" e ") + repete + QLatin1Char('.') + ditoDepois + Tecnico(erro);
     }
     return Maiuscula(causa) + QStringLiteral(": ") + feito + QStringLiteral("; ") + repete
-           + QStringLiteral(" quando a base de dados ficar livre.") + Tecnico(erro);
+           + QStringLiteral(" quando a base de dados ficar livre.") + ditoDepois + Tecnico(erro);
 }
 
 QString TextoFalhaLigacao(const QString &servidor, const QString &baseDados, const ErroBD &erro, const QString &efeito)
@@ -98,8 +140,8 @@ QString TextoFalhaLigacao(const QString &servidor, const QString &baseDados, con
             causa = QStringLiteral("não foi possível abrir ") + NomeBase(baseDados);
     }
     QString texto = QStringLiteral("Falnha na Ligação à Base de Dados (") + servidor + QStringLiteral("): ") + causa;
-    if (const QString linha = LinhaEmCurso::Actual(); !linha.isEmpty())
-        texto += QStringLiteral("; a linha \"%1\" não foi convertida").arg(linha);
+    if (const QStringList linhas = LinhaEmCurso::NaoConvertidas(); !linhas.isEmpty())
+        texto += QStringLiteral("; ") + TextoLinhasNaoConvertidas(linhas);
     if (!efeito.isEmpty())
         texto += QStringLiteral("; ") + efeito;
     return texto + QLatin1Char('.') + Tecnico(erro);

@@ -1,5 +1,6 @@
 #include "common/Montante.h"
 
+#include "common/TextosErro.h"
 #include "db/ErroBD.h"
 
 #include <QLocale>
@@ -16,7 +17,7 @@ constexpr int64_t Maximo = std::numeric_limits<int64_t>::max();
 
 [[noreturn]] void Excede(const QString &calculo)
 {
-    throw ErroBD::Excesso(QStringLiteral("Overflow: %1 fica fora do intervalo dos valores monetários "
+    throw ErroBD::Excesso(TextoCapacidadeExcedida() + QStringLiteral(": %1 fica fora do intervalo dos valores monetários "
                                          "(de -922337203685477.5808 a 922337203685477.5807).")
                               .arg(calculo));
 }

@@ -55,6 +55,15 @@ void RelataErroFinal(const QString &onde, const std::exception &erro)
     EscreveRelatorio(linha + QStringLiteral("Erro ") + QString::number(numero) + QStringLiteral(": ") + descricao);
 }
 
+void TerminaAntesDoInicio(const QString &texto, JanelaConversor::Icone icone, const QString &onde)
+{
+    QString linha = QStringLiteral("Execução Terminada com Erro-> ");
+    if (!onde.isEmpty())
+        linha += onde + QStringLiteral(" -> ");
+    EscreveRelatorio(linha + NumaLinha(texto));
+    frmConversor().MensagemFinal(texto, icone);
+}
+
 QString NumaLinha(const QString &texto)
 {
     QString r = texto;

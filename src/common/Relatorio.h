@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/JanelaConversor.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +20,13 @@ void MostraEstado(const QString &texto);
 // it copied; empty when at neither) and the error's number and text, the
 // staging row among it when a row ended the command.
 void RelataErroFinal(const QString &onde, const std::exception &erro);
+// A command that ends before its first row, refused or failed: the words of
+// its box are the report's last line too ("Execução Terminada com Erro-> ",
+// then where it was, when said), on top of the report's box and at the end of
+// the file the command keeps; then the box, over a full bar as under any
+// message a command ends with. Whatever stops a command before it starts says
+// so here, and so reaches both.
+void TerminaAntesDoInicio(const QString &texto, JanelaConversor::Icone icone, const QString &onde = QString());
 // A text as one line of the report: its line breaks, blank lines among them, as one blank each.
 QString NumaLinha(const QString &texto);
 

@@ -18,6 +18,8 @@ void Abre(JanelaConversor &janela, Ligacao &ligacao, const QString &baseDados, i
     } catch (const ErroBD &e) {
         ligacao.Fecha();
         const QString texto = TextoFalhaLigacao(janela.Servidor(), baseDados, e);
+        if (!LinhaEmCurso::Actual().isEmpty())
+            throw LigacoesNaoAbertas{texto, false};
         janela.MensagemFinal(texto, JanelaConversor::Icone::Erro);
         throw LigacoesNaoAbertas{texto};
     }

@@ -6,11 +6,14 @@
 
 class JanelaConversor;
 
-// Thrown by a converter whose connections did not both open: the failure has
-// been shown (`texto`, empty when nothing was), nothing was deleted or
-// converted, and the conversion run ends there without another message.
+// Thrown by a converter whose connections did not both open: nothing was
+// deleted or converted, and the conversion run ends there. `texto` says why
+// (empty when there is nothing to say); outside a run's row it has been shown
+// (`dito`), inside one it is left to the run, which says it after what its
+// rows asked for, so that the report ends with its words too.
 struct LigacoesNaoAbertas {
     QString texto;
+    bool dito = true;
 };
 
 // The two connections a converter opens from the window's fields, the staging
@@ -19,10 +22,11 @@ struct LigacoesNaoAbertas {
 // are closed.
 class SessaoConversor {
 public:
-    // The first connection that does not open is said, in one box over a
-    // full bar (the message that ends the run), and LigacoesNaoAbertas is
-    // thrown: the other is not tried, so the user reads one box, and no
-    // statement meets a closed connection.
+    // The first connection that does not open ends the converter: said in
+    // one box over a full bar (the message that ends the run), or left to the
+    // run whose row it converts, and LigacoesNaoAbertas is thrown: the other
+    // is not tried, so the user reads one box, and no statement meets a
+    // closed connection.
     SessaoConversor(int tempoComandoStaging, int tempoComandoDestino);
     // The normal end: the pointer reset and both connections closed, their last
     // writes committed; a failed commit is thrown as ErroBD. The destructor

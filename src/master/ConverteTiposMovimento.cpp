@@ -5,6 +5,7 @@
 #include "common/Janela.h"
 #include "common/Relatorio.h"
 #include "common/Texto.h"
+#include "common/TextosErro.h"
 #include "db/ErroBD.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
@@ -208,7 +209,7 @@ void ExecutaPasso(ContextoMestre &ctx, const DefinicaoPasso &p, const TiposExist
             continue;
         }
         if (sequencia == std::numeric_limits<int16_t>::max())
-            throw ErroBD::Excesso(QStringLiteral("Overflow"));
+            throw ErroBD::Excesso(TextoCapacidadeExcedida());
         ++sequencia;
         int16_t largura = 2;
         QString zero = QStringLiteral("0");

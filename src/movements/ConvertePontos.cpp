@@ -7,6 +7,7 @@
 #include "common/Montante.h"
 #include "common/Relatorio.h"
 #include "common/Texto.h"
+#include "common/TextosErro.h"
 #include "db/ErroBD.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
@@ -67,7 +68,7 @@ int32_t PontosSemSinal(const Montante &saldo)
     if (resto > Montante::Escala / 2 || (resto == Montante::Escala / 2 && inteiro % 2 == 1))
         ++inteiro;
     if (inteiro > std::numeric_limits<int32_t>::max())
-        throw ErroBD::Excesso(QStringLiteral("Overflow"));
+        throw ErroBD::Excesso(TextoCapacidadeExcedida());
     return static_cast<int32_t>(inteiro);
 }
 

@@ -4,6 +4,7 @@
 #include "postconversion/CaminhoPMC.h"
 
 #include "common/Texto.h"
+#include "common/TextosErro.h"
 #include "postconversion/ContasCusto.h"
 
 #include <utility>
@@ -15,12 +16,12 @@ namespace {
 // The error a Null or an overflow raises in the recalculation's own steps.
 [[noreturn]] void Nulo(const LinhaCusto &l, const char *coluna)
 {
-    throw ErroLinhaCusto(94, QStringLiteral("Invalid use of Null"), l.numRegisto, QLatin1String(coluna));
+    throw ErroLinhaCusto(94, TextoNuloInvalido(), l.numRegisto, QLatin1String(coluna));
 }
 
 [[noreturn]] void ForaDoLimite(const LinhaCusto &l, const char *coluna)
 {
-    throw ErroLinhaCusto(6, QStringLiteral("Overflow"), l.numRegisto, QLatin1String(coluna));
+    throw ErroLinhaCusto(6, TextoCapacidadeExcedida(), l.numRegisto, QLatin1String(coluna));
 }
 
 Montante Exige(const std::optional<Montante> &v, const LinhaCusto &l, const char *coluna)

@@ -3,6 +3,7 @@
 #include "common/AcessoDados.h"
 #include "common/Janela.h"
 #include "common/MensagemErro.h"
+#include "common/TextosErro.h"
 #include "db/ErroBD.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
@@ -51,14 +52,14 @@ std::optional<Montante> MontanteOuNulo(const QVariant &valor)
 int32_t Inteiro(const QVariant &valor, int32_t minimo, int32_t maximo)
 {
     if (valor.isNull())
-        throw ErroBD(94, QStringLiteral("Invalid use of Null"));
+        throw ErroBD(94, TextoNuloInvalido());
     bool ok = false;
     const double d = QLocale::c().toDouble(valor.toString().trimmed(), &ok);
     if (!ok)
-        throw ErroBD(13, QStringLiteral("Type mismatch"));
+        throw ErroBD(13, TextoTiposIncompativeis());
     const double r = std::nearbyint(d);
     if (!(r >= minimo && r <= maximo))
-        throw ErroBD::Excesso(QStringLiteral("Overflow"));
+        throw ErroBD::Excesso(TextoCapacidadeExcedida());
     return static_cast<int32_t>(r);
 }
 

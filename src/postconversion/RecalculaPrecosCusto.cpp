@@ -7,6 +7,7 @@
 #include "common/FicheiroRelatorio.h"
 #include "common/Janela.h"
 #include "common/Relatorio.h"
+#include "common/TextosErro.h"
 #include "db/ComandoPreparado.h"
 #include "db/ErroBD.h"
 #include "db/Ligacao.h"
@@ -28,7 +29,7 @@ namespace {
 Montante Exige(const QVariant &valor, const QVariant &numRegisto, const char *coluna)
 {
     if (valor.isNull())
-        ErroLinha(94, QStringLiteral("Invalid use of Null"), numRegisto, coluna);
+        ErroLinha(94, TextoNuloInvalido(), numRegisto, coluna);
     return Montante::DeVariant(valor);
 }
 
@@ -103,7 +104,7 @@ QStringList PrecosDasEntradas(Ligacao &ligacao, JanelaConversor &j)
 
         const auto custo = Montante::DeDoubleVerificado((valor - desconto + despesa).ParaDouble() / quant.ParaDouble());
         if (!custo)
-            ErroLinha(6, QStringLiteral("Overflow"), e.numRegisto, "QuantNormal");
+            ErroLinha(6, TextoCapacidadeExcedida(), e.numRegisto, "QuantNormal");
         if (e.afectaStk == QLatin1String("E+") && preco > Montante())
             ultimosPrecos.Executa({preco.ParaVariant(), custo->ParaVariant(), e.codigo});
         // A positive average cost, or none, is kept.

@@ -3,6 +3,7 @@
 #include "common/AcessoDados.h"
 #include "common/LigacaoGeral.h"
 #include "common/Texto.h"
+#include "common/TextosErro.h"
 #include "db/ErroBD.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
@@ -36,7 +37,7 @@ Montante Obrigatorio(const Registos &linha, const QString &coluna)
 {
     const QVariant v = linha.Valor(coluna);
     if (v.isNull())
-        throw ErroBD(94, QStringLiteral("Invalid use of Null (ImpostosMovProduto.%1, NumRegisto %2)")
+        throw ErroBD(94, TextoNuloInvalido() + QStringLiteral(" (ImpostosMovProduto.%1, NumRegisto %2)")
                              .arg(coluna, linha.Valor(QStringLiteral("NumRegisto")).toString()));
     return Montante::DeVariant(v);
 }
@@ -49,7 +50,7 @@ void Agrupa(Registos &linhas, std::array<Grupo, MaximoGrupos + 1> &grupos)
         const QString codigo = Texto(linhas.Valor(QStringLiteral("CodigoImposto"))).trimmed();
         if (codigo.toUpper() != grupos[static_cast<std::size_t>(g)].codigo.toUpper()) {
             if (++g > MaximoGrupos)
-                throw ErroBD(9, QStringLiteral("Subscript out of range (more than %1 tax codes)").arg(MaximoGrupos));
+                throw ErroBD(9, QStringLiteral("Índice fora do intervalo (mais de %1 códigos de imposto)").arg(MaximoGrupos));
             grupos[static_cast<std::size_t>(g)].codigo = codigo;
         }
         Grupo &grupo = grupos[static_cast<std::size_t>(g)];

@@ -7,6 +7,7 @@
 #include "common/Janela.h"
 #include "common/Relatorio.h"
 #include "common/Texto.h"
+#include "common/TextosErro.h"
 #include "db/ComandoPreparado.h"
 #include "db/ErroBD.h"
 #include "db/Ligacao.h"
@@ -244,7 +245,7 @@ void DataDaLinha(const LinhaOrigem &l, const Chamada &c, QString &data, QString 
         valores[i] = partes[i].toInt(&ok);
     const QDate d = ok ? QDate(valores[2], valores[1], valores[0]) : QDate();
     if (!d.isValid())
-        throw ErroBD(13, QStringLiteral("Type mismatch: a data \"") + l.data + QStringLiteral("\" da linha não é uma data."));
+        throw ErroBD(13, TextoTiposIncompativeis() + QStringLiteral(": a data \"") + l.data + QStringLiteral("\" da linha não é uma data."));
     data = d.toString(QStringLiteral("yyyy-MM-dd"));
     ano = data.left(4);
 }

@@ -1,6 +1,7 @@
 #include "posting/LeTipoMovimento.h"
 
 #include "common/Texto.h"
+#include "common/TextosErro.h"
 #include "db/ErroBD.h"
 #include "db/Ligacao.h"
 #include "exactlyonce/SeriesConvertidas.h"
@@ -24,21 +25,21 @@ bool SoBrancos(const QString &texto)
 QString Texto(const QVariant &valor)
 {
     if (valor.isNull())
-        throw ErroBD(94, QStringLiteral("Invalid use of Null"));
+        throw ErroBD(94, TextoNuloInvalido());
     return valor.toString();
 }
 
 int16_t Inteiro16(const QVariant &valor)
 {
     if (valor.isNull())
-        throw ErroBD(94, QStringLiteral("Invalid use of Null"));
+        throw ErroBD(94, TextoNuloInvalido());
     bool ok = false;
     const double d = QLocale::c().toDouble(valor.toString().trimmed(), &ok);
     if (!ok)
-        throw ErroBD(13, QStringLiteral("Type mismatch"));
+        throw ErroBD(13, TextoTiposIncompativeis());
     const double r = std::nearbyint(d);
     if (r < -32768.0 || r > 32767.0)
-        throw ErroBD::Excesso(QStringLiteral("Overflow"));
+        throw ErroBD::Excesso(TextoCapacidadeExcedida());
     return static_cast<int16_t>(r);
 }
 

@@ -4,6 +4,7 @@
 #include "common/Janela.h"
 #include "common/Relatorio.h"
 #include "common/Texto.h"
+#include "common/TextosErro.h"
 #include "db/ComandoPreparado.h"
 #include "db/ErroBD.h"
 #include "db/Ligacao.h"
@@ -61,7 +62,7 @@ Montante CalculaTaxaIva(const Montante &base, const Montante &valorIva, const QS
     if (!base.EhZero()) {
         const auto quociente = Montante::DeDoubleVerificado(100.0 * valorIva.ParaDouble() / base.ParaDouble());
         if (!quociente)
-            throw ErroBD::Excesso(QStringLiteral("Overflow"));
+            throw ErroBD::Excesso(TextoCapacidadeExcedida());
         taxa = *quociente;
     }
     // The system's one rounding rule: halves away from zero, so 5.5 gives 6
@@ -89,7 +90,7 @@ std::optional<QString> ProcuraCodigoIva(Ligacao &conn, Montante &taxa, const QSt
     if (!linhas.empty()) {
         const QVariant &codigo = linhas.front().front();
         if (codigo.isNull())
-            throw ErroBD(94, QStringLiteral("Invalid use of Null"));
+            throw ErroBD(94, TextoNuloInvalido());
         return codigo.toString();
     }
     // A rate answered before in this run is not asked again.

@@ -399,6 +399,7 @@ TEST_F(ClassificaTiposMovimento, SemLinhaSeleccionadaDaErroENaoEscreve)
     ActualizaTipoMovimento();
 
     ASSERT_EQ(janela.mensagens.size(), 1u);
+    EXPECT_EQ(janela.mensagens[0].texto, QStringLiteral("91\nNão seleccionou nenhum tipo de movimento na lista."));
     EXPECT_EQ(janela.mensagens[0].icone, JanelaConversor::Icone::Erro);
     EXPECT_EQ(Fotografia(), antes);
 }

@@ -265,7 +265,8 @@ TEST_F(ExecucaoConversao, CarregaAsDefinicoesDoParamGeral)
 }
 
 // A CasaDec that is not a number is a data error: the run ends before the
-// question with the error number and description.
+// question with the error number and description, and the row ticked named
+// as not converted; the same words end the report, in its box and its file.
 TEST_F(ExecucaoConversao, CasaDecQueNaoENumeroTerminaAntesDaPergunta)
 {
     struct Caso {
@@ -273,8 +274,8 @@ TEST_F(ExecucaoConversao, CasaDecQueNaoENumeroTerminaAntesDaPergunta)
         QString mensagem;
     };
     const Caso casos[] = {
-        {QStringLiteral("x"), QStringLiteral("13\nType mismatch")},
-        {Nulo, QStringLiteral("94\nInvalid use of Null")},
+        {QStringLiteral("x"), QStringLiteral("13\nTipos incompatíveis\nA linha \"Vendedores\" não foi convertida.")},
+        {Nulo, QStringLiteral("94\nUtilização inválida de Nulo\nA linha \"Vendedores\" não foi convertida.")},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.mensagem.toStdString());
@@ -290,6 +291,9 @@ TEST_F(ExecucaoConversao, CasaDecQueNaoENumeroTerminaAntesDaPergunta)
         EXPECT_EQ(janela.mensagens[0].icone, Icone::Erro);
         EXPECT_EQ(TamCodCliente, 10); // loaded before it
         EXPECT_TRUE(janela.linhasSeleccionadas.empty());
+        const QString linha = QStringLiteral("Execução Terminada com Erro-> ") + NumaLinha(c.mensagem);
+        EXPECT_EQ(janela.LinhasRelatorio().value(0), linha);
+        EXPECT_EQ(LinhasFicheiroRelatorio().value(LinhasFicheiroRelatorio().size() - 1), linha);
     }
 }
 

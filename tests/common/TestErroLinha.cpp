@@ -21,8 +21,8 @@ TEST_F(ErroLinhaTeste, ExcessoReconhecidoPeloGeneroNaoPeloNumero)
         const char *texto; // the start of the error's text, or of the report's line
     };
     const Caso casos[] = {
-        {"valor fora do intervalo", [](Ligacao &) { return ErroBD::Excesso(QStringLiteral("Overflow: 1 * 2")); }, false,
-         ErroBD::Tipo::Excesso, "Registo não Convertido-> Overflow: 1 * 2 (ZdCl03, NumRegisto 7)"},
+        {"valor fora do intervalo", [](Ligacao &) { return ErroBD::Excesso(QStringLiteral("Capacidade excedida: 1 * 2")); }, false,
+         ErroBD::Tipo::Excesso, "Registo não Convertido-> Capacidade excedida: 1 * 2 (ZdCl03, NumRegisto 7)"},
         {"tabela bloqueada", [](Ligacao &l) { return l.Erro(6, QStringLiteral("database table is locked")); }, true,
          ErroBD::Tipo::Bloqueio, "database table is locked (base de dados \"Orvan01\", ficheiro "},
         {"base ocupada", [](Ligacao &l) { return l.Erro(5, QStringLiteral("database is locked")); }, true,

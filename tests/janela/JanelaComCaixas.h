@@ -2,6 +2,8 @@
 
 #include "AplicacaoTeste.h"
 
+#include "db/EsperaBloqueio.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QInputDialog>
@@ -34,6 +36,7 @@ public:
         bool desliza = false;    // that area has text below its fold
         int largura = 0;           // an input box's
         bool rotuloInteiro = true; // an input box's label shown whole
+        QString estado, estadoFinal; // the status lines of "Passo 3" and "Passo 5" under it ("Passo 5"'s when shown)
         QPixmap imagem;
     };
     std::vector<Caixa> caixas;
@@ -41,6 +44,14 @@ public:
     std::deque<QString> respostasTexto; // input boxes, in order; cancelled once they run out
     std::function<void()> aoCeder;      // what the user does at a yield of the command
     QStringList estados;                // the status label at each yield, when it changed
+    // What the screen showed at each yield inside a wait for a locked
+    // database: the status lines of "Passo 3" and "Passo 5" ("Passo 5"'s
+    // when shown), and whether the bar showed that it waits (busy).
+    struct Espera {
+        QString estado, estadoFinal;
+        bool ocupada = false;
+    };
+    std::vector<Espera> esperas;
 
     JanelaComCaixas()
     {
@@ -57,7 +68,12 @@ public:
         FrmConversor::ProcessaEventos();
         if (estados.isEmpty() || estados.last() != lblStatus->text())
             estados << lblStatus->text();
+        if (EmEsperaBloqueio())
+            esperas.push_back({lblStatus->text(), EstadoFinalVisto(),
+                               prgBarra->minimum() == 0 && prgBarra->maximum() == 0});
     }
+
+    QString EstadoFinalVisto() const { return lblStatusFinal->isHidden() ? QString() : lblStatusFinal->text(); }
 
     QStringList Textos() const
     {
@@ -98,6 +114,8 @@ private:
         c.valor = prgBarra->value();
         c.maximo = prgBarra->maximum();
         c.tamanho = modal->size();
+        c.estado = lblStatus->text();
+        c.estadoFinal = EstadoFinalVisto();
         for (QWidget *w : CaixasVisiveis(modal))
             c.outras << TextoCaixa(w);
         if (auto *m = qobject_cast<QMessageBox *>(modal)) {

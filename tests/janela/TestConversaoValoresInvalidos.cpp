@@ -189,8 +189,11 @@ TEST_F(ConversaoValoresInvalidos, ConvertidosOuNomeadosSemMudarOutraLinha)
     EXPECT_TRUE(r.contains(U("Taxa de Iva Inexistente 7 (Vendas)-> respondida 6, Tabela de Iva 25 no resto da conversão")));
     // The price whose VAT leaves the money range: its document is left
     // unconverted and named, and the run went on.
-    const QStringList foraDoIntervalo = r.split(U("\r\n")).filter(U("Registo não Convertido-> Overflow: 500000000000000 * 23"));
+    const QStringList foraDoIntervalo = r.split(U("\r\n")).filter(U("Registo não Convertido-> Capacidade excedida: 500000000000000 * 23"));
     EXPECT_FALSE(foraDoIntervalo.filter(U("(ZdCl03, NumRegisto ")).isEmpty()) << r.toStdString();
+    // Nothing of the program's own said in English.
+    for (const char *ingles : {"Overflow", "Type mismatch", "Invalid use of Null", "Subscript out of range"})
+        EXPECT_FALSE(r.contains(U(ingles)) || invalidos.relatorioCopia.contains(U(ingles))) << ingles;
 
     // One question per missing rate and run.
     EXPECT_EQ(ordinaria.titulosPerguntas, QStringList{U("Iva Inexistente. Taxa 22")});

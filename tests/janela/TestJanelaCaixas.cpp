@@ -8,6 +8,7 @@
 
 #include "EmpresaExemplo.h"
 #include "common/Janela.h"
+#include "common/Relatorio.h"
 #include "db/Ligacao.h"
 #include "exactlyonce/CopiaStaging.h"
 #include "support/EscritorDbf.h"
@@ -158,7 +159,8 @@ protected:
 
 // A staging copy that did not end: the one box says so, before anything of
 // the run (the question included), not a row's own message (the substitute
-// product missing) first; nothing is converted or written to the report.
+// product missing) first, naming every row ticked; nothing is converted, and
+// the report says the same on top of what it held.
 TEST_F(CaixasDaJanela, CopiaQueNaoTerminouDitaPrimeiroESo)
 {
     CriaStaging();
@@ -169,10 +171,19 @@ TEST_F(CaixasDaJanela, CopiaQueNaoTerminouDitaPrimeiroESo)
     Converte({2, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25});
 
     ASSERT_EQ(j->caixas.size(), 1u) << j->Textos().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(j->caixas[0].texto.toStdString(),
-              (TextoCopiaIncompleta(NomeStaging()) + QStringLiteral("\nNenhuma linha foi convertida.")).toStdString());
+    const QString texto = TextoCopiaIncompleta(NomeStaging())
+                          + QStringLiteral("\nAs linhas \"Tabela de Vendedores\", \"Movimentos de Clientes/Produtos\", "
+                                           "\"Movimentos de Fornecedores/Produtos\", \"Movimentos de Outros Credores \", "
+                                           "\"Movimentos de Bancos e Pré-Datados\", \"Movimentos de Caixa\", "
+                                           "\"Movimentos de Produtos - Directos\", \"Movimentos - Atribuições de Clientes\", "
+                                           "\"Movimentos - Atribuições de Fornecedores\", "
+                                           "\"Movimentos - Atribuições de Outros Crédores\", \"Movimentos - Guias de Remessa\", "
+                                           "\"Movimentos de Produtos não Convertidos (Inconsist.)\" e "
+                                           "\"Saldos Iniciais de Clientes\" não foram convertidas.");
+    EXPECT_EQ(j->caixas[0].texto.toStdString(), texto.toStdString());
     EXPECT_EQ(j->caixas[0].icone, Icone::Exclamacao);
-    EXPECT_EQ(j->Relatorio(), QStringLiteral("antes"));
+    EXPECT_EQ(j->Relatorio().toStdString(),
+              (QStringLiteral("Execução Terminada com Erro-> ") + NumaLinha(texto) + QStringLiteral("\r\nantes")).toStdString());
     EXPECT_EQ(Conta(destino, QStringLiteral("TabVendedor")), 0);
 }
 

@@ -4,6 +4,7 @@
 #include "AplicacaoTeste.h"
 
 #include "common/Janela.h"
+#include "common/Relatorio.h"
 #include "db/Esquema.h"
 #include "db/Registos.h"
 #include "support/EscritorDbf.h"
@@ -89,14 +90,17 @@ protected:
         staging.Fecha();
         return r;
     }
-    // One click refused: one error box naming the reason, and the staging
-    // database and the server folder's databases as they were.
+    // One click refused: one error box naming the reason, its words on top
+    // of the report's box too, and the staging database and the server
+    // folder's databases as they were.
     void EsperaRecusa(const QString &motivo, const QStringList &antes, const QStringList &bases)
     {
         const QString mensagem = Copia();
         ASSERT_EQ(j->mensagens.size(), 1u);
         EXPECT_EQ(j->mensagens[0].icone, JanelaConversor::Icone::Erro);
         EXPECT_TRUE(mensagem.contains(motivo)) << mensagem.toStdString();
+        EXPECT_EQ(j->txtRelatorio->toPlainText().section(QLatin1Char('\n'), 0, 0).toStdString(),
+                  (QStringLiteral("Execução Terminada com Erro-> ") + NumaLinha(mensagem)).toStdString());
         EXPECT_EQ(Staging(), antes);
         EXPECT_EQ(BasesDe(pasta.path()), bases);
     }

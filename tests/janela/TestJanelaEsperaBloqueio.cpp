@@ -79,15 +79,36 @@ protected:
         QTest::mouseClick(j->cmdConverteTabela, Qt::LeftButton);
     }
 
+    // The count as the status lines show it: the database and its file named,
+    // then the seconds waited and those of the time-out.
+    QRegularExpression Contagem() const
+    {
+        const QString aguarda = QStringLiteral("A aguardar a base de dados \"%1\" (ficheiro \"%2\"), bloqueada por outra ligação: ")
+                                    .arg(NomeDestino(), QDir::toNativeSeparators(QDir(pasta.path()).filePath(NomeDestino() + QStringLiteral(".db"))));
+        return QRegularExpression(QStringLiteral("(?:^|\n)") + QRegularExpression::escape(aguarda) + QStringLiteral("(\\d+) s de (\\d+) s$"));
+    }
+
+    // The target locked by another connection: a transaction of its own, left open.
+    void Bloqueia(Ligacao &outra)
+    {
+        outra.Abre(Servidor(), NomeDestino(), QStringLiteral("sa"), QString(), 30, 15);
+        outra.IniciaTransaccao();
+        outra.Executa(QStringLiteral("insert into TabPostal (Codigo, Descricao) values ('1000', 'Lisboa')"));
+    }
+
     QTemporaryDir fontes;
     JanelaAberta<JanelaComCaixas> j;
 };
 
+const QString Aguarda = QStringLiteral("A aguardar");
+
 // Each command that writes meets the target locked by another connection
 // (a transaction of its own, left open): past the first second the status
-// line names the database and its file and counts the seconds, up to the
-// time-out; then one box, its first paragraph the sentence of a locked
-// database, the row or the command named, over a full bar.
+// line of the tab it was started from names the database and its file and
+// counts the seconds, up to the time-out, over a bar that shows it waits
+// rather than how far the command is; then one box, its first paragraph the
+// sentence of a locked database, the row or the command named, over a full
+// bar, with no wait left on either status line.
 TEST_F(EsperaBloqueioJanela, CadaComandoEsperaEContaNaLinhaDeEstado)
 {
     FacturaFornecedor();
@@ -108,9 +129,10 @@ TEST_F(EsperaBloqueioJanela, CadaComandoEsperaEContaNaLinhaDeEstado)
         const char *nome;
         std::function<void()> executa;
         QString feito; // what the sentence says was left undone
+        bool passo5;   // counts on the status line of "Passo 5", not of "Passo 3"
     };
     const Caso casos[] = {
-        {"row 16 with the delete option", [this] { Converte(LinhaFornecedores, true); }, linhaFornecedores},
+        {"row 16 with the delete option", [this] { Converte(LinhaFornecedores, true); }, linhaFornecedores, false},
         {"row 16 without it, a new invoice to convert", [this] {
              Ligacao s;
              s.Abre(Servidor(), NomeStaging(), QStringLiteral("sa"), QString(), 30, 15);
@@ -119,20 +141,18 @@ TEST_F(EsperaBloqueioJanela, CadaComandoEsperaEContaNaLinhaDeEstado)
              InsereDocumentoFornecedor(s, QStringLiteral("ZDFR03"), d);
              s.Fecha();
              Converte(LinhaFornecedores, false);
-         }, linhaFornecedores},
+         }, linhaFornecedores, false},
         {"\"1ª Execução\" of \"Passo 5\"", [this] {
              j->tabPagina->setCurrentIndex(4);
              QTest::mouseClick(j->cmdLimpaNulos, Qt::LeftButton);
-         }, comando},
+         }, comando, true},
         {"the staging copy, seeding the target", [this] {
              j->tabPagina->setCurrentIndex(1);
              j->txtCaminho->setPlainText(fontes.path());
              QTest::mouseClick(j->cmdConverterDBF_SQL, Qt::LeftButton);
-         }, comando},
+         }, comando, false},
     };
-    const QString aguarda = QStringLiteral("\nA aguardar a base de dados \"%1\" (ficheiro \"%2\"), bloqueada por outra ligação: ")
-                                .arg(NomeDestino(), QDir::toNativeSeparators(QDir(pasta.path()).filePath(NomeDestino() + QStringLiteral(".db"))));
-    const QRegularExpression contagem(QRegularExpression::escape(aguarda) + QStringLiteral("(\\d+) s de (\\d+) s$"));
+    const QRegularExpression contagem = Contagem();
     struct Limite {
         int antes;
         ~Limite() { DefineLimiteEsperaBloqueio(antes); }
@@ -140,26 +160,31 @@ TEST_F(EsperaBloqueioJanela, CadaComandoEsperaEContaNaLinhaDeEstado)
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
         Ligacao outra;
-        outra.Abre(Servidor(), NomeDestino(), QStringLiteral("sa"), QString(), 30, 15);
-        outra.IniciaTransaccao();
-        outra.Executa(QStringLiteral("insert into TabPostal (Codigo, Descricao) values ('1000', 'Lisboa')"));
+        Bloqueia(outra);
         j->caixas.clear();
-        j->estados.clear();
+        j->esperas.clear();
 
         c.executa();
         outra.AnulaTransaccao();
 
         // The status line counted: the seconds of the time-out, the last
-        // count past the first second.
+        // count past the first second; the bar said all along that it waits.
         int contado = -1;
-        for (const QString &e : std::as_const(j->estados)) {
-            const QRegularExpressionMatch m = contagem.match(e);
+        QStringList vistos;
+        for (const JanelaComCaixas::Espera &e : j->esperas) {
+            const QString &linha = c.passo5 ? e.estadoFinal : e.estado;
+            vistos << linha;
+            const QRegularExpressionMatch m = contagem.match(linha);
             if (m.hasMatch()) {
-                EXPECT_EQ(m.captured(2).toInt(), (LimiteMs + 999) / 1000) << e.toStdString();
+                EXPECT_EQ(m.captured(2).toInt(), (LimiteMs + 999) / 1000) << linha.toStdString();
                 contado = m.captured(1).toInt();
             }
+            EXPECT_TRUE(e.ocupada);
+            if (c.passo5) {
+                EXPECT_FALSE(e.estado.contains(Aguarda)) << "\"Passo 3\": " << e.estado.toStdString();
+            }
         }
-        EXPECT_GE(contado, 1) << j->estados.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_GE(contado, 1) << vistos.join(QStringLiteral(" | ")).toStdString();
         ASSERT_FALSE(j->caixas.empty());
         const JanelaComCaixas::Caixa &fim = j->caixas.back();
         EXPECT_EQ(fim.icone, Icone::Erro);
@@ -169,7 +194,9 @@ TEST_F(EsperaBloqueioJanela, CadaComandoEsperaEContaNaLinhaDeEstado)
                       .arg(NomeDestino(), c.feito)
                       .toStdString());
         EXPECT_EQ(fim.valor, fim.maximo);
-        EXPECT_FALSE(j->lblStatus->text().contains(QStringLiteral("A aguardar")));
+        EXPECT_FALSE(fim.estado.contains(Aguarda)) << fim.estado.toStdString();
+        EXPECT_FALSE(fim.estadoFinal.contains(Aguarda)) << fim.estadoFinal.toStdString();
+        EXPECT_FALSE(j->lblStatus->text().contains(Aguarda));
         if (&c == casos) {
             ASSERT_TRUE(QDir().mkpath(PastaEcras()));
             fim.imagem.save(QDir(PastaEcras()).filePath(QStringLiteral("caixa-base-bloqueada.png")));
@@ -177,6 +204,69 @@ TEST_F(EsperaBloqueioJanela, CadaComandoEsperaEContaNaLinhaDeEstado)
     }
     // Nothing of the delete was done: the invoice is there, once.
     EXPECT_EQ(Conta(destino, QStringLiteral("MovFornece")), 1);
+}
+
+// A procedure of "Passo 5" whose database is freed while it waits: the count
+// shows on the status line of "Passo 5" (and on that of "Passo 3" where the
+// procedure writes it), over a bar that shows it waits; then the procedure
+// goes on to its end, whose box stands over status lines that no longer speak
+// of the wait.
+TEST_F(EsperaBloqueioJanela, Passo5ContaNoSeuSeparadorENadaFicaDaEsperaNoFim)
+{
+    struct Caso {
+        const char *nome;
+        QPushButton *FrmConversor::*botao;
+        QString fim;    // the box it ends with
+        bool passo3;    // it writes the status line of "Passo 3" too
+        QString estado; // that line under its box
+    };
+    const Caso casos[] = {
+        {"1ª Execução", &FrmConversor::cmdLimpaNulos, QStringLiteral("Verificação terminada."), false, QString()},
+        {"4ª Execução", &FrmConversor::cmdAcertaGuiasRemessa, QStringLiteral("Fim de Reordenação de Guias de Remessa"), true,
+         QStringLiteral("Fim de Reordenação de Guias de Remessa")},
+    };
+    const QRegularExpression contagem = Contagem();
+    struct Limite {
+        int antes;
+        ~Limite() { DefineLimiteEsperaBloqueio(antes); }
+    } limite{DefineLimiteEsperaBloqueio(30000)};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString estadoAntes = j->lblStatus->text();
+        Ligacao outra;
+        Bloqueia(outra);
+        bool bloqueada = true;
+        j->caixas.clear();
+        j->esperas.clear();
+        // The other connection lets go once a count has been shown.
+        j->aoCeder = [&] {
+            if (bloqueada && !j->esperas.empty()
+                && (contagem.match(j->esperas.back().estado).hasMatch()
+                    || contagem.match(j->esperas.back().estadoFinal).hasMatch())) {
+                outra.AnulaTransaccao();
+                bloqueada = false;
+            }
+        };
+        j->tabPagina->setCurrentIndex(4);
+        QTest::mouseClick((*j).*c.botao, Qt::LeftButton);
+        j->aoCeder = nullptr;
+        if (bloqueada)
+            outra.AnulaTransaccao();
+
+        bool contou = false, contouPasso3 = false;
+        for (const JanelaComCaixas::Espera &e : j->esperas) {
+            contou = contou || contagem.match(e.estadoFinal).hasMatch();
+            contouPasso3 = contouPasso3 || contagem.match(e.estado).hasMatch();
+            EXPECT_TRUE(e.ocupada);
+        }
+        EXPECT_TRUE(contou);
+        EXPECT_EQ(contouPasso3, c.passo3);
+        ASSERT_EQ(j->Textos().join(QStringLiteral(" | ")).toStdString(), c.fim.toStdString());
+        const JanelaComCaixas::Caixa &fim = j->caixas.back();
+        EXPECT_EQ(fim.valor, fim.maximo);
+        EXPECT_FALSE(fim.estadoFinal.contains(Aguarda)) << fim.estadoFinal.toStdString();
+        EXPECT_EQ(fim.estado.toStdString(), (c.passo3 ? c.estado : estadoAntes).toStdString());
+    }
 }
 
 } // namespace

@@ -266,7 +266,7 @@ TEST_F(FimDoComando, ErroQueTerminaOComandoFicaNoRelatorio)
              nulo = Valor(destino, QStringLiteral("select max(NumRegisto) from MovProduto")).toInt();
              j->tabPagina->setCurrentIndex(4);
              QTest::mouseClick(j->cmdCalculaPrecos, Qt::LeftButton);
-         }, {InicioErroFinal + QStringLiteral("3ª Execução -> Erro 94: Invalid use of Null Linha de MovProduto com NumRegisto ")}},
+         }, {InicioErroFinal + QStringLiteral("3ª Execução -> Erro 94: Utilização inválida de Nulo Linha de MovProduto com NumRegisto ")}},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);

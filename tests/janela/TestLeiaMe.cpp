@@ -324,7 +324,8 @@ TEST(LeiaMe, EmpresaExemploPassoAPasso)
         return Linhas(destino, atribuicoes, {cliFor, terceiro, ultima});
     };
     VerificaFactos({
-        {"type `0000000025` and click \"Efectuar Atribuições por antiguidade\": the client's receipt is allocated to its oldest open invoice", [&] {
+        {"type `0000000025` and click \"Efectuar Atribuições por antiguidade\": the client's receipt is allocated to its oldest "
+         "open invoice; the tab's text area below lists each allocation made, and a box says \"Processo Concluído\"", [&] {
              const QStringList abertas = Linhas(destino, QStringLiteral("select Tipo, Numero, Data from MovCliente where Codigo='0000000025' "
                                                                         "and SaldoDoc > 0 and Tipo='C01' order by Data"));
              const QStringList recibos = Linhas(destino, QStringLiteral("select Tipo, Numero, Data from MovCliente where Codigo='0000000025' "

@@ -232,7 +232,7 @@ TEST_F(ConvertePontosTeste, ErroNomeiaOClienteDeOrigem)
         const char *texto;
         const char *linha;
     } casos[] = {
-        {"cartões", [this] { Cartoes(); }, "Overflow", "(ZdCl01, NumRegisto 1)"},
+        {"cartões", [this] { Cartoes(); }, "Capacidade excedida", "(ZdCl01, NumRegisto 1)"},
         {"créditos", [this] { Creditos(); }, "crédito recusado", "(ZdCl01, NumRegisto 2)"},
     };
     for (const auto &c : casos) {

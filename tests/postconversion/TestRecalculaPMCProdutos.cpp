@@ -177,7 +177,7 @@ TEST_F(RecalculaPMCProdutosTeste, QuantidadeNulaTerminaNomeandoALinhaEGuardaOAnt
 
     ASSERT_EQ(janela.mensagens.size(), 1u);
     const QString texto = janela.mensagens[0].texto;
-    EXPECT_TRUE(texto.startsWith(QStringLiteral("94\nInvalid use of Null"))) << texto.toStdString();
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("94\nUtilização inválida de Nulo"))) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("NumRegisto %1").arg(ma))) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("QuantNormal"))) << texto.toStdString();
     EXPECT_EQ(janela.mensagens[0].icone, JanelaConversor::Icone::Nenhum);

@@ -166,7 +166,7 @@ TEST_F(RecalculaPrecosCustoTeste, NuloTerminaNomeandoALinhaEOFeitoFica)
     const int64_t saida = Mov({"A", "2014-01-03", "S+", 1, 0, 0, 0, 0});
     RecalculaPrecosCusto();
     ASSERT_EQ(janela.mensagens.size(), 1u);
-    EXPECT_EQ(janela.mensagens[0].texto, QStringLiteral("94\nInvalid use of Null\nLinha de MovProduto com NumRegisto %1 (ValorIliq)").arg(ma));
+    EXPECT_EQ(janela.mensagens[0].texto, QStringLiteral("94\nUtilização inválida de Nulo\nLinha de MovProduto com NumRegisto %1 (ValorIliq)").arg(ma));
     EXPECT_EQ(Precos(feita), QStringLiteral("10/10/10"));
     EXPECT_EQ(Precos(saida), QStringLiteral("0/0/0")); // the second pass did not run
     EXPECT_NE(janela.estadoFinal, QStringLiteral("FIM de Calculo de preços"));

@@ -149,7 +149,7 @@ FrmConversor::~FrmConversor()
 void FrmConversor::LigaComando(QPushButton *botao, void (*comando)())
 {
     bloqueadosEmComando_.push_back(botao);
-    connect(botao, &QPushButton::clicked, this, [this, comando] { ExecutaComandoJanela(comando); });
+    connect(botao, &QPushButton::clicked, this, [this, botao, comando] { ExecutaComandoJanela(comando, botao); });
 }
 
 void FrmConversor::CamposDosComandos(std::initializer_list<QWidget *> campos)
@@ -157,7 +157,7 @@ void FrmConversor::CamposDosComandos(std::initializer_list<QWidget *> campos)
     bloqueadosEmComando_.insert(bloqueadosEmComando_.end(), campos);
 }
 
-bool FrmConversor::ExecutaComandoJanela(const std::function<void()> &comando)
+bool FrmConversor::ExecutaComandoJanela(const std::function<void()> &comando, QWidget *origem)
 {
     // The window is given back on every way out of the command.
     struct Fim {
@@ -165,9 +165,9 @@ bool FrmConversor::ExecutaComandoJanela(const std::function<void()> &comando)
         bool concluido = false;
         ~Fim() { janela->TerminaComando(concluido); }
     };
-    return ExecutaComando([this, &comando] {
+    return ExecutaComando([this, &comando, origem] {
         Fim fim{this};
-        IniciaComando();
+        IniciaComando(origem);
         try {
             comando();
             fim.concluido = true;
@@ -181,8 +181,13 @@ bool FrmConversor::ExecutaComandoJanela(const std::function<void()> &comando)
     });
 }
 
-void FrmConversor::IniciaComando()
+void FrmConversor::IniciaComando(QWidget *origem)
 {
+    paginaComando_ = tabPagina->currentIndex();
+    for (int i = 0; origem && i < tabPagina->count(); ++i)
+        if (tabPagina->widget(i)->isAncestorOf(origem))
+            paginaComando_ = i;
+    estadoUsado_ = false;
     // Read once: a field edited meanwhile cannot send the rest of the command
     // to another server or database.
     ligacaoComando_ = DadosLigacao{txtDestinoServidor->text(), txtDestinoBD->text(), txtDestinoLogin->text(),
@@ -222,6 +227,7 @@ void FrmConversor::TerminaComando(bool concluido)
     // What the command left on the bar and the caption shows when it ends.
     FimDaEspera();
     MostraPendentes();
+    paginaComando_ = -1;
 }
 
 void FrmConversor::PreparaFormulario()
@@ -367,6 +373,7 @@ void FrmConversor::MostraMensagem(const QString &texto, Icone icone, const QStri
     // The box stands over the bar and the caption as the command left them,
     // alone: it takes the place of the one that says a command runs.
     FechaAvisoFecho();
+    FimDaEspera();
     MostraPendentes();
     QMessageBox caixa(IconeQt(icone), titulo, QString(), QMessageBox::Ok, this);
     DefineTextoCaixa(caixa, texto);
@@ -376,6 +383,7 @@ void FrmConversor::MostraMensagem(const QString &texto, Icone icone, const QStri
 bool FrmConversor::MostraPergunta(const QString &texto, Icone icone, const QString &titulo)
 {
     FechaAvisoFecho();
+    FimDaEspera();
     MostraPendentes();
     QMessageBox caixa(IconeQt(icone), titulo, QString(), QMessageBox::Yes | QMessageBox::No, this);
     DefineTextoCaixa(caixa, texto);
@@ -390,6 +398,7 @@ bool FrmConversor::MostraPergunta(const QString &texto, Icone icone, const QStri
 QString FrmConversor::MostraPedeTexto(const QString &pergunta, const QString &titulo, const QString &defeito)
 {
     FechaAvisoFecho();
+    FimDaEspera();
     MostraPendentes();
     QInputDialog caixa(this);
     caixa.setWindowTitle(titulo);

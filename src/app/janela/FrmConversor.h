@@ -47,8 +47,10 @@ public:
     // command runs; a database error that escapes the command is shown. While
     // it runs, the fields the commands read and every command button are
     // disabled (the tabs stay browsable), and the connection fields read as
-    // they stood when it began; all is given back on every way out.
-    bool ExecutaComandoJanela(const std::function<void()> &comando);
+    // they stood when it began; all is given back on every way out. The
+    // command is of the tab that holds `origem` (its button), or else of the
+    // tab shown.
+    bool ExecutaComandoJanela(const std::function<void()> &comando, QWidget *origem = nullptr);
 
     // JanelaConversor
     QString Servidor() const override;
@@ -191,6 +193,8 @@ protected:
     void closeEvent(QCloseEvent *evento) override;
 
 private:
+    static constexpr int SeparadorPasso5 = 4;
+
     QWidget *CriaPasso1();
     QWidget *CriaPasso2();
     QWidget *CriaPasso3();
@@ -203,7 +207,7 @@ private:
     void LigaComando(QPushButton *botao, void (*comando)());
     // Fields that a command reads: disabled while any command runs.
     void CamposDosComandos(std::initializer_list<QWidget *> campos);
-    void IniciaComando();
+    void IniciaComando(QWidget *origem);
     void TerminaComando(bool concluido);
     // The box that says a command runs, closed if it stands.
     void FechaAvisoFecho();
@@ -216,8 +220,8 @@ private:
     void MostraEstadoFinalActual();
     void AplicaCursor();
     void MostraPendentes();
-    // The caption of before a wait for a locked database given back, once
-    // the command goes on.
+    // What a wait for a locked database showed in place of the captions and
+    // the bar given back, once the command goes on.
     void FimDaEspera();
     // The allocation lists' columns widened to what they hold (TabPasso6.cpp).
     void AjustaColunasAtribuicoes();
@@ -233,13 +237,22 @@ private:
     bool barraUsada_ = false;    // the running command has set the bar
     bool barraCompleta_ = false; // the command that set the bar is done: it shows full
     bool atribuicoesMudadas_ = false; // rows added to an allocation list by the running command
+    int paginaComando_ = -1;          // the tab the running command was started from
+    bool estadoUsado_ = false;        // the running command has written the caption of "Passo 3"
 
     int maximoBarra_ = 100;
     int valorBarra_ = 0;
     TextoEstado estado_;
     bool estadoPendente_ = false;
-    bool emEspera_ = false;       // the caption says that a statement waits for a locked database
+    // While a statement waits for a locked database, the status line of the
+    // command's tab counts (lblStatusFinal for "Passo 5", lblStatus
+    // otherwise, and lblStatus too where the command writes it) over a busy
+    // bar; what they showed before is kept to be given back.
+    bool emEspera_ = false;
+    bool esperaNoEstado_ = false, esperaNoEstadoFinal_ = false;
     TextoEstado estadoAntesDaEspera_;
+    QString estadoFinalAntesDaEspera_;
+    bool estadoFinalVisivelAntesDaEspera_ = false;
     QPointer<QMessageBox> avisoFecho_; // the box that says a command runs, while it is open
     bool estadoCortado_ = false; // the label shows the start of the caption only
     QElapsedTimer passagem_;     // the loop's last pass during a yield

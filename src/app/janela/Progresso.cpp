@@ -11,6 +11,7 @@
 #include "db/EsperaBloqueio.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
@@ -81,7 +82,17 @@ void BarraProgresso::paintEvent(QPaintEvent *)
     const QPalette &cores = palette();
     p.fillRect(caixa, cores.base());
     const QRect dentro = caixa.adjusted(1, 1, -1, -1);
-    if (const int largura = Comprimento(value()); largura > 0) {
+    if (maximum() == minimum()) {
+        // Busy: a block that crosses the bar, placed by the clock, so that
+        // each repaint moves it.
+        static QElapsedTimer relogio;
+        if (!relogio.isValid())
+            relogio.start();
+        const int bloco = qMax(1, dentro.width() / 5);
+        const int desvio = static_cast<int>((relogio.elapsed() / 8) % (dentro.width() + bloco)) - bloco;
+        p.fillRect(QRect(dentro.left() + desvio, dentro.top(), bloco, dentro.height()).intersected(dentro),
+                   cores.highlight());
+    } else if (const int largura = Comprimento(value()); largura > 0) {
         const QRect cheia(dentro.left(), dentro.top(), largura, dentro.height());
         p.fillRect(cheia, cores.highlight());
         p.fillRect(QRect(cheia.left(), cheia.top(), cheia.width(), 1), cores.highlight().color().lighter(125));
@@ -92,6 +103,7 @@ void BarraProgresso::paintEvent(QPaintEvent *)
 
 void FrmConversor::DefineMaximoBarra(int maximo)
 {
+    FimDaEspera();
     maximoBarra_ = maximo;
     barraUsada_ = true;
     barraCompleta_ = false;
@@ -117,6 +129,7 @@ void FrmConversor::CompletaBarra()
 
 void FrmConversor::DefineValorBarra(int valor)
 {
+    FimDaEspera();
     valorBarra_ = valor;
     barraUsada_ = true;
     barraCompleta_ = false;
@@ -131,6 +144,9 @@ void FrmConversor::RepintaBarra() {}
 
 void FrmConversor::MostraBarra(bool exacto)
 {
+    // A wait shows the bar busy until it is over.
+    if (emEspera_)
+        return;
     const int valor = barraCompleta_ ? prgBarra->maximum() : qBound(0, valorBarra_, prgBarra->maximum());
     const int mostrado = prgBarra->value();
     const auto *barra = static_cast<const BarraProgresso *>(prgBarra);
@@ -144,7 +160,8 @@ void FrmConversor::MostraBarra(bool exacto)
 
 void FrmConversor::DefineEstado(const QString &texto)
 {
-    emEspera_ = false;
+    FimDaEspera();
+    estadoUsado_ = true;
     estado_.Define(texto);
     estadoPendente_ = true;
     // While a command runs the label takes the caption with the loop's next
@@ -156,6 +173,7 @@ void FrmConversor::DefineEstado(const QString &texto)
 void FrmConversor::AcrescentaEstado(const QString &texto)
 {
     FimDaEspera();
+    estadoUsado_ = true;
     estado_.Acrescenta(texto);
     estadoPendente_ = true;
     if (!ComandoEmCurso())
@@ -164,22 +182,50 @@ void FrmConversor::AcrescentaEstado(const QString &texto)
 
 QString FrmConversor::Estado() const
 {
-    return (emEspera_ && !EmEsperaBloqueio() ? estadoAntesDaEspera_ : estado_).Texto();
+    return (emEspera_ && esperaNoEstado_ && !EmEsperaBloqueio() ? estadoAntesDaEspera_ : estado_).Texto();
 }
 
 void FrmConversor::MostraEspera(const QString &texto)
 {
     if (!emEspera_) {
-        estadoAntesDaEspera_ = estado_;
         emEspera_ = true;
+        // The count goes where the command shows how far it is: on the status
+        // line of its tab, that of "Passo 5" for its procedures and that of
+        // "Passo 3" for the others (no other tab has one), and on that of
+        // "Passo 3" too when the command writes it.
+        esperaNoEstadoFinal_ = paginaComando_ == SeparadorPasso5;
+        esperaNoEstado_ = !esperaNoEstadoFinal_ || estadoUsado_;
+        estadoAntesDaEspera_ = estado_;
+        estadoFinalAntesDaEspera_ = estadoFinal_;
+        estadoFinalVisivelAntesDaEspera_ = !lblStatusFinal->isHidden();
+        // How far the command is says nothing while it waits: the bar shows
+        // that it waits.
+        prgBarra->setUpdatesEnabled(false);
+        prgBarra->setRange(0, 0);
+        prgBarra->setUpdatesEnabled(true);
     }
-    const QString estado = QStringLiteral("\r\n") + texto;
-    if (estado == estado_.Texto())
-        return;
-    estado_.Define(estado);
-    estadoPendente_ = true;
-    if (!ComandoEmCurso())
-        MostraEstadoActual();
+    if (esperaNoEstado_) {
+        const QString estado = QStringLiteral("\r\n") + texto;
+        if (estado != estado_.Texto()) {
+            estado_.Define(estado);
+            estadoPendente_ = true;
+        }
+    }
+    if (esperaNoEstadoFinal_) {
+        if (texto != estadoFinal_) {
+            estadoFinal_ = texto;
+            estadoFinalPendente_ = true;
+        }
+        lblStatusFinal->setVisible(true);
+    }
+    // The busy bar moves with the loop's next pass.
+    prgBarra->update();
+    if (!ComandoEmCurso()) {
+        if (estadoPendente_)
+            MostraEstadoActual();
+        if (estadoFinalPendente_)
+            MostraEstadoFinalActual();
+    }
 }
 
 void FrmConversor::FimDaEspera()
@@ -187,10 +233,26 @@ void FrmConversor::FimDaEspera()
     if (!emEspera_ || EmEsperaBloqueio())
         return;
     emEspera_ = false;
-    estado_ = std::exchange(estadoAntesDaEspera_, TextoEstado());
-    estadoPendente_ = true;
-    if (!ComandoEmCurso())
+    if (esperaNoEstado_) {
+        estado_ = std::exchange(estadoAntesDaEspera_, TextoEstado());
+        estadoPendente_ = true;
+    }
+    if (esperaNoEstadoFinal_) {
+        estadoFinal_ = std::exchange(estadoFinalAntesDaEspera_, QString());
+        estadoFinalPendente_ = true;
+        lblStatusFinal->setVisible(estadoFinalVisivelAntesDaEspera_);
+    }
+    esperaNoEstado_ = esperaNoEstadoFinal_ = false;
+    // The bar as the command left it.
+    const int maximo = qMax(1, maximoBarra_);
+    prgBarra->setUpdatesEnabled(false);
+    prgBarra->setRange(0, maximo);
+    prgBarra->setValue(barraCompleta_ ? maximo : qBound(0, valorBarra_, maximo));
+    prgBarra->setUpdatesEnabled(true);
+    if (!ComandoEmCurso()) {
         MostraEstadoActual();
+        MostraEstadoFinalActual();
+    }
 }
 
 void FrmConversor::MostraEstadoActual()

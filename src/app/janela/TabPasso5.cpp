@@ -4,6 +4,7 @@
 
 #include "app/janela/Controlos.h"
 #include "common/GuardaComando.h"
+#include "db/EsperaBloqueio.h"
 #include "postconversion/ComandosPosConversao.h"
 
 #include <QCheckBox>
@@ -132,6 +133,7 @@ void FrmConversor::AparaDigitosCodPro()
 
 void FrmConversor::DefineEstadoFinal(const QString &texto)
 {
+    FimDaEspera();
     estadoFinal_ = texto;
     // While a command runs the label takes it with the loop's next pass.
     estadoFinalPendente_ = true;
@@ -147,9 +149,24 @@ void FrmConversor::MostraEstadoFinalActual()
         lblStatusFinal->setText(texto);
 }
 
-QString FrmConversor::EstadoFinal() const { return estadoFinal_; }
-void FrmConversor::MostraEstadoFinal() { lblStatusFinal->setVisible(true); }
-bool FrmConversor::EstadoFinalVisivel() const { return !lblStatusFinal->isHidden(); }
+// During a wait, what the label showed before it.
+QString FrmConversor::EstadoFinal() const
+{
+    return emEspera_ && esperaNoEstadoFinal_ && !EmEsperaBloqueio() ? estadoFinalAntesDaEspera_ : estadoFinal_;
+}
+
+void FrmConversor::MostraEstadoFinal()
+{
+    FimDaEspera();
+    lblStatusFinal->setVisible(true);
+}
+
+bool FrmConversor::EstadoFinalVisivel() const
+{
+    if (emEspera_ && esperaNoEstadoFinal_ && !EmEsperaBloqueio())
+        return estadoFinalVisivelAntesDaEspera_;
+    return !lblStatusFinal->isHidden();
+}
 // Painted with the next pass of the message loop, not once per line.
 void FrmConversor::RepintaEstadoFinal() { lblStatusFinal->update(); }
 QString FrmConversor::DigitosRetirar() const { return txtRetiraDigitosCodPro->text(); }
