@@ -260,17 +260,18 @@ void ExecutaConversao()
     // them), forgotten when it ends.
     std::optional<MemoriaExecucao> memoria;
     // What the rows run so far asked for stays asked, and an unfinished row
-    // is named as the closing message would.
-    const auto relataPedidos = [&] {
+    // is named as the closing message would; a database that did not open is
+    // not tried again.
+    const auto relataPedidos = [&](bool leDestino) {
         if (!ficheiro || !memoria)
             return;
-        const Pendentes p = LePendentes(janela, true);
+        const Pendentes p = leDestino ? LePendentes(janela, true) : Pendentes{};
         RelataPedidosFimExecucao(p.pedidos, p.ordem);
     };
     const auto relataErro = [&](const std::exception &e) {
         if (!ficheiro)
             return;
-        relataPedidos();
+        relataPedidos(true);
         RelataErroFinal(linhaEmCurso, e);
     };
     // An error that no converter handles ends the whole run; what was
@@ -362,7 +363,7 @@ void ExecutaConversao()
     } catch (const LigacoesNaoAbertas &e) {
         // The connection's box said why; the report says where the run
         // stopped, in the same words.
-        relataPedidos();
+        relataPedidos(false);
         if (ficheiro)
             EscreveRelatorio(QStringLiteral("Execução Terminada com Erro-> ") + linhaEmCurso + QStringLiteral(" -> ")
                              + (e.texto.isEmpty() ? QStringLiteral("a ligação à base de dados não abriu")
