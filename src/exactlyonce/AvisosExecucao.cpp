@@ -81,8 +81,13 @@ void RecusaComando(const QString &comando, const QString &motivo)
 
 void RegistaParagem(const QString &chave, const QString &motivo)
 {
-    if (MemoriaExecucao *memoria = MemoriaExecucao::Actual())
-        memoria->paragens.push_back({NomeLinhaTabelas(chave), motivo});
+    MemoriaExecucao *memoria = MemoriaExecucao::Actual();
+    if (!memoria)
+        return;
+    // Run twice in a run, the row is said once, where it stopped last.
+    const QString linha = NomeLinhaTabelas(chave);
+    std::erase_if(memoria->paragens, [&](const auto &p) { return p.linha == linha; });
+    memoria->paragens.push_back({linha, motivo});
 }
 
 QString OpcaoEliminarUmaVez(const QString &texto)
