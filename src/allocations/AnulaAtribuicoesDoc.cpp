@@ -5,6 +5,7 @@
 #include "common/Montante.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
+#include "exactlyonce/LinhasPorConcluir.h"
 #include "exactlyonce/RegistosConvertidos.h"
 
 namespace {
@@ -87,6 +88,10 @@ void AnulaAtribuicoesDocCliente()
     if (!AbreDestinoAtribuicoes(ligacao))
         return;
     try {
+        if (!ExigeLinhasConcluidas(ligacao, QStringLiteral("Passo 6, Acertar"))) {
+            ligacao.Fecha();
+            return;
+        }
         // The year is the start of the document's date, "yyyy-mm-dd".
         const ChaveDocumento doc{j.TextoAtribuicoes(lado, linha, ColunaAtrib::Tipo),
                                  j.TextoAtribuicoes(lado, linha, ColunaAtrib::Numero),

@@ -7,6 +7,7 @@
 #include "common/Texto.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
+#include "exactlyonce/LinhasPorConcluir.h"
 #include "exactlyonce/RegistosConvertidos.h"
 
 #include <QLocale>
@@ -25,13 +26,15 @@ struct Variante {
     QString liquidam;     // condition on Afecta of the settling documents
     QString debitam;      // condition on Afecta of the charge documents
     QString recusa;
+    QString comando;      // the tab, as the window names it
 };
 
 const Variante &Clientes()
 {
     static const Variante v{Terceiros::Clientes, QStringLiteral("MovCliente"), QStringLiteral("C"),
                             QStringLiteral("(Afecta='C+' or Afecta='D-')"), QStringLiteral("Afecta='D+'"),
-                            QStringLiteral("Existem recibos pendentes para este cliente.")};
+                            QStringLiteral("Existem recibos pendentes para este cliente."),
+                            QStringLiteral("Atribuições Indirectas (Clientes)")};
     return v;
 }
 
@@ -39,7 +42,8 @@ const Variante &Fornecedores()
 {
     static const Variante v{Terceiros::Fornecedores, QStringLiteral("MovFornece"), QStringLiteral("F"),
                             QStringLiteral("(Afecta='D+' or Afecta='C-')"), QStringLiteral("Afecta='C+'"),
-                            QStringLiteral("Existem recibos pendentes para este Fornecedor.")};
+                            QStringLiteral("Existem recibos pendentes para este Fornecedor."),
+                            QStringLiteral("Atribuições Indirectas (Fornecedores)")};
     return v;
 }
 
@@ -118,6 +122,10 @@ void AtribuiPorAntiguidade(const Variante &v)
         return;
     bool espera = false;
     try {
+        if (!ExigeLinhasConcluidas(ligacao, v.comando)) {
+            ligacao.Fecha();
+            return;
+        }
         if (TemRecibosPendentes(ligacao, v, codigo)) {
             ligacao.Fecha();
             j.Mensagem(v.recusa, JanelaConversor::Icone::Exclamacao);

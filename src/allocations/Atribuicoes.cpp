@@ -5,11 +5,11 @@
 #include "common/MensagemErro.h"
 #include "db/ErroBD.h"
 
-bool AbreDestinoAtribuicoes(Ligacao &ligacao)
+bool AbreDestinoAtribuicoes(Ligacao &ligacao, bool silencioso)
 {
     JanelaConversor &j = frmConversor();
     return AbreLigacaoSQL(ligacao, j.Servidor(), j.BaseDados(), j.Login(), j.Password(), QStringLiteral("SQL"), 120,
-                          60, false);
+                          60, silencioso);
 }
 
 void MostraErroAtribuicoes(const std::exception &erro)

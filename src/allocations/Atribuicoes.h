@@ -13,8 +13,8 @@ class Ligacao;
 
 // Opens the target database from the window's connection fields (command
 // time-out 120 s, connection time-out 60 s); a failure is shown by
-// AbreLigacaoSQL unless the server field is blank.
-bool AbreDestinoAtribuicoes(Ligacao &ligacao);
+// AbreLigacaoSQL unless the server field is blank or `silencioso`.
+bool AbreDestinoAtribuicoes(Ligacao &ligacao, bool silencioso = false);
 
 // An error that ends a command: its number and description, or the text of
 // an error from outside the database layer.

@@ -1,7 +1,9 @@
 #pragma once
 
 // The commands of "Passo 6" and of the two allocation tabs. Each works
-// through frmConversor() and opens and closes its own connections.
+// through frmConversor() and opens and closes its own connections, and
+// refuses, changing nothing, while a row of the table list is unfinished
+// (exactlyonce/LinhasPorConcluir.h).
 
 void VerificaAtribuicoesClientes();
 void VerificaAtribuicoesFornecedores();

@@ -5,6 +5,7 @@
 #include "common/Montante.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
+#include "exactlyonce/LinhasPorConcluir.h"
 
 namespace {
 
@@ -17,17 +18,22 @@ struct Metade {
     QString cliFor;
     bool numeroFor;         // the suppliers' list shows the supplier's own number
     bool cedeEmTodos;       // "Todos" repaints the window after bringing each row into view
+    QString verificar, actualizar; // the two commands, as the window names them
 };
 
 const Metade &Clientes()
 {
-    static const Metade m{Terceiros::Clientes, QStringLiteral("MovCliente"), QStringLiteral("C"), false, true};
+    static const Metade m{Terceiros::Clientes, QStringLiteral("MovCliente"), QStringLiteral("C"), false, true,
+                          QStringLiteral("Passo 6, Verificar (Clientes)"),
+                          QStringLiteral("Passo 6, Z Actualizar Saldo Doc. quando Saldo=0 e Atribuido=0")};
     return m;
 }
 
 const Metade &Fornecedores()
 {
-    static const Metade m{Terceiros::Fornecedores, QStringLiteral("MovFornece"), QStringLiteral("F"), true, false};
+    static const Metade m{Terceiros::Fornecedores, QStringLiteral("MovFornece"), QStringLiteral("F"), true, false,
+                          QStringLiteral("Passo 6, Verificar (Fornecedores)"),
+                          QStringLiteral("Passo 6, X Actualizar Saldo Doc. quando Saldo=0 e Atribuido=0")};
     return m;
 }
 
@@ -64,8 +70,13 @@ void VerificaAtribuicoes(const Metade &m)
     Ligacao ligacao;
     if (!AbreDestinoAtribuicoes(ligacao))
         return;
-    j.CursorEspera(true);
     try {
+        // The list is what "Z" acts on: not drawn from half-converted documents.
+        if (!ExigeLinhasConcluidas(ligacao, m.verificar)) {
+            ligacao.Fecha();
+            return;
+        }
+        j.CursorEspera(true);
         j.LimpaAtribuicoes(m.lado);
         Registos r;
         r.Abre(ligacao, ConsultaDocumentos(ligacao.dialecto(), m));
@@ -143,6 +154,13 @@ void ActualizaSaldoDoc(const Metade &m)
     if (linhas == 0)
         return;
     try {
+        // Each row opens its own connection, and says so when it does not open.
+        if (Ligacao ligacao; AbreDestinoAtribuicoes(ligacao, true)) {
+            const bool pode = ExigeLinhasConcluidas(ligacao, m.actualizar);
+            ligacao.Fecha();
+            if (!pode)
+                return;
+        }
         if (!j.TodosAtribuicoes(m.lado)) {
             // With no row selected there is nothing to reset.
             const int linha = j.LinhaSeleccionadaAtribuicoes(m.lado);

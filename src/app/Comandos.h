@@ -7,7 +7,8 @@
 
 // "Passo 2"
 void ConverteDbfParaSql();
-// "Passo 3"
+// "Passo 3": the ticked rows in list order, a row left unfinished by an
+// earlier run first (exactlyonce/LinhasPorConcluir.h).
 void ExecutaConversao();
 // "Passo 4"
 void CarregaTiposMovimento();

@@ -15,6 +15,7 @@
 #include "exactlyonce/AvisosExecucao.h"
 #include "exactlyonce/ConverterDeNovo.h"
 #include "exactlyonce/CopiaStaging.h"
+#include "exactlyonce/LinhasPorConcluir.h"
 #include "exactlyonce/MemoriaExecucao.h"
 #include "master/ConverteBancosCaixasPagaComo.h"
 #include "master/ConverteTabela.h"
@@ -101,17 +102,66 @@ void ConverteLinha(JanelaConversor &janela, int linha)
     }
 }
 
-// What earlier deletes left for rows to do that no run has done yet: kept in
-// the target, so that neither an interruption nor a run's end loses it.
-std::vector<LinhaPorConverter> LePedidosPendentes(JanelaConversor &janela)
+// What earlier runs left for rows to do that no run has done yet, kept in
+// the target so that neither an interruption nor a run's end loses it: the
+// rows asked to convert again, and what to run first while rows are
+// unfinished (after a new copy, the rows of an earlier one ahead of them).
+// Read quietly at a run's error, whose message stands alone; a target that
+// cannot be read then leaves the report without them.
+struct Pendentes {
+    std::vector<LinhaPorConverter> pedidos;
+    OrdemConclusao ordem;
+};
+
+Pendentes LePendentes(JanelaConversor &janela, bool silencioso)
+{
+    Pendentes p;
+    try {
+        Ligacao ligacao;
+        if (!AbreLigacaoSQL(ligacao, janela.Servidor(), janela.BaseDados(), janela.Login(), janela.Password(),
+                            QStringLiteral("SQL"), 10, 10, silencioso))
+            return {};
+        p.pedidos = LeLinhasPorConverter(ligacao);
+        QString copia;
+        if (!LinhasPorConcluir(ligacao).isEmpty()) {
+            Ligacao staging;
+            if (AbreLigacaoSQL(staging, janela.Servidor(), QStringLiteral("ZD_") + janela.BaseDados(), janela.Login(),
+                               janela.Password(), QStringLiteral("SQL"), 10, 10, true))
+                copia = LeIdentidadeCopia(staging);
+            staging.Fecha();
+        }
+        p.ordem = LeOrdemConclusao(ligacao, copia);
+        ligacao.Fecha();
+    } catch (const std::exception &) {
+        if (!silencioso)
+            throw;
+        return {};
+    }
+    return p;
+}
+
+// The rows asked for, for any motive (the unfinished ones among them), by
+// key; none when the target does not open, which the rows then say.
+QStringList LePedidas(JanelaConversor &janela, bool soPorConcluir)
 {
     Ligacao ligacao;
     if (!AbreLigacaoSQL(ligacao, janela.Servidor(), janela.BaseDados(), janela.Login(), janela.Password(),
-                        QStringLiteral("SQL"), 10, 10, false))
+                        QStringLiteral("SQL"), 10, 10, true))
         return {};
-    std::vector<LinhaPorConverter> pendentes = LeLinhasPorConverter(ligacao);
+    QStringList r;
+    if (soPorConcluir) {
+        r = LinhasPorConcluir(ligacao);
+    } else {
+        for (const LinhaPorConverter &p : LeLinhasPorConverter(ligacao))
+            r << p.seccao;
+    }
     ligacao.Fecha();
-    return pendentes;
+    return r;
+}
+
+QString ChaveLinha(const JanelaConversor &janela, int linha)
+{
+    return janela.DestinoLinhaTabelas(linha).trimmed().toUpper();
 }
 
 // The error that ends the run, over the bar standing full as under any
@@ -231,12 +281,19 @@ void ExecutaConversao()
     // What the run's rows share (the answers to the VAT question among
     // them), forgotten when it ends.
     std::optional<MemoriaExecucao> memoria;
+    // What the rows run so far asked for stays asked, and an unfinished row
+    // is named as the closing message would; a database that did not open is
+    // not tried again.
+    const auto relataPedidos = [&](bool leDestino) {
+        if (!ficheiro || !memoria)
+            return;
+        const Pendentes p = leDestino ? LePendentes(janela, true) : Pendentes{};
+        RelataPedidosFimExecucao(p.pedidos, p.ordem);
+    };
     const auto relataErro = [&](const std::exception &e) {
         if (!ficheiro)
             return;
-        // What the rows run so far asked for stays asked.
-        if (memoria)
-            RelataPedidosFimExecucao({});
+        relataPedidos(true);
         RelataErroFinal(linhaEmCurso, e);
     };
     // An error that no converter handles ends the whole run; what was
@@ -264,6 +321,28 @@ void ExecutaConversao()
             anunciadas[static_cast<std::size_t>(linha)] = janela.LinhaTabelasMarcada(linha);
         ficheiro.emplace(janela.Servidor(), janela.BaseDados(), ComandoExecucao, LinhasAConverter(janela));
 
+        const auto converte = [&](int linha) {
+            linhaEmCurso = janela.TextoLinhaTabelas(linha);
+            {
+                const LinhaEmCurso onde(linhaEmCurso, linha);
+                ConverteLinha(janela, linha);
+            }
+            linhaEmCurso.clear();
+        };
+        // A row started and not finished holds every other: ticked, it runs
+        // first (then again in its place only if still asked for), the
+        // others after it in list order.
+        const QStringList porConcluir = LePedidas(janela, true);
+        std::vector<bool> primeiro(static_cast<std::size_t>(linhas));
+        for (int linha = 0; linha < linhas; ++linha) {
+            if (!anunciadas[static_cast<std::size_t>(linha)] || !porConcluir.contains(ChaveLinha(janela, linha)))
+                continue;
+            primeiro[static_cast<std::size_t>(linha)] = true;
+            janela.SeleccionaLinhaTabelas(linha);
+            janela.ProcessaEventos();
+            converte(linha);
+        }
+
         for (int linha = 0; linha < linhas; ++linha) {
             janela.SeleccionaLinhaTabelas(linha);
             janela.ProcessaEventos();
@@ -275,19 +354,17 @@ void ExecutaConversao()
                                   + janela.TextoLinhaTabelas(linha));
             if (!marcada)
                 continue;
-            linhaEmCurso = janela.TextoLinhaTabelas(linha);
-            {
-                const LinhaEmCurso onde(linhaEmCurso, linha);
-                ConverteLinha(janela, linha);
-            }
-            linhaEmCurso.clear();
+            // Still unfinished (refused until the rows above it ran), or asked for again by a delete since.
+            if (primeiro[static_cast<std::size_t>(linha)] && !LePedidas(janela, false).contains(ChaveLinha(janela, linha)))
+                continue;
+            converte(linha);
         }
 
         // What the rows had to say to the user (rows refused, rows to run
         // again, allocations removed): once, here, not a box per row.
-        const std::vector<LinhaPorConverter> pendentes = LePedidosPendentes(janela);
-        RelataPedidosFimExecucao(pendentes);
-        const QString avisos = TextoFimExecucao(pendentes);
+        const Pendentes pendentes = LePendentes(janela, false);
+        RelataPedidosFimExecucao(pendentes.pedidos, pendentes.ordem);
+        const QString avisos = TextoFimExecucao(pendentes.pedidos, pendentes.ordem);
         const QString fim = QStringLiteral("Fim da Conversão das Tabelas Seleccionadas.");
         if (avisos.isEmpty())
             janela.MensagemFinal(fim, JanelaConversor::Icone::Informacao);
@@ -297,8 +374,7 @@ void ExecutaConversao()
         // What the rows run so far asked for stays asked; then the
         // connection's box, its words the report's last line, where the run
         // stopped.
-        if (ficheiro && memoria)
-            RelataPedidosFimExecucao({});
+        relataPedidos(false);
         if (!e.dito && !e.texto.isEmpty())
             TerminaAntesDoInicio(e.texto, JanelaConversor::Icone::Erro, linhaEmCurso);
         else if (ficheiro)

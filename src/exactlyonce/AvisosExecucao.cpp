@@ -73,6 +73,23 @@ void RecusaLinha(const QString &chave, const MotivoRecusa &motivo)
                                 JanelaConversor::Icone::Exclamacao);
 }
 
+void RecusaComando(const QString &comando, const QString &motivo)
+{
+    TerminaAntesDoInicio(QStringLiteral("Não executado: ") + comando + QStringLiteral(".\n") + motivo,
+                         JanelaConversor::Icone::Exclamacao);
+}
+
+void RegistaParagem(const QString &chave, const QString &motivo)
+{
+    MemoriaExecucao *memoria = MemoriaExecucao::Actual();
+    if (!memoria)
+        return;
+    // Run twice in a run, the row is said once, where it stopped last.
+    const QString linha = NomeLinhaTabelas(chave);
+    std::erase_if(memoria->paragens, [&](const auto &p) { return p.linha == linha; });
+    memoria->paragens.push_back({linha, motivo});
+}
+
 QString OpcaoEliminarUmaVez(const QString &texto)
 {
     const QString nome = QStringLiteral("a opção ") + OpcaoEliminar();
@@ -195,13 +212,16 @@ void RegistaAtribuicoesEliminadas(const QString &chave)
 void RegistaConversao(const QString &chave, bool eliminar)
 {
     MemoriaExecucao *memoria = MemoriaExecucao::Actual();
-    if (!memoria || !eliminar)
+    if (!memoria)
         return;
     const QString k = chave.trimmed().toUpper();
-    std::erase_if(memoria->porEliminar, [&](const auto &p) { return p.chave == k; });
+    // Refused while another row was unfinished, it ran once that one finished.
+    std::erase_if(memoria->recusas, [&](const auto &r) { return r.chave == k; });
+    if (eliminar)
+        std::erase_if(memoria->porEliminar, [&](const auto &p) { return p.chave == k; });
 }
 
-void RelataPedidosFimExecucao(const std::vector<LinhaPorConverter> &pendentes)
+void RelataPedidosFimExecucao(const std::vector<LinhaPorConverter> &pendentes, const OrdemConclusao &ordem)
 {
     if (const MemoriaExecucao *memoria = MemoriaExecucao::Actual())
         for (const auto &p : memoria->porEliminar)
@@ -221,31 +241,34 @@ void RelataPedidosFimExecucao(const std::vector<LinhaPorConverter> &pendentes)
                                .join(QStringLiteral(", "))
                          + QStringLiteral("; converta-a de novo para as que eles não tomarem."));
     // Last, so that it stands first: the report's newest line is on top.
-    for (const QString &linha : LinhasPedidas(pendentes, MotivoLinhaPorConverter::Concluir, &LinhaPorConverter::seccao))
-        EscreveRelatorio(QStringLiteral("Converter de Novo-> ") + linha
-                         + QStringLiteral(": a sua conversão foi interrompida depois de eliminar os registos que tinha "
-                                          "convertido; converta-a de novo, até ao fim, antes das outras linhas."));
+    QString antes = QStringLiteral("converta-a de novo, até ao fim, antes das outras linhas.");
+    if (ordem.eliminar) {
+        QStringList nomes;
+        for (const QString &c : ordem.linhas)
+            nomes << NomeLinhaTabelas(c);
+        antes = QStringLiteral("os ficheiros DBF foram depois copiados de novo; execute, pela ordem da lista e com a "
+                               "opção ")
+                + OpcaoEliminar() + QStringLiteral(", estas linhas: ") + nomes.join(QStringLiteral(", "))
+                + QLatin1Char('.');
+    }
+    for (const QString &c : ordem.porConcluir)
+        EscreveRelatorio(QStringLiteral("Converter de Novo-> ") + NomeLinhaTabelas(c)
+                         + QStringLiteral(": a sua conversão foi interrompida antes do fim; ") + antes);
 }
 
-QString TextoFimExecucao(const std::vector<LinhaPorConverter> &pendentes)
+QString TextoFimExecucao(const std::vector<LinhaPorConverter> &pendentes, const OrdemConclusao &ordem)
 {
     const MemoriaExecucao *memoria = MemoriaExecucao::Actual();
     if (!memoria)
         return {};
     QStringList partes;
-    // First: until these have converted to their end, what their delete took
-    // is not back, and the rows that need it refuse to run.
-    const QStringList porConcluir =
-        LinhasPedidas(pendentes, MotivoLinhaPorConverter::Concluir, &LinhaPorConverter::seccao);
-    if (!porConcluir.isEmpty())
-        partes << (porConcluir.size() == 1
-                       ? QStringLiteral("A conversão desta linha foi interrompida depois de eliminar os registos que "
-                                        "tinha convertido; converta-a de novo, até ao fim, antes das outras:")
-                       : QStringLiteral("A conversão destas linhas foi interrompida depois de eliminarem os registos que "
-                                        "tinham convertido; converta-as de novo, até ao fim, antes das outras:"))
-                      + Lista(porConcluir);
+    // First: until these have converted to their end, every other row refuses.
+    if (!ordem.Vazia())
+        partes << TextoOrdemConclusao(ordem, QStringLiteral("antes das outras"));
     for (const QString &p : RecusasPorMotivo(memoria->recusas))
         partes << p;
+    for (const auto &p : memoria->paragens)
+        partes << QStringLiteral("A conversão de \"") + p.linha + QStringLiteral("\" parou antes do fim: ") + p.motivo;
     if (!memoria->porEliminar.empty()) {
         QStringList linhas;
         for (const auto &p : memoria->porEliminar)

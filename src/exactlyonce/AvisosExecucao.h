@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "exactlyonce/ConverterDeNovo.h"
+#include "exactlyonce/LinhasPorConcluir.h"
 
 #include <limits>
 #include <vector>
@@ -44,6 +45,16 @@ struct MotivoRecusa {
 };
 void RecusaLinha(const QString &chave, const MotivoRecusa &motivo);
 
+// A command outside the table list that does nothing, in one box at once,
+// its words on top of the report too: `comando` as the window names it, then why.
+void RecusaComando(const QString &comando, const QString &motivo);
+
+// A row that stopped early by its own rule (the section ends there, having
+// finished; its own box and report lines said so as it stopped): inside a
+// run, its closing message says it again, with `motivo`: where it stopped,
+// why, and what to mend.
+void RegistaParagem(const QString &chave, const QString &motivo);
+
 // Rows that hold data of an earlier staging copy on tables another row
 // reads: named in the report (inside a run, at its end) and at the run's end,
 // unless the run converts them with the delete option meanwhile.
@@ -53,19 +64,19 @@ void PedeEliminacao(const QStringList &chaves, const QString &chaveQueLe);
 void RegistaAtribuicoesEliminadas(const QString &chave);
 
 // A row that converts (with the delete option or not) after what came
-// before in the run.
+// before in the run: a refusal it met earlier in the run no longer holds.
 void RegistaConversao(const QString &chave, bool eliminar);
 
-// The run's end: the report's lines that ask for rows to run again, for
-// what the run left to do, and for what earlier deletes left that no row
-// has done yet (`pendentes`, read from the target), the rows whose delete
-// ran and that must convert to their end on top.
-void RelataPedidosFimExecucao(const std::vector<LinhaPorConverter> &pendentes);
+// The run's end, and an error that ends a run: the report's lines that ask
+// for rows to run again, for what the run left to do, and for what earlier
+// deletes left that no row has done yet (`pendentes`, read from the target),
+// the unfinished rows (`ordem`) on top.
+void RelataPedidosFimExecucao(const std::vector<LinhaPorConverter> &pendentes, const OrdemConclusao &ordem = {});
 
-// What the run's end adds to its closing message, the rows that must
-// convert to their end named first; empty when nothing. The delete option
-// is named whole once, "essa opção" after.
-QString TextoFimExecucao(const std::vector<LinhaPorConverter> &pendentes = {});
+// What the run's end adds to its closing message, what to run first while
+// rows are unfinished named first; empty when nothing. The delete option is
+// named whole once, "essa opção" after.
+QString TextoFimExecucao(const std::vector<LinhaPorConverter> &pendentes = {}, const OrdemConclusao &ordem = {});
 
 // A text of several parts that each name the delete option, with the option
 // named whole at its first mention alone.

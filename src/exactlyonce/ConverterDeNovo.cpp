@@ -11,8 +11,9 @@
 namespace {
 
 const QString NomeTabela = QStringLiteral("LinhasPorConverter");
-// The staging rows each request waits for; for a row that must convert to
-// its end, the staging tables it reads (NumRegistoOrigem Null).
+// The staging rows each request waits for; an earlier version kept there,
+// for a row that must convert to its end, the staging tables it reads
+// (NumRegistoOrigem Null), which nothing reads now.
 const QString NomeOrigens = QStringLiteral("OrigensPorConverter");
 
 // A request by its row, the row that asked and the motive.
@@ -101,21 +102,21 @@ void PedeLinhaPorConverter(Ligacao &destino, const QString &seccao, const QStrin
     }
 }
 
-void PedeConclusao(Ligacao &destino, const QString &seccao, const QStringList &tabelasStaging)
+void PedeConclusao(Ligacao &destino, const QString &seccao)
 {
     const QString s = seccao.trimmed().toUpper();
-    const QString m = Motivo(MotivoLinhaPorConverter::Concluir);
-    Pede(destino, s, s, m);
-    // Read again from the row's own run: the tables it reads stay what they are.
-    destino.Executa(QStringLiteral("delete from OrigensPorConverter where Seccao = ? and Motivo = ?"), {s, m});
-    QStringList tabelas;
-    for (const QString &t : tabelasStaging)
-        if (!tabelas.contains(t.toUpper()))
-            tabelas << t.toUpper();
-    for (const QString &t : std::as_const(tabelas))
-        destino.Executa(QStringLiteral("insert into OrigensPorConverter (Seccao, PedidaPor, Motivo, TabelaOrigem) "
-                                       "values (?, ?, ?, ?)"),
-                        {s, s, m, t});
+    Pede(destino, s, s, Motivo(MotivoLinhaPorConverter::Concluir));
+}
+
+void RetiraConclusao(Ligacao &destino, const QString &seccao)
+{
+    if (!destino.ExisteTabela(NomeTabela))
+        return;
+    const QString s = seccao.trimmed().toUpper();
+    const QString concluir = Motivo(MotivoLinhaPorConverter::Concluir);
+    destino.Executa(QStringLiteral("delete from LinhasPorConverter where Seccao = ? and Motivo = ?"), {s, concluir});
+    if (destino.ExisteTabela(NomeOrigens))
+        destino.Executa(QStringLiteral("delete from OrigensPorConverter where Seccao = ? and Motivo = ?"), {s, concluir});
 }
 
 void LinhaConvertidaDeNovo(Ligacao &destino, const QString &seccao, const QString &copia)
@@ -190,16 +191,6 @@ std::vector<LinhaPorConverter> LeLinhasPorConverter(Ligacao &destino)
     q.Abre(destino, QStringLiteral("select Seccao, PedidaPor, Motivo from LinhasPorConverter order by NumRegisto"),
            Registos::Modo::Leitura);
     for (; !q.Fim(); q.MoveSeguinte())
-        r.push_back({q.Valor(0).toString().toUpper(), q.Valor(1).toString().toUpper(), LeMotivo(q.Valor(2).toString()), {}});
-    q.Fecha();
-    if (!destino.ExisteTabela(NomeOrigens))
-        return r;
-    q.Abre(destino,
-           QStringLiteral("select Seccao, TabelaOrigem from OrigensPorConverter where Motivo = ? order by NumRegisto"),
-           Registos::Modo::Leitura, {Motivo(MotivoLinhaPorConverter::Concluir)});
-    for (; !q.Fim(); q.MoveSeguinte())
-        for (LinhaPorConverter &l : r)
-            if (l.motivo == MotivoLinhaPorConverter::Concluir && l.seccao == q.Valor(0).toString().toUpper())
-                l.tabelas << q.Valor(1).toString().toUpper();
+        r.push_back({q.Valor(0).toString().toUpper(), q.Valor(1).toString().toUpper(), LeMotivo(q.Valor(2).toString())});
     return r;
 }

@@ -8,34 +8,30 @@
 
 class Ligacao;
 
-// What a delete leaves to do, kept in the target (the program's own tables
-// LinhasPorConverter and OrigensPorConverter) in the same transaction as the
-// delete, so that no interruption loses it: that its own row must convert
-// to its end, the rows to convert again and why. Each run's end names them,
-// read from here, until it is done.
+// What a row leaves to do, kept in the target (the program's own tables
+// LinhasPorConverter and OrigensPorConverter) in the transaction that makes
+// it due, so that no interruption loses it: that a row which started must
+// convert to its end (exactlyonce/LinhasPorConcluir.h), the rows a delete
+// asks to convert again and why. Each run's end names them, read from here,
+// until it is done.
 //
-// A row whose delete ran and that has not converted to its end since holds
-// what other rows need (documents, the product lines they take): the rows it
-// asked for, and the rows after it in the table list that read one of the
-// staging tables it reads, wait for it (IniciaSeccao). A request is done when
-// the staging rows the delete set back are converted again (by any row, from
-// the copy they were converted from), not when the asked row merely ran;
-// their copy gone, when the asked row converts to its end from the new one.
-// A request written by an earlier version names no staging rows: it is done
-// when its row converts to its end.
+// A request is done when the staging rows the delete set back are converted
+// again (by any row, from the copy they were converted from), not when the
+// asked row merely ran; their copy gone, when the asked row converts to its
+// end from the new one. A request written by an earlier version names no
+// staging rows: it is done when its row converts to its end.
 
 // Why a row must convert again.
 enum class MotivoLinhaPorConverter : char {
     Atribuicoes = 'A',      // its allocations went with the documents they linked
     LinhasRetomadas = 'L',  // its leftover lines went back to their documents' row
-    Concluir = 'C',         // its own delete ran: it must convert to its end
+    Concluir = 'C',         // it started (an earlier version: its delete ran): it must convert to its end
 };
 
 struct LinhaPorConverter {
     QString seccao;    // the row to convert again (its key, upper case)
     QString pedidaPor; // the row whose delete asked for it (for Concluir, itself)
     MotivoLinhaPorConverter motivo;
-    QStringList tabelas; // for Concluir: the staging tables the row reads (upper case)
 };
 
 // A staging row that a delete set back (its table upper case, and the copy
@@ -54,9 +50,13 @@ void PreparaLinhasPorConverter(Ligacao &destino);
 void PedeLinhaPorConverter(Ligacao &destino, const QString &seccao, const QString &pedidaPor,
                            MotivoLinhaPorConverter motivo, const std::vector<OrigemPorConverter> &origens);
 
-// Inside the delete's transaction: the row `seccao`, which reads those
-// staging tables, must convert to its end.
-void PedeConclusao(Ligacao &destino, const QString &seccao, const QStringList &tabelasStaging);
+// Inside the row's first transaction: the row `seccao` must convert to its
+// end. Once however often it starts.
+void PedeConclusao(Ligacao &destino, const QString &seccao);
+
+// The row `seccao` reached its end, in the caller's writes: it no longer
+// must (a row that records nothing else: the master rows).
+void RetiraConclusao(Ligacao &destino, const QString &seccao);
 
 // The row converted to its end from copy `copia`: it no longer must, and
 // what it or any row converted again of what was asked is done.

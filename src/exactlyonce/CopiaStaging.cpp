@@ -72,6 +72,15 @@ QString IdentidadeCopia(Ligacao &staging, Ligacao &destino)
     return copia;
 }
 
+QString LeIdentidadeCopia(Ligacao &staging)
+{
+    if (!staging.ExisteTabela(TabelaCopia))
+        return {};
+    return LeValorSQL(staging, QStringLiteral("select Copia from ") + TabelaCopia, QStringLiteral("Copia"), false)
+        .toString()
+        .trimmed();
+}
+
 void RegistaNovaCopia(Ligacao &staging)
 {
     CriaIdentidade(staging, false);

@@ -18,6 +18,10 @@ class Ligacao;
 // taken as made from it.
 QString IdentidadeCopia(Ligacao &staging, Ligacao &destino);
 
+// The identity as it stands, written nowhere: empty when the staging
+// database has none.
+QString LeIdentidadeCopia(Ligacao &staging);
+
 // Gives a freshly copied staging database a new identity, not complete yet
 // (the copy calls it before it copies any table).
 void RegistaNovaCopia(Ligacao &staging);

@@ -11,6 +11,7 @@
 #include "exactlyonce/CopiaStaging.h"
 #include "exactlyonce/DatasPrecosProdutos.h"
 #include "exactlyonce/EmTransaccao.h"
+#include "exactlyonce/LinhasPorConcluir.h"
 #include "exactlyonce/MarcasStaging.h"
 #include "exactlyonce/SeriesConvertidas.h"
 #include "exactlyonce/TabelasPrograma.h"
@@ -210,8 +211,7 @@ void DesligaAtribuicoes(Ligacao &destino, const QString &chave, const QString &t
 
 } // namespace
 
-void EliminaConvertidos(Ligacao &destino, Ligacao &staging, const QString &chaveSeccao,
-                        const QStringList &tabelasLidas)
+void EliminaConvertidos(Ligacao &destino, Ligacao &staging, const QString &chaveSeccao)
 {
     PreparaRegistosConvertidos(destino);
     const QString chave = chaveSeccao.toUpper();
@@ -259,7 +259,7 @@ void EliminaConvertidos(Ligacao &destino, Ligacao &staging, const QString &chave
         RepoeSeries(destino, chave);
         // What the delete leaves to do goes with it: an interruption after
         // this commit must not lose it, its own row's conversion first.
-        PedeConclusao(destino, chave, tabelasLidas);
+        RegistaInicioLinha(destino, chave);
         for (const QString &s : std::as_const(c.seccoesAtribuicoes))
             PedeLinhaPorConverter(destino, s, chave, MotivoLinhaPorConverter::Atribuicoes,
                                   c.origensAtribuicoes.value(s.toUpper()));

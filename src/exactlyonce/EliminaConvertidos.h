@@ -22,7 +22,6 @@ class Ligacao;
 // (RepoePrecosProdutos, exactlyonce/DatasPrecosProdutos.h). Then the staging rows of the
 // current copy whose records went are set back to "N"; should that fail, the
 // mend of the next section finishes it. Recorded in the same transaction:
-// that the section, which reads `tabelasLidas` of the staging database, must
-// convert to its end, and what the delete asks of other rows.
-void EliminaConvertidos(Ligacao &destino, Ligacao &staging, const QString &chave,
-                        const QStringList &tabelasLidas = {});
+// that the section has started and must convert to its end
+// (exactlyonce/LinhasPorConcluir.h), and what the delete asks of other rows.
+void EliminaConvertidos(Ligacao &destino, Ligacao &staging, const QString &chave);

@@ -53,6 +53,11 @@ public:
         QString chave, linha, leitora;
     };
     std::vector<PorEliminar> porEliminar;
+    // Rows that stopped early by their own rule, by name, and why.
+    struct Paragem {
+        QString linha, motivo;
+    };
+    std::vector<Paragem> paragens;
     // Rows whose delete removed allocations, by name (the rows to convert
     // again are kept in the target: exactlyonce/ConverterDeNovo.h).
     QStringList atribuicoesEliminadas;

@@ -9,6 +9,7 @@
 #include "exactlyonce/ConverterDeNovo.h"
 #include "exactlyonce/CopiaStaging.h"
 #include "exactlyonce/EliminaConvertidos.h"
+#include "exactlyonce/LinhasPorConcluir.h"
 #include "exactlyonce/MarcasStaging.h"
 #include "exactlyonce/SeriesConvertidas.h"
 #include "exactlyonce/TabelasPrograma.h"
@@ -126,34 +127,6 @@ QString Nomes(const QStringList &seccoes)
     return r;
 }
 
-// The rows whose delete ran and which have not converted to their end since,
-// that the section must wait for: those that asked it to convert again (what
-// it would convert is not back yet), and those before it in the table list
-// that read one of its staging tables (in list order each takes what the
-// earlier ones left of a table: run now, it would take what they will take
-// again). A row that reads nothing of theirs need not wait.
-QStringList PorConcluirAntes(Ligacao &destino, const QString &chave, const QStringList &tabelasStaging)
-{
-    const std::vector<LinhaPorConverter> pedidos = LeLinhasPorConverter(destino);
-    const int posicao = PosicaoLinhaTabelas(chave);
-    QStringList r;
-    for (const LinhaPorConverter &c : pedidos) {
-        if (c.motivo != MotivoLinhaPorConverter::Concluir || c.seccao == chave || r.contains(c.seccao))
-            continue;
-        const bool pediu = std::any_of(pedidos.begin(), pedidos.end(), [&](const LinhaPorConverter &p) {
-            return p.motivo != MotivoLinhaPorConverter::Concluir && p.seccao == chave && p.pedidaPor == c.seccao;
-        });
-        const bool leAsSuas = PosicaoLinhaTabelas(c.seccao) < posicao
-                              && std::any_of(tabelasStaging.begin(), tabelasStaging.end(),
-                                             [&](const QString &t) { return c.tabelas.contains(t.toUpper()); });
-        if (pediu || leAsSuas)
-            r << c.seccao;
-    }
-    std::stable_sort(r.begin(), r.end(),
-                     [](const QString &a, const QString &b) { return PosicaoLinhaTabelas(a) < PosicaoLinhaTabelas(b); });
-    return r;
-}
-
 } // namespace
 
 SeccaoConversao::SeccaoConversao(Ligacao &destino, Ligacao &staging, const QString &chave) : anterior_(EstadoActual())
@@ -178,22 +151,9 @@ bool IniciaSeccao(bool eliminar, const QStringList &tabelasStaging, const std::f
     EstadoSeccao *e = EstadoActual();
     if (!e)
         throw ErroBD(ErrosBD::Generico, QStringLiteral("Conversão sem secção"));
-    // What an interrupted delete took is not back until its row has converted to its end.
-    if (const QStringList esperadas = PorConcluirAntes(*e->destino, e->chave, tabelasStaging); !esperadas.isEmpty()) {
-        const QString umaLinha =
-            (esperadas.size() == 1
-                 ? QStringLiteral("A conversão de uma linha de que esta depende foi interrompida depois de eliminar os "
-                                  "registos que tinha convertido. Converta primeiro, até ao fim, essa linha:")
-                 : QStringLiteral("A conversão de linhas de que esta depende foi interrompida depois de eliminarem os "
-                                  "registos que tinham convertido. Converta primeiro, até ao fim, essas linhas:"))
-            + Nomes(esperadas) + QStringLiteral("\nDepois esta linha.");
-        // Several rows refused so: the rows to finish listed once, whichever each waits for.
-        RecusaLinha(e->chave, MotivoRecusa{umaLinha,
-                                           QStringLiteral("Estas linhas dependem do que foi eliminado por uma conversão "
-                                                          "interrompida. Converta primeiro, até ao fim:"),
-                                           esperadas});
+    // While a row is unfinished its data are half there: nothing else starts.
+    if (!LinhaPodeComecar(*e->destino, *e->staging, e->chave))
         return false;
-    }
     // Rows converted from another copy cannot be told apart from this copy's
     // rows by their number: converting now could write them a second time.
     const QStringList outras = SeccoesDeOutraCopia(*e->destino, e->chave, e->copia, tabelasStaging);
@@ -240,7 +200,11 @@ bool IniciaSeccao(bool eliminar, const QStringList &tabelasStaging, const std::f
     if (eliminar) {
         if (avisa)
             avisa();
-        EliminaConvertidos(*e->destino, *e->staging, e->chave, tabelasStaging);
+        // Records that the row started, in the delete's transaction.
+        EliminaConvertidos(*e->destino, *e->staging, e->chave);
+    } else {
+        // With its first writes.
+        RegistaInicioLinha(*e->destino, e->chave);
     }
     RegistaConversao(e->chave, eliminar);
     // A later row keeps what it took of the earlier copy until its own delete.

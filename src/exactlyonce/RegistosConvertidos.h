@@ -48,9 +48,7 @@ private:
 // What the current section does before it reads its staging rows. These bar
 // it, converting nothing, the row refused and the user told
 // (exactlyonce/AvisosExecucao.h); false:
-// - a row whose delete ran and that has not converted to its end since (what
-//   it took is not back yet), when it asked the section to convert again, or
-//   comes earlier in the table list and reads one of the staging tables named;
+// - another row started and has not finished (exactlyonce/LinhasPorConcluir.h);
 // and records of an earlier staging copy (the rows' numbers no longer name
 // what was converted):
 // - records of a row that comes earlier in the table list, on the staging
@@ -58,15 +56,16 @@ private:
 //   staging table take its rows in list order, each what the earlier ones
 //   left, so the earlier rows must take theirs from the new copy first;
 // - its own records, without the delete option.
-// Otherwise: with the delete option, `avisa` (the status line), then
-// EliminaConvertidos; the later rows that still hold records of an earlier
-// copy on those tables named, to be run with the delete option too; then the
-// marks of the staging tables named mended from the record.
+// Otherwise the row has started, recorded with its first writes: with the
+// delete option, `avisa` (the status line), then EliminaConvertidos; the
+// later rows that still hold records of an earlier copy on those tables
+// named, to be run with the delete option too; then the marks of the staging
+// tables named mended from the record.
 bool IniciaSeccao(bool eliminar, const QStringList &tabelasStaging, const std::function<void()> &avisa = {});
 
-// The current section converted to its end: it no longer must after its
-// delete, and what a delete asked that is now converted again is done
-// (exactlyonce/ConverterDeNovo.h).
+// The current section reached its end, as its own rule ends it (a stop by
+// that rule included): it has finished, and what a delete asked that is now
+// converted again is done (exactlyonce/ConverterDeNovo.h).
 void SeccaoConcluida();
 
 // The staging rows of a table from which the current section recorded target

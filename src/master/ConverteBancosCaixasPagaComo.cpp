@@ -5,7 +5,6 @@
 #include "common/Texto.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
-#include "exactlyonce/CopiaStaging.h"
 #include "master/SeccaoMestre.h"
 
 namespace {
@@ -139,8 +138,7 @@ void ConverteBancosCaixasPagaComo(QString &Tabela, int16_t &Eliminar)
             seccao = ConverteCaixas;
         else if (ctx.Tabela == QLatin1String("PAGACOMO"))
             seccao = ConvertePagaComo;
-        // Nothing is read of a copy that stopped half way.
-        if (seccao && ExigeCopiaCompleta(ctx.staging, ctx.Tabela))
-            seccao(ctx);
+        if (seccao)
+            ExecutaLinhaMestre(ctx, seccao);
     });
 }

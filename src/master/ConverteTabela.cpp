@@ -1,6 +1,5 @@
 #include "master/ConverteTabela.h"
 
-#include "exactlyonce/CopiaStaging.h"
 #include "master/Seccoes.h"
 
 namespace {
@@ -32,9 +31,7 @@ void ConverteTabela(QString &Tabela, int16_t &Eliminar)
     ExecutaFrameMestre(Tabela, Eliminar, [](ContextoMestre &ctx) {
         for (const Entrada &e : Despacho) {
             if (ctx.Tabela == QLatin1String(e.chave)) {
-                // Nothing is read of a copy that stopped half way.
-                if (ExigeCopiaCompleta(ctx.staging, ctx.Tabela))
-                    e.seccao(ctx);
+                ExecutaLinhaMestre(ctx, e.seccao);
                 return;
             }
         }

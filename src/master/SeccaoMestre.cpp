@@ -9,6 +9,10 @@
 #include "common/Texto.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
+#include "exactlyonce/AvisosExecucao.h"
+#include "exactlyonce/ConverterDeNovo.h"
+#include "exactlyonce/CopiaStaging.h"
+#include "exactlyonce/LinhasPorConcluir.h"
 
 QString CodigoOrigem(Registos &origem, const QString &coluna)
 {
@@ -28,6 +32,19 @@ void ExecutaFrameMestre(QString &Tabela, int16_t &Eliminar, const std::function<
     despacho(ctx);
     origem.Fecha();
     sessao.Fecha();
+}
+
+void ExecutaLinhaMestre(ContextoMestre &ctx, void (*seccao)(ContextoMestre &))
+{
+    if (!ExigeCopiaCompleta(ctx.staging, ctx.Tabela))
+        return;
+    PreparaLinhasPorConverter(ctx.destino);
+    if (!LinhaPodeComecar(ctx.destino, ctx.staging, ctx.Tabela))
+        return;
+    RegistaInicioLinha(ctx.destino, ctx.Tabela);
+    RegistaConversao(ctx.Tabela, false);
+    seccao(ctx);
+    RegistaFimLinha(ctx.destino, ctx.Tabela);
 }
 
 void EliminaRegistosDestino(ContextoMestre &ctx, const QString &tabela,

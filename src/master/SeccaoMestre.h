@@ -74,6 +74,13 @@ struct SeccaoMestre {
 // reset and both connections closed.
 void ExecutaFrameMestre(QString &Tabela, int16_t &Eliminar, const std::function<void(ContextoMestre &)> &despacho);
 
+// A row of the table list through the section its key runs: nothing is read
+// of a copy that stopped half way, and nothing starts while another row is
+// unfinished (exactlyonce/LinhasPorConcluir.h); the row records that it has
+// started with its first writes, before its delete, and that it has finished
+// with its last, an error leaving it unfinished.
+void ExecutaLinhaMestre(ContextoMestre &ctx, void (*seccao)(ContextoMestre &));
+
 void ExecutaSeccaoMestre(ContextoMestre &ctx, const SeccaoMestre &seccao);
 
 // Steps of the pattern for a section that cannot follow it whole.

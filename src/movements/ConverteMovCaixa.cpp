@@ -8,6 +8,7 @@
 #include "common/Relatorio.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
+#include "exactlyonce/AvisosExecucao.h"
 #include "movements/ObtemPagaComoLivre.h"
 #include "movements/PassosCaixaBancos.h"
 #include "movements/PassosComuns.h"
@@ -49,6 +50,14 @@ Seguimento ConverteMovimentoCaixa(ContextoMovimentos &ctx, Registos &origem)
             ctx.janela.Mensagem(QStringLiteral("Excedeu o limite de registos repetidos\r\nNão pode Importar os "
                                                "Movimentos de Caixa."),
                                 JanelaConversor::Icone::Erro);
+            RegistaParagem(ctx.Tabela,
+                           QStringLiteral("o movimento ") + tipo.codigo + QStringLiteral(" nº ") + numero
+                               + QStringLiteral(" de ") + ano + QStringLiteral(" (") + LinhaStaging(TabelaOrigem, numRegisto)
+                               + QStringLiteral(") repete o tipo, o número e o ano de mais movimentos do que as formas "
+                                                "de pagamento livres para os distinguir; esse movimento e os seguintes "
+                                                "não foram convertidos. Dê outros números a esses movimentos nos "
+                                                "ficheiros DBF, copie-os de novo e converta esta linha de novo com a opção ")
+                               + OpcaoEliminar() + QLatin1Char('.'));
             return Seguimento::Termina;
         }
         EscreveRelatorio(QStringLiteral("Doc. Caixa REPETIDO -> ") + tipo.codigo + QStringLiteral(" nº ") + numero

@@ -6,6 +6,7 @@
 #include "common/JanelaConversor.h"
 #include "common/Relatorio.h"
 #include "db/Registos.h"
+#include "exactlyonce/AvisosExecucao.h"
 #include "exactlyonce/RegistosConvertidos.h"
 #include "movements/DocumentoFornecedor.h"
 #include "movements/PassosComuns.h"
@@ -58,6 +59,14 @@ Seguimento ConverteDocumento(ContextoMovimentos &ctx, Registos &origem)
         RelataFornecedorNaoEncontrado(d);
         ctx.janela.Mensagem(QStringLiteral("Vai ser cancelada operação para esta tabela"),
                             JanelaConversor::Icone::Informacao);
+        RegistaParagem(ctx.Tabela,
+                       QStringLiteral("o credor ") + d.codigo + QStringLiteral(" do documento nº ") + d.numeroFor
+                           + QStringLiteral(" de ") + d.data + QStringLiteral(" (") + LinhaStaging(TabelaOrigem, numRegisto)
+                           + QStringLiteral(") não existe nas fichas de fornecedores; esse documento e os seguintes "
+                                            "não foram convertidos. Converta a linha \"")
+                           + NomeLinhaTabelas(QStringLiteral("ForneceOC"))
+                           + QStringLiteral("\" ou, se o credor faltar nos ficheiros DBF, acrescente-o e copie-os de "
+                                            "novo; depois converta esta linha de novo."));
         return Seguimento::Termina;
     }
 

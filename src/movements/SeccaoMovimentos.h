@@ -22,7 +22,8 @@ struct ContextoMovimentos {
 };
 
 // Whether a section goes on with its next source row or stops at once (a
-// cancellation of its own); the frame's exit steps follow either way.
+// cancellation of its own, said with RegistaParagem): the section has
+// finished either way, and the frame's exit steps follow.
 enum class Seguimento { Continua, Termina };
 
 // One read of a staging table: counted for the progress bar, read once in date

@@ -3,6 +3,7 @@
 
 #include "common/Janela.h"
 #include "db/Ligacao.h"
+#include "exactlyonce/LinhasPorConcluir.h"
 #include "postconversion/PosConversao.h"
 
 #include <exception>
@@ -13,8 +14,12 @@ void PreencheCamposVazios()
     Ligacao ligacao;
     if (!AbreDestino(ligacao, 120, 60))
         return;
-    j.CursorEspera(true);
     try {
+        if (!ExigeLinhasConcluidas(ligacao, QStringLiteral("Passo 5, 1ª Execução"))) {
+            ligacao.Fecha();
+            return;
+        }
+        j.CursorEspera(true);
         const Dialecto &d = ligacao.dialecto();
         // "Empty" is the empty text, which a Null is not; the Null costs of
         // the movement lines are the exception.

@@ -6,6 +6,7 @@
 #include "common/Janela.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
+#include "exactlyonce/LinhasPorConcluir.h"
 #include "postconversion/PosConversao.h"
 
 #include <QHash>
@@ -74,6 +75,11 @@ void AcertaDataFimObras()
         return;
     }
     try {
+        if (!ExigeLinhasConcluidas(destino, QStringLiteral("Passo 5, Acertar Datas de Fim das Obras"))) {
+            staging.Fecha();
+            destino.Fecha();
+            return;
+        }
         destino.Executa(QStringLiteral("Update Obras set datafim=dataInicio"));
         const Dialecto &d = staging.dialecto();
         Registos r;

@@ -7,6 +7,7 @@
 #include "db/ComandoPreparado.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
+#include "exactlyonce/LinhasPorConcluir.h"
 #include "postconversion/PosConversao.h"
 
 #include <exception>
@@ -112,10 +113,14 @@ void ReordenaGuiasRemessa()
     Ligacao ligacao;
     if (!AbreDestino(ligacao, 120, 60))
         return;
-    j.DefineEstado(QStringLiteral("Reordenação de Guias de Remessa"));
-    j.ProcessaEventos();
-    j.CursorEspera(true);
     try {
+        if (!ExigeLinhasConcluidas(ligacao, QStringLiteral("Passo 5, 4ª Execução"))) {
+            ligacao.Fecha();
+            return;
+        }
+        j.DefineEstado(QStringLiteral("Reordenação de Guias de Remessa"));
+        j.ProcessaEventos();
+        j.CursorEspera(true);
         NumeraGuias(ligacao);
         j.CursorEspera(false);
         j.DefineEstado(QStringLiteral("Fim de Reordenação de Guias de Remessa"));

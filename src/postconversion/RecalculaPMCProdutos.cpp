@@ -9,6 +9,7 @@
 #include "db/ErroBD.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
+#include "exactlyonce/LinhasPorConcluir.h"
 #include "postconversion/CalculaPMC.h"
 #include "postconversion/CaminhoPMC.h"
 #include "postconversion/PosConversao.h"
@@ -134,6 +135,10 @@ void RecalculaPMCProdutos()
         return;
     bool espera = false;
     try {
+        if (!ExigeLinhasConcluidas(ligacao, QStringLiteral("Passo 5, 2ª Execução"))) {
+            ligacao.Fecha();
+            return;
+        }
         const std::optional<int> formula = FormulaDaEmpresa(ligacao, j);
         if (!formula) {
             ligacao.Fecha();

@@ -12,6 +12,7 @@
 #include "db/ErroBD.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
+#include "exactlyonce/LinhasPorConcluir.h"
 #include "postconversion/PosConversao.h"
 
 #include <exception>
@@ -179,6 +180,10 @@ void RecalculaPrecosCusto()
                                QStringLiteral("Passo 5: 3ª Execução, Recalcular Preços de Custo nos Movimentos de Produtos"));
     bool espera = false;
     try {
+        if (!ExigeLinhasConcluidas(ligacao, QStringLiteral("Passo 5, 3ª Execução"))) {
+            ligacao.Fecha();
+            return;
+        }
         j.DefineEstado(QStringLiteral("Actualizando preços de Compra nas Fichas (Passo 1/2)"));
         j.ProcessaEventos();
         j.CursorEspera(true);

@@ -10,6 +10,7 @@
 #include "db/ErroBD.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
+#include "exactlyonce/LinhasPorConcluir.h"
 #include "postconversion/CustoMedio.h"
 #include "postconversion/PosConversao.h"
 #include "postconversion/RecodificaProdutos.h"
@@ -92,7 +93,7 @@ void Recodifica(Ligacao &trabalho, Recodificacao &regra)
     produtos.Fecha();
 }
 
-void ExecutaRecodificacao(Recodificacao &regra)
+void ExecutaRecodificacao(Recodificacao &regra, const QString &comando)
 {
     JanelaConversor &j = frmConversor();
     if (!j.Pergunta(QStringLiteral("Confirma o Processamento?")))
@@ -105,7 +106,7 @@ void ExecutaRecodificacao(Recodificacao &regra)
             verificacao.Fecha();
             return;
         }
-        if (!regra.Verifica(verificacao)) {
+        if (!ExigeLinhasConcluidas(verificacao, comando) || !regra.Verifica(verificacao)) {
             verificacao.Fecha();
             trabalho.Fecha();
             return;
@@ -247,12 +248,12 @@ private:
 void RecodificaProdutos26a29()
 {
     Recodifica26a29 regra;
-    ExecutaRecodificacao(regra);
+    ExecutaRecodificacao(regra, QStringLiteral("Passo 5, Recodificar 26/27/28/29"));
 }
 
 void RetiraDigitosCodigoProduto()
 {
     // The fields are read before the question.
     RetiraDigitos regra(frmConversor());
-    ExecutaRecodificacao(regra);
+    ExecutaRecodificacao(regra, QStringLiteral("Passo 5, Retirar Dígitos"));
 }

@@ -5,6 +5,8 @@
 #include "common/Relatorio.h"
 #include "common/SessaoConversor.h"
 #include "db/ErroBD.h"
+#include "exactlyonce/ConverterDeNovo.h"
+#include "exactlyonce/LinhasPorConcluir.h"
 #include "support/FalhaConfirmacao.h"
 #include "support/ServidorTeste.h"
 
@@ -620,6 +622,88 @@ TEST_F(ExecucaoConversao, OutroComandoDuranteACorridaNaoFazNada)
     for (bool a : aceites)
         EXPECT_FALSE(a);
     EXPECT_FALSE(ComandoEmCurso());
+}
+
+// A row started and not finished (by an earlier run, kept in the target) runs
+// first when ticked with others, then the others in list order; it runs again
+// in its place only when still unfinished (refused until the rows above it
+// ran) or asked for again by one of them.
+TEST_F(ExecucaoConversao, LinhaPorConcluirCorrePrimeiro)
+{
+    const struct {
+        const char *nome;
+        bool conclui;      // its call reaches its end
+        bool pedidaDeNovo; // the row above it asks it to convert again
+        bool outraVez;     // so it runs in its place too
+    } casos[] = {
+        {"finished at once", true, false, false},
+        {"still unfinished", false, false, true},
+        {"asked again by a row above it", true, true, true},
+    };
+    Espia();
+    Linha(QStringLiteral("Vendedores"), QStringLiteral("TabVendedor"));
+    Linha(QStringLiteral("Movimentos de Clientes/Produtos"), QStringLiteral("MovCliente"));
+    Linha(QStringLiteral("Movimentos de Caixa"), QStringLiteral("MovCaixa"));
+    Linha(QStringLiteral("Saldos Iniciais de Clientes"), QStringLiteral("ZdCl02"));
+    PreparaLinhasPorConverter(destino);
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        chamadas.clear();
+        destino.Executa(QStringLiteral("delete from LinhasPorConverter"));
+        RegistaInicioLinha(destino, QStringLiteral("MovCaixa"));
+        destino.ConfirmaGrupo();
+        antesDe = [this, &c](const QString &, QString &Tabela, int16_t &) {
+            Ligacao l;
+            l.Abre(Servidor(), NomeDestino(), QStringLiteral("sa"), QString(), 30, 15);
+            if (Tabela == QLatin1String("MovCaixa") && c.conclui)
+                RegistaFimLinha(l, Tabela);
+            if (Tabela == QLatin1String("MovCliente") && c.pedidaDeNovo)
+                PedeLinhaPorConverter(l, QStringLiteral("MovCaixa"), Tabela, MotivoLinhaPorConverter::Atribuicoes, {});
+            l.Fecha();
+        };
+
+        ExecutaConversao();
+
+        std::vector<Chamada> esperadas = {
+            {QStringLiteral("Movimentos"), QStringLiteral("MovCaixa"), 0},
+            {QStringLiteral("Tabela"), QStringLiteral("TabVendedor"), 0},
+            {QStringLiteral("BancosCaixas"), QStringLiteral("TABVENDEDOR"), 0},
+            {QStringLiteral("Movimentos"), QStringLiteral("MovCliente"), 0},
+            {QStringLiteral("Saldos"), QStringLiteral("ZdCl02"), 0},
+        };
+        if (c.outraVez)
+            esperadas.insert(esperadas.end() - 1, {QStringLiteral("Movimentos"), QStringLiteral("MovCaixa"), 0});
+        EXPECT_EQ(chamadas, esperadas);
+    }
+}
+
+// A run that ends with an error names in its report, above the error's line,
+// the row it left unfinished, as its closing message would have.
+TEST_F(ExecucaoConversao, ErroNomeiaALinhaPorConcluir)
+{
+    Espia();
+    Linha(QStringLiteral("Movimentos de Clientes/Produtos"), QStringLiteral("MovCliente"));
+    Linha(QStringLiteral("Movimentos de Caixa"), QStringLiteral("MovCaixa"));
+    antesDe = [this](const QString &, QString &Tabela, int16_t &) {
+        if (Tabela != QLatin1String("MovCaixa"))
+            return;
+        // Its first writes committed, then an error.
+        Ligacao l;
+        l.Abre(Servidor(), NomeDestino(), QStringLiteral("sa"), QString(), 30, 15);
+        PreparaLinhasPorConverter(l);
+        RegistaInicioLinha(l, Tabela);
+        l.Fecha();
+        throw ErroBD(19, QStringLiteral("UNIQUE constraint failed"));
+    };
+
+    ExecutaConversao();
+
+    const QStringList linhas = LinhasFicheiroRelatorio();
+    ASSERT_GE(linhas.size(), 2);
+    EXPECT_EQ(linhas.last(), QStringLiteral("Execução Terminada com Erro-> Movimentos de Caixa -> Erro 19: UNIQUE constraint failed"));
+    EXPECT_EQ(linhas[linhas.size() - 2],
+              QStringLiteral("Converter de Novo-> Movimentos de Caixa: a sua conversão foi interrompida antes do fim; "
+                             "converta-a de novo, até ao fim, antes das outras linhas."));
 }
 
 } // namespace

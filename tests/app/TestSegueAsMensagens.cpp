@@ -1,11 +1,12 @@
 // A row run again with the delete option on the sample company (client,
-// supplier and other-creditor documents, suppliers' openings), interrupted
-// once its delete committed (and at later commits): the user then runs only
-// what the closing messages name, as they name it, in the order they give,
-// the other way round, or all at once, and again what each later message
-// names, until nothing is asked. Whatever the way, the target ends as the
-// clean run left it: documents, lines under their own documents,
-// allocations, numbers, the products' prices.
+// supplier and other-creditor documents, suppliers' openings, the products
+// of the master rows), interrupted once its delete committed (and at later
+// commits), after a new copy of the files too: the user then runs only what
+// the closing messages name, as they name it, in the order they give, the
+// other way round, or all at once, and again what each later message names,
+// until nothing is asked. Whatever the way, the target ends as the clean run
+// left it: documents, lines under their own documents, allocations, numbers,
+// the products' prices.
 #include "db/Ligacao.h"
 #include "db/Registos.h"
 #include "support/ConversaoEmpresa.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -31,6 +33,23 @@ QString Nome(const char16_t *chave)
     return Nome(LinhaHistorico(chave));
 }
 
+// A row of the list by its place in it, from 1.
+const LinhaLista &Linha(int numero)
+{
+    return numero <= static_cast<int>(std::size(Mestres)) ? Mestres[numero - 1]
+                                                          : Historico[numero - 1 - static_cast<int>(std::size(Mestres))];
+}
+
+// A row's number in the table list.
+int Numero(const LinhaLista &l)
+{
+    for (int n = 1; n <= static_cast<int>(std::size(Mestres) + std::size(Historico)); ++n)
+        if (&Linha(n) == &l)
+            return n;
+    return 0;
+}
+
+
 QString Fim(const Execucao &e)
 {
     return e.mensagens.isEmpty() ? QString() : e.mensagens.last();
@@ -41,12 +60,12 @@ QString Texto(const QStringList &l)
     return l.join(QLatin1Char('\n'));
 }
 
-// The rows of the history a closing message names for the user to run, in
+// The rows of the list a closing message names for the user to run, in
 // the order it names them: every row listed, but those named only as the
 // rows whose documents took something ("... documentos de:").
-std::vector<const char16_t *> Nomeadas(const QString &fim)
+std::vector<const LinhaLista *> Nomeadas(const QString &fim)
 {
-    std::vector<const char16_t *> r;
+    std::vector<const LinhaLista *> r;
     bool informativa = false;
     for (const QString &linha : fim.split(QLatin1Char('\n'))) {
         if (!linha.startsWith(QLatin1String("  "))) {
@@ -55,9 +74,9 @@ std::vector<const char16_t *> Nomeadas(const QString &fim)
         }
         if (informativa)
             continue;
-        for (const LinhaLista &l : Historico)
-            if (Nome(l) == linha.trimmed() && std::find(r.begin(), r.end(), l.destino) == r.end())
-                r.push_back(l.destino);
+        for (int n = 1; n <= static_cast<int>(std::size(Mestres) + std::size(Historico)); ++n)
+            if (Nome(Linha(n)) == linha.trimmed() && std::find(r.begin(), r.end(), &Linha(n)) == r.end())
+                r.push_back(&Linha(n));
     }
     return r;
 }
@@ -98,8 +117,8 @@ QStringList PedidosNoRelatorio(const LinhaEliminada &c, bool porConcluir)
     QStringList r;
     if (porConcluir)
         r << QStringLiteral("Converter de Novo-> ") + Nome(c.chave)
-                 + QStringLiteral(": a sua conversão foi interrompida depois de eliminar os registos que tinha "
-                                  "convertido; converta-a de novo, até ao fim, antes das outras linhas.");
+                 + QStringLiteral(": a sua conversão foi interrompida antes do fim; converta-a de novo, até ao fim, "
+                                  "antes das outras linhas.");
     if (c.sobrantes)
         r << QStringLiteral("Converter de Novo-> ") + Nome(u"MovProduto_Inconsistencia")
                  + QStringLiteral(": as linhas que lançou voltaram aos documentos de ") + Nome(c.chave)
@@ -127,19 +146,13 @@ const Seguimento Seguimentos[] = {
     {"all at once", false, true, true},
 };
 
-// A row's number in the table list.
-int Numero(const char16_t *chave)
-{
-    return 15 + static_cast<int>(&LinhaHistorico(chave) - Historico);
-}
-
 // Runs what the closing message names, then what the last message of those
 // runs names, until nothing is asked. A row that must wait for the
 // interrupted one says so, first, and changes nothing.
-void Segue(const QString &pasta, const QString &fim, const Seguimento &s, const char16_t *interrompida)
+void Segue(const QString &pasta, const QString &fim, const Seguimento &s, const LinhaLista *interrompida)
 {
     QString ultimo = fim;
-    std::vector<const char16_t *> pedidas = Nomeadas(ultimo);
+    std::vector<const LinhaLista *> pedidas = Nomeadas(ultimo);
     std::printf("    runs");
     for (int vez = 0; !pedidas.empty(); ++vez) {
         ASSERT_LT(vez, 4) << "still asked:\n" << ultimo.toStdString();
@@ -149,8 +162,8 @@ void Segue(const QString &pasta, const QString &fim, const Seguimento &s, const 
         for (std::size_t i = 0; i < pedidas.size(); i += s.juntas ? pedidas.size() : 1) {
             std::vector<const LinhaLista *> estas;
             for (std::size_t j = i; j < (s.juntas ? pedidas.size() : i + 1); ++j) {
-                estas.push_back(&LinhaHistorico(pedidas[j]));
-                std::printf(j == 0 ? "%d" : s.juntas ? "+%d" : ", %d", Numero(pedidas[j]));
+                estas.push_back(pedidas[j]);
+                std::printf(j == 0 ? "%d" : s.juntas ? "+%d" : ", %d", Numero(*pedidas[j]));
             }
             const bool espera = !s.juntas && std::find(pedidas.begin() + static_cast<std::ptrdiff_t>(i) + 1, pedidas.end(),
                                                        interrompida) != pedidas.end();
@@ -161,10 +174,10 @@ void Segue(const QString &pasta, const QString &fim, const Seguimento &s, const 
             // Still to run: the rows its delete asked for wait.
             if (espera) {
                 EXPECT_EQ(Compara(antes, Fotografa(pasta, false)), "");
-                const std::vector<const char16_t *> nomeadas = Nomeadas(ultimo);
+                const std::vector<const LinhaLista *> nomeadas = Nomeadas(ultimo);
                 EXPECT_TRUE(!nomeadas.empty() && nomeadas.front() == interrompida) << ultimo.toStdString();
                 EXPECT_TRUE(ultimo.contains(QStringLiteral("Converta primeiro, até ao fim, essa linha:\n  ")
-                                            + Nome(interrompida) + QStringLiteral("\nDepois esta linha.")))
+                                            + Nome(*interrompida) + QStringLiteral("\nDepois esta linha.")))
                     << ultimo.toStdString();
             }
         }
@@ -227,13 +240,14 @@ TEST_P(SegueAsMensagens, DepoisDeUmaEliminacaoInterrompida)
             std::printf("case: after rows 15 to 31, %s with the delete option, interrupted at its commit %d of %d%s\n",
                         c.nome, n, total, eliminou ? ", its delete committed" : "");
 
-            // The next run, of a row that needs nothing of it, names the
-            // interrupted row first, its report too, then the rows it asked for.
+            // The next run, of a row that needs nothing of it, waits for it:
+            // it names the interrupted row first, its report too, then the
+            // rows it asked for.
             const Execucao outra = Executa(interrompida, {u"ZdCx02"}, false);
             EXPECT_FALSE(outra.erro) << Texto(outra.mensagens).toStdString();
-            const std::vector<const char16_t *> nomeadas = Nomeadas(Fim(outra));
+            const std::vector<const LinhaLista *> nomeadas = Nomeadas(Fim(outra));
             if (eliminou) {
-                const bool primeira = !nomeadas.empty() && nomeadas.front() == c.chave;
+                const bool primeira = !nomeadas.empty() && nomeadas.front() == &LinhaHistorico(c.chave);
                 if (!inteira) {
                     EXPECT_TRUE(primeira) << Fim(outra).toStdString();
                 }
@@ -248,7 +262,7 @@ TEST_P(SegueAsMensagens, DepoisDeUmaEliminacaoInterrompida)
                 SCOPED_TRACE(s.nome);
                 std::printf("  followed %s%s:\n", s.nome, s.eliminar ? ", the delete option ticked" : "");
                 CopiaPasta(interrompida, trabalho);
-                Segue(trabalho, Fim(outra), s, c.chave);
+                Segue(trabalho, Fim(outra), s, &LinhaHistorico(c.chave));
                 EXPECT_EQ(Compara(empresa.Limpa(false), Fotografa(trabalho, false)), "");
                 // The prices "Passo 5" works out from what the rows left, stock exits' included.
                 EXPECT_EQ(ComparaComALimpaAposPrecos(trabalho), "");
@@ -299,5 +313,244 @@ TEST(EliminacaoComAtribuicoes, RelatorioNomeiaQuemPediu)
             << Texto(e.relatorio).toStdString();
     }
 }
+
+int Conta(const QString &pasta, const QString &tabela)
+{
+    Ligacao destino;
+    destino.Abre(QStringLiteral("sqlite:") + pasta, Base, QStringLiteral("sa"), QString(), 30, 15);
+    Registos q;
+    q.Abre(destino, QStringLiteral("select count(*) from ") + tabela);
+    return q.Valor(0).toInt();
+}
+
+// A row run with the delete option and interrupted at that commit.
+bool Interrompe(const QString &pasta, const LinhaLista &linha, int confirmacao)
+{
+    const std::vector<const LinhaLista *> linhas{&linha};
+    Ligacao::SimulaQueda(confirmacao);
+    Executa(pasta, linhas, true);
+    const bool caiu = Ligacao::Caiu();
+    Ligacao::FimDaQueda();
+    return caiu;
+}
+
+// The master rows' writes committed ten at a time: a row of a few dozen
+// products has commit points of its own.
+struct GruposDeDez {
+    GruposDeDez()
+    {
+        const Ligacao::LimitesGrupo dez{10, 7, 1000 * 1000 * 1000};
+        antes = Ligacao::DefineLimitesGrupo(dez);
+    }
+    ~GruposDeDez() { Ligacao::DefineLimitesGrupo(antes); }
+    Ligacao::LimitesGrupo antes;
+};
+
+// Row 12 (products) run again with the delete option on the master rows,
+// interrupted after its first group of writes and half way: part of the
+// products are in the target. A row of the history then converts nothing
+// and names row 12 first; followed as the messages say (row 12, then the row
+// that waited), then rows 15 to 31 as the user meant: the clean run.
+TEST(LinhaMestreInterrompida, HistoricoEsperaESegueAsMensagens)
+{
+    const Empresa &empresa = Empresa::Uma();
+    const QString trabalho = empresa.Pasta(QStringLiteral("mestre-interrompida"));
+    const LinhaLista &produtos = Linha(12);
+    const LinhaLista &clientes = LinhaHistorico(u"MovCliente");
+    const int todos = Conta(empresa.Mestres(), QStringLiteral("Produtos"));
+    // The clean run: row 12 with the delete option (which takes the
+    // substitute product the target held, "Delete from Produtos"), then the
+    // history.
+    int total = 0;
+    {
+        GruposDeDez grupos;
+        CopiaPasta(empresa.Mestres(), trabalho);
+        Ligacao::SimulaQueda(0);
+        const bool erro = Executa(trabalho, {&produtos}, true).erro;
+        total = Ligacao::ConfirmacoesContadas();
+        Ligacao::FimDaQueda();
+        ASSERT_FALSE(erro);
+    }
+    ASSERT_GE(total, 4);
+    ASSERT_FALSE(Executa(trabalho, Historico, false).erro);
+    const Fotografia limpa = Fotografa(trabalho, false);
+    for (const int n : {2, total / 2 + 1}) {
+        SCOPED_TRACE("commit " + std::to_string(n) + " of " + std::to_string(total));
+        CopiaPasta(empresa.Mestres(), trabalho);
+        {
+            GruposDeDez grupos;
+            ASSERT_TRUE(Interrompe(trabalho, produtos, n));
+        }
+        const int metade = Conta(trabalho, QStringLiteral("Produtos"));
+        std::printf("case: row 12 with the delete option, interrupted at its commit %d of %d: %d of %d products\n", n,
+                    total, metade, todos);
+        EXPECT_LT(metade, todos);
+
+        const Fotografia antes = Fotografa(trabalho, false);
+        const Execucao recusada = Executa(trabalho, {&clientes}, false);
+        EXPECT_FALSE(recusada.erro) << Texto(recusada.mensagens).toStdString();
+        EXPECT_EQ(Compara(antes, Fotografa(trabalho, false)), "");
+        const std::vector<const LinhaLista *> nomeadas = Nomeadas(Fim(recusada));
+        EXPECT_TRUE(!nomeadas.empty() && nomeadas.front() == &produtos) << Fim(recusada).toStdString();
+        EXPECT_TRUE(Fim(recusada).contains(QStringLiteral("Linha não convertida:\n  ") + Nome(clientes)
+                                           + QStringLiteral("\nA conversão de outra linha foi interrompida")))
+            << Fim(recusada).toStdString();
+
+        Segue(trabalho, Fim(recusada), Seguimentos[0], &produtos);
+        const Execucao resto = Executa(trabalho, Historico, false);
+        EXPECT_FALSE(resto.erro) << Texto(resto.mensagens).toStdString();
+        EXPECT_EQ(Conta(trabalho, QStringLiteral("Produtos")), todos);
+        EXPECT_EQ(Compara(limpa, Fotografa(trabalho, false)), "");
+        if (HasFailure())
+            return;
+    }
+}
+
+// Rows 15 to 20 converted, row 21 not yet; row 15 run again with the delete
+// option and interrupted at its third commit (its delete asked nothing of
+// row 21, which had converted nothing). Row 21 then converts nothing, where
+// it would have found none of the documents its allocations link, and names
+// row 15 first; followed as the messages say, then the rest of the list: the
+// clean run.
+TEST(LinhaPorConcluir, AtribuicoesEsperamPelosDocumentos)
+{
+    GruposPequenos grupos;
+    const Empresa &empresa = Empresa::Uma();
+    const QString trabalho = empresa.Pasta(QStringLiteral("atribuicoes-esperam"));
+    const LinhaLista &clientes = LinhaHistorico(u"MovCliente");
+    const LinhaLista &atribuicoes = LinhaHistorico(u"MovCliente_Atribui");
+    CopiaPasta(empresa.Mestres(), trabalho);
+    std::vector<const LinhaLista *> ate20, resto;
+    for (const LinhaLista &l : Historico)
+        (&l < &atribuicoes ? ate20 : resto).push_back(&l);
+    ASSERT_FALSE(Executa(trabalho, ate20, false).erro);
+    const QStringList convertidos = RegistosDaLinha(trabalho, clientes.destino);
+    ASSERT_TRUE(Interrompe(trabalho, clientes, 3));
+    ASSERT_NE(RegistosDaLinha(trabalho, clientes.destino), convertidos) << "its delete committed";
+
+    const Fotografia antes = Fotografa(trabalho, false);
+    const Execucao recusada = Executa(trabalho, {&atribuicoes}, false);
+    EXPECT_FALSE(recusada.erro) << Texto(recusada.mensagens).toStdString();
+    EXPECT_EQ(Compara(antes, Fotografa(trabalho, false)), "");
+    EXPECT_EQ(Conta(trabalho, QStringLiteral("Atribui")), 0);
+    const std::vector<const LinhaLista *> nomeadas = Nomeadas(Fim(recusada));
+    EXPECT_TRUE(!nomeadas.empty() && nomeadas.front() == &clientes) << Fim(recusada).toStdString();
+    EXPECT_TRUE(Fim(recusada).contains(QStringLiteral("Linha não convertida:\n  ") + Nome(atribuicoes)))
+        << Fim(recusada).toStdString();
+
+    Segue(trabalho, Fim(recusada), Seguimentos[0], &clientes);
+    const Execucao depois = Executa(trabalho, resto, false);
+    EXPECT_FALSE(depois.erro) << Texto(depois.mensagens).toStdString();
+    EXPECT_EQ(Compara(empresa.Limpa(false), Fotografa(trabalho, false)), "");
+}
+
+// One other creditor missing from the target: row 17 stops at its first
+// document, as its rule says, and has finished. Run again with the delete
+// option (its allocations by row 23 go with its documents), it stops there
+// again, finished: its closing message says where and why, and asks for row
+// 23, which then converts the allocations as the run that stopped there first.
+TEST(LinhaPorConcluir, CredorEmFaltaTerminaALinha)
+{
+    const Empresa &empresa = Empresa::Uma();
+    const QString primeira = empresa.Pasta(QStringLiteral("credor-em-falta"));
+    const QString trabalho = empresa.Pasta(QStringLiteral("credor-em-falta-de-novo"));
+    const LinhaLista &credores = LinhaHistorico(u"MovFornece_OC");
+    const LinhaLista &atribuicoes = LinhaHistorico(u"MovForneceOC_Atribui");
+    CopiaPasta(empresa.Mestres(), primeira);
+    {
+        Ligacao destino;
+        destino.Abre(QStringLiteral("sqlite:") + primeira, Base, QStringLiteral("sa"), QString(), 30, 15);
+        Registos q;
+        q.Abre(destino, QStringLiteral("select max(Codigo) from Fornece where Codigo like '%OC%'"));
+        const QString credor = q.Valor(0).toString();
+        q.Fecha();
+        ASSERT_FALSE(credor.isEmpty());
+        destino.Executa(QStringLiteral("delete from Fornece where Codigo = ?"), {credor});
+        destino.ConfirmaGrupo();
+    }
+    const QString parou = QStringLiteral("A conversão de \"") + Nome(credores) + QStringLiteral("\" parou antes do fim: o credor ");
+    const Execucao historico = Executa(primeira, Historico, false);
+    ASSERT_FALSE(historico.erro) << Texto(historico.mensagens).toStdString();
+    ASSERT_TRUE(Fim(historico).contains(parou)) << Fim(historico).toStdString();
+    const int convertidas = Conta(primeira, QStringLiteral("Atribui where CliFor = 'F' and Terceiro like '%OC%'"));
+    ASSERT_GT(convertidas, 0);
+
+    CopiaPasta(primeira, trabalho);
+    const Execucao deNovo = Executa(trabalho, {&credores}, true);
+    EXPECT_FALSE(deNovo.erro) << Texto(deNovo.mensagens).toStdString();
+    EXPECT_TRUE(Fim(deNovo).contains(parou)) << Fim(deNovo).toStdString();
+    EXPECT_TRUE(Fim(deNovo).contains(QStringLiteral("; depois converta esta linha de novo."))) << Fim(deNovo).toStdString();
+    EXPECT_FALSE(Fim(deNovo).contains(QStringLiteral("interrompida"))) << Fim(deNovo).toStdString();
+    const std::vector<const LinhaLista *> nomeadas = Nomeadas(Fim(deNovo));
+    EXPECT_TRUE(!nomeadas.empty() && nomeadas.front() == &atribuicoes) << Fim(deNovo).toStdString();
+
+    const Execucao asAtribuicoes = Executa(trabalho, {&atribuicoes}, false);
+    EXPECT_FALSE(asAtribuicoes.erro) << Texto(asAtribuicoes.mensagens).toStdString();
+    EXPECT_EQ(Conta(trabalho, QStringLiteral("Atribui where CliFor = 'F' and Terceiro like '%OC%'")), convertidas);
+    EXPECT_EQ(Compara(Fotografa(primeira, false), Fotografa(trabalho, false)), "");
+}
+
+// The rows a user runs after the copy, each alone and with the delete option:
+// the first row each closing message names, until none is named. What a
+// message names first runs: none refuses.
+void SegueOPrimeiro(const QString &pasta, QString fim)
+{
+    std::printf("    runs");
+    for (int vez = 0;; ++vez) {
+        const std::vector<const LinhaLista *> nomeadas = Nomeadas(fim);
+        if (nomeadas.empty())
+            break;
+        ASSERT_LT(vez, 30) << "still asked:\n" << fim.toStdString();
+        const LinhaLista &primeira = *nomeadas.front();
+        std::printf(" %d", Numero(primeira));
+        const Execucao e = Executa(pasta, {&primeira}, true);
+        EXPECT_FALSE(e.erro) << Texto(e.mensagens).toStdString();
+        ASSERT_FALSE(Fim(e).contains(QStringLiteral("não convertida")))
+            << "row " << Numero(primeira) << ", named first, refused. The message that named it:\n"
+            << fim.toStdString() << "\nIts own:\n" << Fim(e).toStdString();
+        fim = Fim(e);
+    }
+    std::printf("\n");
+}
+
+// After rows 15 to 31, a row run again with the delete option and interrupted
+// just after its delete committed; then the files copied again ("Passo 2").
+// The next run's closing message names first what can run first (the rows
+// above the interrupted one that hold data of the earlier copy, in list
+// order, and it), and so does every later one: followed as they say, the
+// clean run.
+class NovaCopiaAposInterrupcao : public ::testing::TestWithParam<const char16_t *> {};
+
+TEST_P(NovaCopiaAposInterrupcao, SegueAPrimeiraMensagem)
+{
+    const Empresa &empresa = Empresa::Uma();
+    const LinhaLista &linha = LinhaHistorico(GetParam());
+    const QString trabalho = empresa.Pasta(QStringLiteral("nova-copia-interrompida-%1").arg(Numero(linha)));
+    const QStringList limpos = RegistosDaLinha(empresa.PastaLimpa(), linha.destino);
+    int n = 1;
+    {
+        GruposPequenos grupos;
+        for (;; ++n) {
+            ASSERT_LT(n, 20);
+            CopiaPasta(empresa.PastaLimpa(), trabalho);
+            ASSERT_TRUE(Interrompe(trabalho, linha, n));
+            if (RegistosDaLinha(trabalho, linha.destino) != limpos)
+                break;
+        }
+    }
+    std::printf("case: after rows 15 to 31, row %d with the delete option, interrupted at its commit %d (its delete "
+                "committed), then the files copied again\n",
+                Numero(linha), n);
+    empresa.Copia(trabalho);
+
+    const Execucao outra = Executa(trabalho, {u"ZdCx02"}, false);
+    EXPECT_FALSE(outra.erro) << Texto(outra.mensagens).toStdString();
+    SegueOPrimeiro(trabalho, Fim(outra));
+    EXPECT_EQ(Compara(empresa.Limpa(false), Fotografa(trabalho, false)), "");
+    EXPECT_EQ(ComparaComALimpaAposPrecos(trabalho), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Linhas, NovaCopiaAposInterrupcao, ::testing::Values(u"MovProduto", u"MovFornece"),
+                         [](const auto &i) { return std::string(i.index == 0 ? "Linha20" : "Linha16"); });
 
 } // namespace

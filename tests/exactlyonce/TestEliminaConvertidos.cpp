@@ -142,18 +142,17 @@ TEST_F(EliminaConvertidosTeste, OQueOutrasLinhasFazemDeNovoFicaPedidoNoDestino)
     EXPECT_TRUE(Pedidas().isEmpty()) << Pedidas().join(QLatin1Char('\n')).toStdString();
 }
 
-// The staging tables a row reads are kept with the request that it convert
-// to its end; a request of an earlier version, which names no staging rows,
+// The delete records that its row must convert to its end; a request of an
+// earlier version, which names no staging rows,
 // is done when its row converts to its end, and only then; one whose rows
 // came from an earlier copy, when its row converts to its end from the
 // current one.
 TEST_F(EliminaConvertidosTeste, PedidosSemAsLinhasDaCopiaActual)
 {
-    EliminaConvertidos(destino, staging, QStringLiteral("MOVCLIENTE"), {QStringLiteral("ZdCl03"), QStringLiteral("ZdPr03")});
+    EliminaConvertidos(destino, staging, QStringLiteral("MOVCLIENTE"));
     const std::vector<LinhaPorConverter> pedidos = LeLinhasPorConverter(destino);
     ASSERT_EQ(pedidos.size(), 1u);
     EXPECT_EQ(pedidos[0].motivo, MotivoLinhaPorConverter::Concluir);
-    EXPECT_EQ(pedidos[0].tabelas, (QStringList{QStringLiteral("ZDCL03"), QStringLiteral("ZDPR03")}));
 
     destino.Executa(QStringLiteral("insert into LinhasPorConverter (Seccao, PedidaPor, Motivo) values "
                                    "('MOVCLIENTE_ATRIBUI', 'MOVCLIENTE', 'A')"));

@@ -1,14 +1,20 @@
-// A row whose delete ran and that has not converted to its end since: the
-// rows that need what it took wait for it, converting and deleting nothing;
-// the others run.
+// A row that started and has not converted to its end since: every other row
+// waits for it, converting and deleting nothing, whatever it reads, and so do
+// the commands after the conversion; then they run.
+#include "allocations/ComandosAtribuicoes.h"
 #include "db/Ligacao.h"
 #include "exactlyonce/AvisosExecucao.h"
 #include "exactlyonce/ConverterDeNovo.h"
 #include "exactlyonce/CopiaStaging.h"
+#include "exactlyonce/LinhasPorConcluir.h"
 #include "exactlyonce/MemoriaExecucao.h"
 #include "exactlyonce/RegistosConvertidos.h"
+#include "postconversion/ComandosPosConversao.h"
 #include "support/ConversaoEmpresa.h"
+#include "support/Fotografia.h"
 #include "support/ServidorTeste.h"
+
+#include <functional>
 
 namespace {
 
@@ -44,27 +50,29 @@ protected:
 
 // Row 16 run with the delete option and stopped: it asked rows 22 and 25 to
 // convert again. Each row then run with the delete option, in this order.
-TEST_F(EsperaConclusao, QuemLeOQueElaTomouEspera)
+TEST_F(EsperaConclusao, TodasAsOutrasEsperam)
 {
     const struct {
         const char *seccao;
         QStringList tabelas; // the staging tables it reads
         bool espera;
     } passos[] = {
-        {"MOVCLIENTE", {QStringLiteral("ZdCl03"), QStringLiteral("ZdPr03")}, false}, // before it in the list
-        {"MOVFORNECE_OC", {QStringLiteral("ZdOc03")}, false},
-        {"MOVBANCO", {QStringLiteral("ZdBc03"), QStringLiteral("ZdBc04")}, false},
-        {"MOVCAIXA", {QStringLiteral("ZdCx03")}, false},
-        {"MOVPRODUTO", {QStringLiteral("ZdPr03")}, true},                             // reads its lines after it
-        {"MOVCLIENTE_ATRIBUI", {QStringLiteral("ZdCl04")}, false},                   // asked by another row, if at all
-        {"MOVFORNECE_ATRIBUI", {QStringLiteral("ZdFr04")}, true},                    // asked by it
+        {"MOVCLIENTE", {QStringLiteral("ZdCl03"), QStringLiteral("ZdPr03")}, true}, // before it in the list
+        {"MOVFORNECE_OC", {QStringLiteral("ZdOc03")}, true},                       // reads nothing of it
+        {"MOVBANCO", {QStringLiteral("ZdBc03"), QStringLiteral("ZdBc04")}, true},
+        {"MOVCAIXA", {QStringLiteral("ZdCx03")}, true},
+        {"MOVPRODUTO", {QStringLiteral("ZdPr03")}, true},
+        {"MOVCLIENTE_ATRIBUI", {QStringLiteral("ZdCl04")}, true},
+        {"MOVFORNECE_ATRIBUI", {QStringLiteral("ZdFr04")}, true},                 // asked by it
         {"MOVPRODUTO_GUIAS", {QStringLiteral("ZdPr10"), QStringLiteral("ZdPr03")}, true},
-        {"MOVPRODUTO_INCONSISTENCIA", {QStringLiteral("ZdPr03")}, true},             // asked by it, and reads its lines
-        {"ZDFR02", {}, false},
+        {"MOVPRODUTO_INCONSISTENCIA", {QStringLiteral("ZdPr03")}, true},
+        {"ZDFR02", {}, true},
         {"MOVFORNECE", {QStringLiteral("ZdFr03"), QStringLiteral("ZdPr03")}, false}, // itself, to its end
         {"MOVFORNECE_ATRIBUI", {QStringLiteral("ZdFr04")}, false},                   // then what it asked
         {"MOVPRODUTO_INCONSISTENCIA", {QStringLiteral("ZdPr03")}, false},
         {"MOVPRODUTO", {QStringLiteral("ZdPr03")}, false},
+        {"MOVCLIENTE", {QStringLiteral("ZdCl03"), QStringLiteral("ZdPr03")}, false},
+        {"ZDFR02", {}, false},
     };
     QStringList convertidas;
     for (const auto &p : passos)
@@ -145,6 +153,96 @@ TEST_F(EsperaConclusao, DuasLinhasEsperamPelaMesma)
     EXPECT_TRUE(parte.endsWith(QStringLiteral("\n  ") + NomeLinhaTabelas(QStringLiteral("MOVFORNECE"))
                                + QStringLiteral("\nDepois as restantes.")))
         << parte.toStdString();
+}
+
+// Row 16 started and not finished: "Passo 5", "Passo 6" and the allocation
+// tabs each refuse in one box naming it, and change nothing; once it has
+// finished they run.
+TEST_F(EsperaConclusao, ComandosDepoisDaConversaoEsperam)
+{
+    using Terceiros = JanelaConversor::Terceiros;
+    const auto comLinha = [this](Terceiros lado) {
+        JanelaFalsa::ListaAtribuicoes &l = janela.Atribuicoes(lado);
+        l.linhas = {{QStringLiteral("1"), QStringLiteral("C1"), QStringLiteral("Cliente"), QStringLiteral("2014-01-01"),
+                     QStringLiteral("FAC"), QStringLiteral("Factura"), QStringLiteral("00000001"), QStringLiteral("80"),
+                     QStringLiteral("0"), QStringLiteral("0")}};
+        l.seleccionada = 0;
+    };
+    const struct {
+        const char *comando;
+        std::function<void()> executa;
+    } comandos[] = {
+        {"Passo 5, 1ª Execução", PreencheCamposVazios},
+        {"Passo 5, 2ª Execução", RecalculaPMCProdutos},
+        {"Passo 5, 3ª Execução", RecalculaPrecosCusto},
+        {"Passo 5, 4ª Execução", ReordenaGuiasRemessa},
+        {"Passo 5, Recodificar 26/27/28/29", RecodificaProdutos26a29},
+        {"Passo 5, Retirar Dígitos", RetiraDigitosCodigoProduto},
+        {"Passo 5, Acertar Datas de Fim das Obras", AcertaDataFimObras},
+        {"Passo 6, Verificar (Clientes)", VerificaAtribuicoesClientes},
+        {"Passo 6, Verificar (Fornecedores)", VerificaAtribuicoesFornecedores},
+        {"Passo 6, Z Actualizar Saldo Doc. quando Saldo=0 e Atribuido=0",
+         [&] {
+             comLinha(Terceiros::Clientes);
+             ActualizaSaldoDocClientes();
+         }},
+        {"Passo 6, X Actualizar Saldo Doc. quando Saldo=0 e Atribuido=0",
+         [&] {
+             comLinha(Terceiros::Fornecedores);
+             ActualizaSaldoDocFornecedores();
+         }},
+        {"Passo 6, Acertar",
+         [&] {
+             comLinha(Terceiros::Clientes);
+             AnulaAtribuicoesDocCliente();
+         }},
+        {"Atribuições Indirectas (Clientes)",
+         [this] {
+             janela.codigoAtribuicao[0] = QStringLiteral("C1");
+             AtribuiPorAntiguidadeClientes();
+         }},
+        {"Atribuições Indirectas (Fornecedores)",
+         [this] {
+             janela.codigoAtribuicao[1] = QStringLiteral("F1");
+             AtribuiPorAntiguidadeFornecedores();
+         }},
+    };
+    Insere(destino, QStringLiteral("Clientes"), {QStringLiteral("Codigo"), QStringLiteral("Grupo")},
+           {QStringLiteral("C1"), QStringLiteral("")});
+    Insere(destino, QStringLiteral("MovCliente"),
+           {QStringLiteral("Codigo"), QStringLiteral("Tipo"), QStringLiteral("Ano"), QStringLiteral("Numero"),
+            QStringLiteral("Data"), QStringLiteral("Afecta"), QStringLiteral("TotalDoc"), QStringLiteral("SaldoDoc")},
+           {QStringLiteral("C1"), QStringLiteral("FAC"), QStringLiteral("2014"), QStringLiteral("00000001"),
+            QStringLiteral("2014-01-01"), QStringLiteral("D+"), 80, 0});
+    PreparaLinhasPorConverter(destino);
+    RegistaInicioLinha(destino, QStringLiteral("MOVFORNECE"));
+    destino.ConfirmaGrupo();
+    const Fotografia antes = Fotografa(destino, {true, false});
+    const QString espera = QStringLiteral(".\nA conversão desta linha foi interrompida antes do fim; converta-a de novo, até "
+                                          "ao fim, antes deste comando:\n  Movimentos de Fornecedores/Produtos");
+    for (const auto &c : comandos) {
+        SCOPED_TRACE(c.comando);
+        janela.mensagens.clear();
+        c.executa();
+        const QStringList recusas =
+            janela.TextosMensagens().filter(QStringLiteral("Não executado: ") + QString::fromUtf8(c.comando) + espera);
+        EXPECT_EQ(recusas.size(), 1) << janela.TextosMensagens().join(QLatin1String("\n---\n")).toStdString();
+        EXPECT_EQ(janela.mensagens.back().texto, recusas.value(0));
+        // The report's box says it too, on top, in the box's words.
+        EXPECT_TRUE(janela.LinhasRelatorio().value(0).startsWith(QStringLiteral("Execução Terminada com Erro-> Não executado: ")
+                                                                   + QString::fromUtf8(c.comando)))
+            << janela.LinhasRelatorio().value(0).toStdString();
+        const Fotografia depois = Fotografa(destino, {true, false});
+        EXPECT_TRUE(depois == antes) << c.comando;
+    }
+
+    // Finished, the commands run.
+    RegistaFimLinha(destino, QStringLiteral("MOVFORNECE"));
+    destino.ConfirmaGrupo();
+    janela.mensagens.clear();
+    PreencheCamposVazios();
+    EXPECT_EQ(janela.TextosMensagens(), QStringList{QStringLiteral("Verificação terminada.")});
+    EXPECT_EQ(Valor(destino, QStringLiteral("select Grupo from Clientes where Codigo='C1'")).toString(), QStringLiteral("000"));
 }
 
 } // namespace

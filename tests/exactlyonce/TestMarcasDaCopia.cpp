@@ -25,15 +25,17 @@ protected:
                            QStringLiteral("MovProduto_Inconsistencia"), true}};
     }
 
-    // A section's start, then its staging rows converted: a document with its
-    // line, or a line alone (doc 0).
+    // A section's start, then its staging rows converted (a document with its
+    // line, or a line alone: doc 0), then its end.
     void Converte(const QString &seccao, bool eliminar, int doc, int linha)
     {
         SeccaoConversao s(destino, staging, seccao);
         ASSERT_TRUE(IniciaSeccao(eliminar, Tabelas));
         marcasAoIniciar = Convertidos(QStringLiteral("ZDCL03")) + QLatin1Char(' ') + Convertidos(QStringLiteral("ZDPR03"));
-        if (linha == 0)
+        if (linha == 0) {
+            SeccaoConcluida();
             return;
+        }
         UnidadeConversao unidade(destino, &staging);
         if (doc != 0) {
             OrigemConversao origem(QStringLiteral("ZDCL03"), doc);
@@ -44,6 +46,7 @@ protected:
         Escreve(QStringLiteral("MovProduto"));
         MarcaConvertido(staging, QStringLiteral("ZDPR03"), linha);
         unidade.Confirma();
+        SeccaoConcluida();
         destino.ConfirmaGrupo();
         staging.ConfirmaGrupo();
     }

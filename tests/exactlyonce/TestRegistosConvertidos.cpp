@@ -198,6 +198,7 @@ TEST_F(RegistosConvertidosTeste, RegistosDeOutraCopia)
         SeccaoConversao seccao(destino, staging, QStringLiteral("MOVCLIENTE"));
         ASSERT_TRUE(IniciaSeccao(false, tabelas));
         ConverteDocumento(1, 1);
+        SeccaoConcluida();
     }
     {
         SeccaoConversao seccao(destino, staging, QStringLiteral("MOVPRODUTO_INCONSISTENCIA"));
@@ -207,6 +208,7 @@ TEST_F(RegistosConvertidosTeste, RegistosDeOutraCopia)
         Escreve(QStringLiteral("MovProduto"), QStringLiteral("AE+"));
         MarcaConvertido(staging, QStringLiteral("ZDPR03"), 3);
         unidade.Confirma();
+        SeccaoConcluida();
     }
     NovaCopia(staging);
 

@@ -252,7 +252,10 @@ TEST_F(FimDoComando, ErroQueTerminaOComandoFicaNoRelatorio)
          }, {InicioErroFinal + QStringLiteral("Movimentos de Caixa -> Erro 13: Data inválida \"31/02/2005\" na tabela ZdCx03, NumRegisto 2")}},
         {"a row ended by a failed commit", [this] {
              Vendedores(2);
+             // The date mended and the row it ended run to its end: unfinished, it would hold this one back.
+             staging.Executa(QStringLiteral("update ZdCx03 set Data='28/02/2005' where Data='31/02/2005'"));
              staging.Fecha();
+             Converte(LinhaCaixa);
              Ligacao::SimulaQueda(1);
              Converte(LinhaVendedores);
              Ligacao::FimDaQueda();

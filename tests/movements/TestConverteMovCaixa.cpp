@@ -1,5 +1,6 @@
 #include "ConversaoCaixaBancosTeste.h"
 
+#include "exactlyonce/LinhasPorConcluir.h"
 #include "exactlyonce/RegistosConvertidos.h"
 #include "movements/ObtemPagaComoLivre.h"
 #include "posting/LancaMovCaixaBanco.h"
@@ -166,6 +167,14 @@ TEST_F(MovCaixa, SessentaESeteLinhasParamNaUltima)
     EXPECT_EQ(janela.mensagens.size(), 1u);
     EXPECT_EQ(Conta(destino, QStringLiteral("MovCaixa")), 66);
     EXPECT_EQ(Convertido(QStringLiteral("ZDCX03"), nDepois), QStringLiteral("N"));
+
+    // With the delete option too, the same 66 again; stopped by its rule, the
+    // row has finished, and holds no other back.
+    janela.mensagens.clear();
+    Converte(Chave, 1);
+    EXPECT_EQ(janela.mensagens.size(), 1u);
+    EXPECT_EQ(Conta(destino, QStringLiteral("MovCaixa")), 66);
+    EXPECT_TRUE(LinhasPorConcluir(destino).isEmpty()) << LinhasPorConcluir(destino).join(QLatin1Char(' ')).toStdString();
 }
 
 // Rows without an amount or a cash box are not read; a kind without type is

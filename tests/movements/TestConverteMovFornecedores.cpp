@@ -411,6 +411,14 @@ TEST_F(MovFornecedores, OutroCredorInexistenteCancelaSoEstaTabela)
     for (std::size_t i = 0; i < linhas.size(); ++i)
         EXPECT_EQ(Convertido(U("ZDOC03"), linhas[i]), U(esperado[i])) << i;
     EXPECT_EQ(Conta(destino, QStringLiteral("MovFornece"), QStringLiteral("Tipo='VFA'")), 1);
+    // The row stopped by its rule has finished: the supplier row after it ran,
+    // and the closing message says where it stopped, why, and what to mend.
+    EXPECT_TRUE(janela.mensagens[2].texto.contains(
+        U("\n\nA conversão de \"Movimentos de Outros Credores\" parou antes do fim: o credor OC8 do documento nº 1 de "
+          "2005-03-12 (ZdOc03, NumRegisto 3) não existe nas fichas de fornecedores; esse documento e os seguintes não "
+          "foram convertidos. Converta a linha \"FORNECEOC\" ou, se o credor faltar nos ficheiros DBF, acrescente-o e "
+          "copie-os de novo; depois converta esta linha de novo.")))
+        << janela.mensagens[2].texto.toStdString();
 
     // Once the other creditor exists, a later run goes on from there.
     Insere(destino, QStringLiteral("Fornece"), {QStringLiteral("Codigo"), QStringLiteral("Descricao")}, {U("OC8"), U("Luz")});

@@ -244,6 +244,9 @@ TEST_F(ConvertePontosTeste, ErroNomeiaOClienteDeOrigem)
             EXPECT_TRUE(e.Descricao().startsWith(U(c.texto))) << e.what();
             EXPECT_TRUE(e.Descricao().endsWith(U(c.linha))) << e.what();
         }
+        // The routine the error left unfinished would hold the next one back.
+        destino.Executa(QStringLiteral("delete from LinhasPorConverter"));
+        destino.ConfirmaGrupo();
     }
     EXPECT_EQ(Conta(destino, QStringLiteral("PontosHistorico")) + Conta(destino, QStringLiteral("PontosCreditos")), 0);
 }
