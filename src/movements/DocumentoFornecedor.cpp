@@ -62,8 +62,9 @@ NumeroChave NumeraDocumentoFornecedor(Ligacao &destino, DocumentoFornecedor &d, 
     const QString tabela = tabelaStaging.toUpper();
     // The earlier versions' key held the party's code as the target fills it,
     // whose width a longer code met earlier in the run raises.
-    NumeroChave n = NumeroDaChave(destino, d.tipo, {tabela, codi, chave, d.numeroFor, d.data, d.totalDoc.ParaTexto()},
-                                  {tabela, d.codigo, chave, d.numeroFor, d.data}, d.numero, QStringLiteral("MovFornece"));
+    NumeroChave n = NumeroDoDocumento(destino, d.tipo, {tabela, codi, chave, d.numeroFor}, d.data,
+                                      d.totalDoc.ParaTexto(), {tabela, d.codigo, chave, d.numeroFor, d.data}, d.numero,
+                                      QStringLiteral("MovFornece"));
     d.numero = n.numero;
     return n;
 }

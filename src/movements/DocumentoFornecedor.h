@@ -44,8 +44,9 @@ bool CompletaDocumento(DocumentoFornecedor &d, const TipoMovimento &tipo, const 
 
 // The number the document's series gave it when first converted, under its
 // key (staging table, the party's code as the source holds it `codi`, kind,
-// its own number, date and total), else the next free one; the document takes
-// it. Recorded with the document (RegistaNumeroChave, inside its unit).
+// its own number; its date and total only among documents alike in these, so
+// that a mended date or total keeps it), else the next free one; the document
+// takes it. Recorded with the document (RegistaNumeroChave, inside its unit).
 NumeroChave NumeraDocumentoFornecedor(Ligacao &destino, DocumentoFornecedor &d, const QString &tabelaStaging,
                                       const QString &codi, const QString &chave);
 
