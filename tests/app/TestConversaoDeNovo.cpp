@@ -396,6 +396,56 @@ TEST(ConversaoDeNovo, EliminarDaOsMesmosNumeros)
     }
 }
 
+// Row 15 run again with the delete option asks row 21 for the allocations
+// its delete took; one of them no longer converts (its amount, mended in the
+// staging copy meanwhile, out of range): row 21 converts the others and
+// names that one, once, and the request ends; no later run asks for it.
+TEST(ConversaoDeNovo, PedidoComUmaAtribuicaoQueFalha)
+{
+    const Empresa &empresa = Empresa::Uma();
+    const QString trabalho = empresa.Pasta(QStringLiteral("pedido-com-falha"));
+    CopiaPasta(empresa.PastaLimpa(), trabalho);
+    int falha = 0;
+    {
+        Ligacao staging;
+        staging.Abre(QStringLiteral("sqlite:") + trabalho, QStringLiteral("ZD_") + Base, QStringLiteral("sa"), QString(), 30, 15);
+        Registos r;
+        r.Abre(staging, QStringLiteral("select min(NumRegisto) from ZdCl04 where Convertido='S' and Valo>0"));
+        ASSERT_FALSE(r.Fim());
+        falha = r.Valor(0).toInt();
+        r.Fecha();
+        ASSERT_GT(falha, 0);
+        staging.Executa(QStringLiteral("update ZdCl04 set Valo=1e16 where NumRegisto=?"), {falha});
+        staging.ConfirmaGrupo();
+    }
+    const Execucao eliminada = Executa(trabalho, {u"MovCliente"}, true);
+    ASSERT_FALSE(eliminada.erro) << eliminada.mensagens.join(QLatin1Char('\n')).toStdString();
+    std::vector<const LinhaLista *> pedidas;
+    for (const char16_t *c : PedidasNoFim(Fim(eliminada)))
+        pedidas.push_back(&LinhaHistorico(c));
+    ASSERT_TRUE(std::find(pedidas.begin(), pedidas.end(), &LinhaHistorico(u"MovCliente_Atribui")) != pedidas.end())
+        << Fim(eliminada).toStdString();
+
+    const QString nomeada = QStringLiteral("Não Convertido de Novo-> ") + Nome(LinhaHistorico(u"MovCliente_Atribui"))
+                            + QStringLiteral(": ZdCl04 NumRegisto ") + QString::number(falha)
+                            + QStringLiteral(", eliminados com os documentos de ") + Nome(LinhaHistorico(u"MovCliente"))
+                            + QStringLiteral(", falharam nesta conversão e deixam de ser pedidos; corrija-os e converta a "
+                                             "linha de novo.");
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez == 0 ? "run as asked" : "run again");
+        const Execucao e = Executa(trabalho, pedidas, false);
+        EXPECT_FALSE(e.erro) << e.mensagens.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(e.relatorio.filter(QStringLiteral("Não Convertido de Novo-> ")).join(QLatin1Char('\n')).toStdString(),
+                  vez == 0 ? nomeada.toStdString() : std::string());
+        // The row tries it again each run, saying why it fails.
+        EXPECT_EQ(e.relatorio.filter(QStringLiteral("(ZdCl04, NumRegisto %1)").arg(falha)).size(), 1)
+            << e.relatorio.join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(Fim(e).contains(QStringLiteral("Converta de novo"))) << Fim(e).toStdString();
+        EXPECT_TRUE(e.relatorio.filter(QStringLiteral("Converter de Novo-> ")).isEmpty())
+            << e.relatorio.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
 // Row 15 run again alone with the delete option after rows 15 to 31, then
 // what its closing message asks for: every column of every table as the clean
 // run left it, the prices its stock exits copy included (those the rows up to
