@@ -8,6 +8,7 @@
 #include "db/Ligacao.h"
 #include "db/Registos.h"
 #include "exactlyonce/RegistosConvertidos.h"
+#include "exactlyonce/TrabalhosForaConversao.h"
 
 #include <QLocale>
 
@@ -25,13 +26,15 @@ struct Variante {
     QString liquidam;     // condition on Afecta of the settling documents
     QString debitam;      // condition on Afecta of the charge documents
     QString recusa;
+    TrabalhoFora trabalho; // as a delete of Passo 3 names it
 };
 
 const Variante &Clientes()
 {
     static const Variante v{Terceiros::Clientes, QStringLiteral("MovCliente"), QStringLiteral("C"),
                             QStringLiteral("(Afecta='C+' or Afecta='D-')"), QStringLiteral("Afecta='D+'"),
-                            QStringLiteral("Existem recibos pendentes para este cliente.")};
+                            QStringLiteral("Existem recibos pendentes para este cliente."),
+                            TrabalhoFora::AtribuicoesClientes};
     return v;
 }
 
@@ -39,7 +42,8 @@ const Variante &Fornecedores()
 {
     static const Variante v{Terceiros::Fornecedores, QStringLiteral("MovFornece"), QStringLiteral("F"),
                             QStringLiteral("(Afecta='D+' or Afecta='C-')"), QStringLiteral("Afecta='C+'"),
-                            QStringLiteral("Existem recibos pendentes para este Fornecedor.")};
+                            QStringLiteral("Existem recibos pendentes para este Fornecedor."),
+                            TrabalhoFora::AtribuicoesFornecedores};
     return v;
 }
 
@@ -159,6 +163,7 @@ void AtribuiPorAntiguidade(const Variante &v)
             liquidam.MoveSeguinte();
         }
         liquidam.Fecha();
+        TrabalhoConcluido(ligacao, v.trabalho, codigo);
         ligacao.Fecha();
         j.CursorEspera(false);
         j.MensagemFinal(QStringLiteral("Processo Concluído"), JanelaConversor::Icone::Informacao);

@@ -5,6 +5,8 @@
 #include "common/Montante.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
+#include "exactlyonce/EmTransaccao.h"
+#include "exactlyonce/TrabalhosForaConversao.h"
 
 namespace {
 
@@ -17,17 +19,20 @@ struct Metade {
     QString cliFor;
     bool numeroFor;         // the suppliers' list shows the supplier's own number
     bool cedeEmTodos;       // "Todos" repaints the window after bringing each row into view
+    TrabalhoFora trabalho;  // its reset, as a delete of Passo 3 names it
 };
 
 const Metade &Clientes()
 {
-    static const Metade m{Terceiros::Clientes, QStringLiteral("MovCliente"), QStringLiteral("C"), false, true};
+    static const Metade m{Terceiros::Clientes, QStringLiteral("MovCliente"), QStringLiteral("C"), false, true,
+                              TrabalhoFora::SaldosClientes};
     return m;
 }
 
 const Metade &Fornecedores()
 {
-    static const Metade m{Terceiros::Fornecedores, QStringLiteral("MovFornece"), QStringLiteral("F"), true, false};
+    static const Metade m{Terceiros::Fornecedores, QStringLiteral("MovFornece"), QStringLiteral("F"), true, false,
+                              TrabalhoFora::SaldosFornecedores};
     return m;
 }
 
@@ -66,6 +71,8 @@ void VerificaAtribuicoes(const Metade &m)
         return;
     j.CursorEspera(true);
     try {
+        // Whether the reset would find a document to reset.
+        bool paraRepor = false;
         j.LimpaAtribuicoes(m.lado);
         Registos r;
         r.Abre(ligacao, ConsultaDocumentos(ligacao.dialecto(), m));
@@ -92,11 +99,15 @@ void VerificaAtribuicoes(const Metade &m)
                     if (m.numeroFor)
                         celulas << TextoCampo(r.Valor(QStringLiteral("NumeroFor")));
                     j.AdicionaLinhaAtribuicoes(m.lado, celulas);
+                    paraRepor = paraRepor || (s == Montante() && a == Montante());
                 }
             }
             r.MoveSeguinte();
         }
         r.Fecha();
+        // None left to reset: what a delete undid of the reset needs it no more.
+        if (!paraRepor)
+            TrabalhoConcluido(ligacao, m.trabalho);
         ligacao.Fecha();
         j.CursorEspera(false);
     } catch (const std::exception &e) {
@@ -122,18 +133,26 @@ QVariant NumeroRegisto(const QString &celula)
     return n.ParaVariant();
 }
 
-// Sets the row's document balance back to its total, on a connection of its own.
-void RepoeSaldo(const Metade &m, int linha)
+// Sets the row's document balance back to its total, on a connection of its
+// own; whether it did (the connection opened). Marked with it, so that a delete
+// of the document in Passo 3 knows the reset is undone.
+bool RepoeSaldo(const Metade &m, int linha)
 {
     JanelaConversor &j = frmConversor();
     Ligacao ligacao;
     if (!AbreDestinoAtribuicoes(ligacao))
-        return;
-    ligacao.Executa(QStringLiteral("Update ") + m.tabela + QStringLiteral(" set SaldoDoc=TotalDoc where NumRegisto=?"),
-                    {NumeroRegisto(j.TextoAtribuicoes(m.lado, linha, ColunaAtrib::Registo))});
+        return false;
+    const QVariant registo = NumeroRegisto(j.TextoAtribuicoes(m.lado, linha, ColunaAtrib::Registo));
+    PreparaTrabalhosForaConversao(ligacao);
+    EmTransaccao(ligacao, [&] {
+        ligacao.Executa(QStringLiteral("Update ") + m.tabela + QStringLiteral(" set SaldoDoc=TotalDoc where NumRegisto=?"),
+                        {registo});
+        RegistaSaldoReposto(ligacao, m.tabela, registo);
+    });
     j.DefineTextoAtribuicoes(m.lado, linha, ColunaAtrib::SaldoDoc,
                              j.TextoAtribuicoes(m.lado, linha, ColunaAtrib::TotalDoc));
     ligacao.Fecha();
+    return true;
 }
 
 void ActualizaSaldoDoc(const Metade &m)
@@ -143,11 +162,12 @@ void ActualizaSaldoDoc(const Metade &m)
     if (linhas == 0)
         return;
     try {
+        // Ran to its end: every row that qualified reset, or the one chosen.
+        bool concluido = true;
         if (!j.TodosAtribuicoes(m.lado)) {
             // With no row selected there is nothing to reset.
             const int linha = j.LinhaSeleccionadaAtribuicoes(m.lado);
-            if (linha >= 0 && linha < linhas && Qualifica(j, m.lado, linha))
-                RepoeSaldo(m, linha);
+            concluido = linha >= 0 && linha < linhas && Qualifica(j, m.lado, linha) && RepoeSaldo(m, linha);
         } else {
             for (int linha = 0; linha < linhas; ++linha) {
                 if (!Qualifica(j, m.lado, linha))
@@ -155,7 +175,15 @@ void ActualizaSaldoDoc(const Metade &m)
                 j.SeleccionaLinhaAtribuicoes(m.lado, linha);
                 if (m.cedeEmTodos)
                     j.ProcessaEventos();
-                RepoeSaldo(m, linha);
+                if (!RepoeSaldo(m, linha))
+                    concluido = false;
+            }
+        }
+        if (concluido) {
+            Ligacao ligacao;
+            if (AbreDestinoAtribuicoes(ligacao)) {
+                TrabalhoConcluido(ligacao, m.trabalho);
+                ligacao.Fecha();
             }
         }
         j.FocaAtribuicoes(m.lado);

@@ -15,6 +15,7 @@
 #include "exactlyonce/ConverterDeNovo.h"
 #include "exactlyonce/CopiaStaging.h"
 #include "exactlyonce/MemoriaExecucao.h"
+#include "exactlyonce/TrabalhosForaConversao.h"
 #include "master/ConverteBancosCaixasPagaComo.h"
 #include "master/ConverteTabela.h"
 #include "movements/ConverteTabelaMovimentos.h"
@@ -100,15 +101,21 @@ void ConverteLinha(JanelaConversor &janela, int linha)
     }
 }
 
-// What earlier deletes left for rows to do that no run has done yet: kept in
-// the target, so that neither an interruption nor a run's end loses it.
-std::vector<LinhaPorConverter> LePedidosPendentes(JanelaConversor &janela)
+// What earlier deletes left for rows to do, and for the commands outside
+// Passo 3, that no run has done yet: kept in the target, so that neither an
+// interruption nor a run's end loses it. Nothing when the target does not open.
+struct PedidosPendentes {
+    std::vector<LinhaPorConverter> linhas;
+    std::vector<TrabalhoPorRefazer> trabalhos;
+};
+
+std::optional<PedidosPendentes> LePedidosPendentes(JanelaConversor &janela)
 {
     Ligacao ligacao;
     if (!AbreLigacaoSQL(ligacao, janela.Servidor(), janela.BaseDados(), janela.Login(), janela.Password(),
                         QStringLiteral("SQL"), 10, 10, false))
-        return {};
-    std::vector<LinhaPorConverter> pendentes = LeLinhasPorConverter(ligacao);
+        return std::nullopt;
+    PedidosPendentes pendentes{LeLinhasPorConverter(ligacao), LeTrabalhosPorRefazer(ligacao)};
     ligacao.Fecha();
     return pendentes;
 }
@@ -275,9 +282,13 @@ void ExecutaConversao()
 
         // What the rows had to say to the user (rows refused, rows to run
         // again, allocations removed): once, here, not a box per row.
-        const std::vector<LinhaPorConverter> pendentes = LePedidosPendentes(janela);
-        RelataPedidosFimExecucao(pendentes);
-        const QString avisos = TextoFimExecucao(pendentes);
+        const std::optional<PedidosPendentes> lidos = LePedidosPendentes(janela);
+        const PedidosPendentes pendentes = lidos.value_or(PedidosPendentes{});
+        RelataPedidosFimExecucao(pendentes.linhas, pendentes.trabalhos);
+        const QString avisos = TextoFimExecucao(pendentes.linhas, pendentes.trabalhos);
+        // The tabs whose work a delete undid say so until it is done again.
+        if (lidos)
+            MostraTrabalhosPorRefazer(pendentes.trabalhos);
         const QString fim = QStringLiteral("Fim da Conversão das Tabelas Seleccionadas.");
         if (avisos.isEmpty())
             janela.MensagemFinal(fim, JanelaConversor::Icone::Informacao);

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "exactlyonce/ConverterDeNovo.h"
+#include "exactlyonce/TrabalhosForaConversao.h"
 
 #include <limits>
 #include <vector>
@@ -59,13 +60,17 @@ void RegistaConversao(const QString &chave, bool eliminar);
 // The run's end: the report's lines that ask for rows to run again, for
 // what the run left to do, and for what earlier deletes left that no row
 // has done yet (`pendentes`, read from the target), the rows whose delete
-// ran and that must convert to their end on top.
-void RelataPedidosFimExecucao(const std::vector<LinhaPorConverter> &pendentes);
+// ran and that must convert to their end on top; and for the commands
+// outside Passo 3 whose work a delete undid (`trabalhos`).
+void RelataPedidosFimExecucao(const std::vector<LinhaPorConverter> &pendentes,
+                              const std::vector<TrabalhoPorRefazer> &trabalhos = {});
 
 // What the run's end adds to its closing message, the rows that must
-// convert to their end named first; empty when nothing. The delete option
-// is named whole once, "essa opção" after.
-QString TextoFimExecucao(const std::vector<LinhaPorConverter> &pendentes = {});
+// convert to their end named first, the commands outside Passo 3 to run
+// again last; empty when nothing. The delete option is named whole once,
+// "essa opção" after.
+QString TextoFimExecucao(const std::vector<LinhaPorConverter> &pendentes = {},
+                         const std::vector<TrabalhoPorRefazer> &trabalhos = {});
 
 // A text of several parts that each name the delete option, with the option
 // named whole at its first mention alone.

@@ -9,6 +9,8 @@
 #include "common/Texto.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
+#include "exactlyonce/EmTransaccao.h"
+#include "exactlyonce/TrabalhosForaConversao.h"
 
 QString CodigoOrigem(Registos &origem, const QString &coluna)
 {
@@ -36,10 +38,15 @@ void EliminaRegistosDestino(ContextoMestre &ctx, const QString &tabela,
     if (ctx.Eliminar != 1)
         return;
     MostraEstado(QStringLiteral("Eliminando Registos na Tabela ") + ctx.Tabela + QStringLiteral("..."));
-    if (elimina)
-        elimina(ctx.destino);
-    else
-        ctx.destino.Executa(QStringLiteral("Delete from ") + tabela);
+    // What Passo 5 did to the rows is not in those written again: said with the delete.
+    PreparaTrabalhosForaConversao(ctx.destino);
+    EmTransaccao(ctx.destino, [&] {
+        if (elimina)
+            elimina(ctx.destino);
+        else
+            ctx.destino.Executa(QStringLiteral("Delete from ") + tabela);
+        RegistaTabelasEliminadas(ctx.destino, ctx.Tabela, {tabela});
+    });
 }
 
 bool InsereSeInexistente(ContextoMestre &ctx, const QString &tabela, const QString &codigo,

@@ -7,6 +7,7 @@
 #include "db/ComandoPreparado.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
+#include "exactlyonce/TrabalhosForaConversao.h"
 #include "postconversion/PosConversao.h"
 
 #include <exception>
@@ -117,6 +118,7 @@ void ReordenaGuiasRemessa()
     j.CursorEspera(true);
     try {
         NumeraGuias(ligacao);
+        TrabalhoConcluido(ligacao, TrabalhoFora::GuiasRemessa);
         j.CursorEspera(false);
         j.DefineEstado(QStringLiteral("Fim de Reordenação de Guias de Remessa"));
         j.ProcessaEventos();

@@ -9,6 +9,7 @@
 #include "db/ErroBD.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
+#include "exactlyonce/TrabalhosForaConversao.h"
 #include "postconversion/CalculaPMC.h"
 #include "postconversion/CaminhoPMC.h"
 #include "postconversion/PosConversao.h"
@@ -149,6 +150,7 @@ void RecalculaPMCProdutos()
         j.CursorEspera(true);
         espera = true;
         RecalculaProdutos(ligacao, j, *formula);
+        TrabalhoConcluido(ligacao, TrabalhoFora::PrecosMedios);
         j.CursorEspera(false);
         espera = false;
         ligacao.Fecha();

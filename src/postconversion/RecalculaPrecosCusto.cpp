@@ -11,6 +11,7 @@
 #include "db/ErroBD.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
+#include "exactlyonce/TrabalhosForaConversao.h"
 #include "postconversion/PosConversao.h"
 
 #include <exception>
@@ -185,6 +186,7 @@ void RecalculaPrecosCusto()
 
         const QStringList ignoradas = PrecosDasEntradas(ligacao, j);
         PrecosDasSaidas(ligacao, j);
+        TrabalhoConcluido(ligacao, TrabalhoFora::PrecosCusto);
 
         QString fim = QStringLiteral("FIM de Calculo de preços");
         if (!ignoradas.isEmpty()) {

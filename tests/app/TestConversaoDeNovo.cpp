@@ -585,65 +585,6 @@ TEST_P(CopiaInterrompida, NadaConvertidoAteNovaCopia)
 
 INSTANTIATE_TEST_SUITE_P(Partes, CopiaInterrompida, ::testing::Range(0, PartesCopia));
 
-// One side's allocations as a consultant reads them, document by document:
-// each document by its party, type, year, date and the number the source gave
-// it (the target renumbers suppliers' documents), with its balance; and the
-// allocations whose document is gone.
-struct Atribuicoes {
-    QStringList ligacoes, saldos;
-    int orfas = 0;
-};
-
-Atribuicoes LeAtribuicoes(const QString &pasta, const QString &cliFor)
-{
-    Ligacao destino;
-    destino.Abre(QStringLiteral("sqlite:") + pasta, Base, QStringLiteral("sa"), QString(), 30, 15);
-    const bool cliente = cliFor == QLatin1String("C");
-    const QString tabela = cliente ? QStringLiteral("MovCliente") : QStringLiteral("MovFornece");
-    const QString numero = cliente ? QStringLiteral("Numero") : QStringLiteral("NumeroFor");
-    auto linhas = [&destino](const QString &sql, const QString &valor) {
-        QStringList r;
-        Registos q;
-        q.Abre(destino, sql, Registos::Modo::Leitura, {valor});
-        for (; !q.Fim(); q.MoveSeguinte()) {
-            QStringList c;
-            for (int i = 0; i < q.NumeroCampos(); ++i)
-                c << q.Valor(i).toString();
-            r << c.join(QLatin1Char('|'));
-        }
-        std::sort(r.begin(), r.end());
-        return r;
-    };
-    Atribuicoes a;
-    a.ligacoes = linhas(QStringLiteral("select a.Terceiro, a.Tipo0, a.Ano0, d0.%2, a.Data0, a.Tipo1, a.Ano1, d1.%2, a.Data1, "
-                                       "a.Avalor from Atribui a left join %1 d0 on d0.Tipo=a.Tipo0 and d0.Ano=a.Ano0 and "
-                                       "d0.Numero=a.Num0 left join %1 d1 on d1.Tipo=a.Tipo1 and d1.Ano=a.Ano1 and "
-                                       "d1.Numero=a.Num1 where a.CliFor=?")
-                            .arg(tabela, numero),
-                        cliFor);
-    a.saldos = linhas(QStringLiteral("select Codigo, Tipo, Ano, %2, Data, SaldoDoc from %1 where Codigo<>?").arg(tabela, numero),
-                      QString());
-    for (const QString &l : a.ligacoes)
-        if (l.split(QLatin1Char('|')).at(3).isEmpty() || l.split(QLatin1Char('|')).at(7).isEmpty())
-            ++a.orfas;
-    return a;
-}
-
-void AtribuiPorAntiguidade(const QString &pasta, JanelaConversor::Terceiros lado, const QString &codigo)
-{
-    Consultor j;
-    j.servidor = QStringLiteral("sqlite:") + pasta;
-    j.baseDados = Base;
-    j.codigoAtribuicao[JanelaFalsa::Indice(lado)] = codigo;
-    DefineJanela(&j);
-    if (lado == JanelaConversor::Terceiros::Clientes)
-        AtribuiPorAntiguidadeClientes();
-    else
-        AtribuiPorAntiguidadeFornecedores();
-    DefineJanela(nullptr);
-    ASSERT_EQ(j.TextosMensagens(), QStringList{QStringLiteral("Processo Concluído")});
-}
-
 // A row of documents run again with the delete option after its allocations
 // were made (by the allocation rows, and by an allocation tab): the
 // allocations that linked its documents go with them, balances given back,
