@@ -271,7 +271,7 @@ void LinhaPercorrida(const QString &tabelaStaging, int32_t numRegisto)
         for (const OrigemPorConverter &o : OrigensPedidas(*e->destino, e->chave, e->copia))
             e->pedidas->insert(chave(o.tabela, o.numRegisto));
     }
-    if (e->pedidas->remove(chave(tabelaStaging, numRegisto)))
+    if (!e->pedidas->isEmpty() && e->pedidas->remove(chave(tabelaStaging, numRegisto)))
         e->percorridas.push_back({tabelaStaging, numRegisto, e->copia});
 }
 

@@ -57,8 +57,11 @@ TrabalhoFora Saldos(const QString &cliFor)
     return cliFor == QLatin1String("F") ? TrabalhoFora::SaldosFornecedores : TrabalhoFora::SaldosClientes;
 }
 
-// A text column that takes no Null.
-QVariant NaoNulo(const QVariant &v) { return v.isNull() ? QVariant(QStringLiteral("")) : v; }
+// A text column that takes no Null: a null text would be bound as one.
+QVariant NaoNulo(const QVariant &v)
+{
+    return v.isNull() || v.toString().isNull() ? QVariant(QStringLiteral("")) : v;
+}
 
 // A command to run again, once per party and row that asked.
 void PedeRefazer(Ligacao &destino, TrabalhoFora t, const QString &terceiroDado, const QString &pedidaPor)
