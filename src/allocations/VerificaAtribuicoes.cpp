@@ -25,14 +25,14 @@ struct Metade {
 const Metade &Clientes()
 {
     static const Metade m{Terceiros::Clientes, QStringLiteral("MovCliente"), QStringLiteral("C"), false, true,
-                              TrabalhoFora::SaldosClientes};
+                          TrabalhoFora::SaldosClientes};
     return m;
 }
 
 const Metade &Fornecedores()
 {
     static const Metade m{Terceiros::Fornecedores, QStringLiteral("MovFornece"), QStringLiteral("F"), true, false,
-                              TrabalhoFora::SaldosFornecedores};
+                          TrabalhoFora::SaldosFornecedores};
     return m;
 }
 
