@@ -9,6 +9,7 @@
 #include "db/Registos.h"
 #include "exactlyonce/LinhasPorConcluir.h"
 #include "exactlyonce/RegistosConvertidos.h"
+#include "exactlyonce/TrabalhosForaConversao.h"
 
 #include <QLocale>
 
@@ -26,7 +27,8 @@ struct Variante {
     QString liquidam;     // condition on Afecta of the settling documents
     QString debitam;      // condition on Afecta of the charge documents
     QString recusa;
-    QString comando;      // the tab, as the window names it
+    QString comando;       // the tab, as the window names it
+    TrabalhoFora trabalho; // as a delete of Passo 3 names it
 };
 
 const Variante &Clientes()
@@ -34,7 +36,7 @@ const Variante &Clientes()
     static const Variante v{Terceiros::Clientes, QStringLiteral("MovCliente"), QStringLiteral("C"),
                             QStringLiteral("(Afecta='C+' or Afecta='D-')"), QStringLiteral("Afecta='D+'"),
                             QStringLiteral("Existem recibos pendentes para este cliente."),
-                            QStringLiteral("Atribuições Indirectas (Clientes)")};
+                            QStringLiteral("Atribuições Indirectas (Clientes)"), TrabalhoFora::AtribuicoesClientes};
     return v;
 }
 
@@ -43,7 +45,7 @@ const Variante &Fornecedores()
     static const Variante v{Terceiros::Fornecedores, QStringLiteral("MovFornece"), QStringLiteral("F"),
                             QStringLiteral("(Afecta='D+' or Afecta='C-')"), QStringLiteral("Afecta='C+'"),
                             QStringLiteral("Existem recibos pendentes para este Fornecedor."),
-                            QStringLiteral("Atribuições Indirectas (Fornecedores)")};
+                            QStringLiteral("Atribuições Indirectas (Fornecedores)"), TrabalhoFora::AtribuicoesFornecedores};
     return v;
 }
 
@@ -167,6 +169,7 @@ void AtribuiPorAntiguidade(const Variante &v)
             liquidam.MoveSeguinte();
         }
         liquidam.Fecha();
+        TrabalhoConcluido(ligacao, v.trabalho, codigo);
         ligacao.Fecha();
         j.CursorEspera(false);
         j.MensagemFinal(QStringLiteral("Processo Concluído"), JanelaConversor::Icone::Informacao);

@@ -5,7 +5,9 @@
 #include "common/Montante.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
+#include "exactlyonce/EmTransaccao.h"
 #include "exactlyonce/LinhasPorConcluir.h"
+#include "exactlyonce/TrabalhosForaConversao.h"
 
 namespace {
 
@@ -19,13 +21,15 @@ struct Metade {
     bool numeroFor;         // the suppliers' list shows the supplier's own number
     bool cedeEmTodos;       // "Todos" repaints the window after bringing each row into view
     QString verificar, actualizar; // the two commands, as the window names them
+    TrabalhoFora trabalho;         // its reset, as a delete of Passo 3 names it
 };
 
 const Metade &Clientes()
 {
     static const Metade m{Terceiros::Clientes, QStringLiteral("MovCliente"), QStringLiteral("C"), false, true,
                           QStringLiteral("Passo 6, Verificar (Clientes)"),
-                          QStringLiteral("Passo 6, Z Actualizar Saldo Doc. quando Saldo=0 e Atribuido=0")};
+                          QStringLiteral("Passo 6, Z Actualizar Saldo Doc. quando Saldo=0 e Atribuido=0"),
+                          TrabalhoFora::SaldosClientes};
     return m;
 }
 
@@ -33,7 +37,8 @@ const Metade &Fornecedores()
 {
     static const Metade m{Terceiros::Fornecedores, QStringLiteral("MovFornece"), QStringLiteral("F"), true, false,
                           QStringLiteral("Passo 6, Verificar (Fornecedores)"),
-                          QStringLiteral("Passo 6, X Actualizar Saldo Doc. quando Saldo=0 e Atribuido=0")};
+                          QStringLiteral("Passo 6, X Actualizar Saldo Doc. quando Saldo=0 e Atribuido=0"),
+                          TrabalhoFora::SaldosFornecedores};
     return m;
 }
 
@@ -77,6 +82,8 @@ void VerificaAtribuicoes(const Metade &m)
             return;
         }
         j.CursorEspera(true);
+        // Whether the reset would find a document to reset.
+        bool paraRepor = false;
         j.LimpaAtribuicoes(m.lado);
         Registos r;
         r.Abre(ligacao, ConsultaDocumentos(ligacao.dialecto(), m));
@@ -103,11 +110,15 @@ void VerificaAtribuicoes(const Metade &m)
                     if (m.numeroFor)
                         celulas << TextoCampo(r.Valor(QStringLiteral("NumeroFor")));
                     j.AdicionaLinhaAtribuicoes(m.lado, celulas);
+                    paraRepor = paraRepor || (s == Montante() && a == Montante());
                 }
             }
             r.MoveSeguinte();
         }
         r.Fecha();
+        // None left to reset: what a delete undid of the reset needs it no more.
+        if (!paraRepor)
+            TrabalhoConcluido(ligacao, m.trabalho);
         ligacao.Fecha();
         j.CursorEspera(false);
     } catch (const std::exception &e) {
@@ -133,18 +144,26 @@ QVariant NumeroRegisto(const QString &celula)
     return n.ParaVariant();
 }
 
-// Sets the row's document balance back to its total, on a connection of its own.
-void RepoeSaldo(const Metade &m, int linha)
+// Sets the row's document balance back to its total, on a connection of its
+// own; whether it did (the connection opened). Marked with it, so that a delete
+// of the document in Passo 3 knows the reset is undone.
+bool RepoeSaldo(const Metade &m, int linha)
 {
     JanelaConversor &j = frmConversor();
     Ligacao ligacao;
     if (!AbreDestinoAtribuicoes(ligacao))
-        return;
-    ligacao.Executa(QStringLiteral("Update ") + m.tabela + QStringLiteral(" set SaldoDoc=TotalDoc where NumRegisto=?"),
-                    {NumeroRegisto(j.TextoAtribuicoes(m.lado, linha, ColunaAtrib::Registo))});
+        return false;
+    const QVariant registo = NumeroRegisto(j.TextoAtribuicoes(m.lado, linha, ColunaAtrib::Registo));
+    PreparaTrabalhosForaConversao(ligacao);
+    EmTransaccao(ligacao, [&] {
+        ligacao.Executa(QStringLiteral("Update ") + m.tabela + QStringLiteral(" set SaldoDoc=TotalDoc where NumRegisto=?"),
+                        {registo});
+        RegistaSaldoReposto(ligacao, m.tabela, registo);
+    });
     j.DefineTextoAtribuicoes(m.lado, linha, ColunaAtrib::SaldoDoc,
                              j.TextoAtribuicoes(m.lado, linha, ColunaAtrib::TotalDoc));
     ligacao.Fecha();
+    return true;
 }
 
 void ActualizaSaldoDoc(const Metade &m)
@@ -161,11 +180,12 @@ void ActualizaSaldoDoc(const Metade &m)
             if (!pode)
                 return;
         }
+        // Ran to its end: every row that qualified reset, or the one chosen.
+        bool concluido = true;
         if (!j.TodosAtribuicoes(m.lado)) {
             // With no row selected there is nothing to reset.
             const int linha = j.LinhaSeleccionadaAtribuicoes(m.lado);
-            if (linha >= 0 && linha < linhas && Qualifica(j, m.lado, linha))
-                RepoeSaldo(m, linha);
+            concluido = linha >= 0 && linha < linhas && Qualifica(j, m.lado, linha) && RepoeSaldo(m, linha);
         } else {
             for (int linha = 0; linha < linhas; ++linha) {
                 if (!Qualifica(j, m.lado, linha))
@@ -173,7 +193,15 @@ void ActualizaSaldoDoc(const Metade &m)
                 j.SeleccionaLinhaAtribuicoes(m.lado, linha);
                 if (m.cedeEmTodos)
                     j.ProcessaEventos();
-                RepoeSaldo(m, linha);
+                if (!RepoeSaldo(m, linha))
+                    concluido = false;
+            }
+        }
+        if (concluido) {
+            Ligacao ligacao;
+            if (AbreDestinoAtribuicoes(ligacao)) {
+                TrabalhoConcluido(ligacao, m.trabalho);
+                ligacao.Fecha();
             }
         }
         j.FocaAtribuicoes(m.lado);

@@ -17,6 +17,7 @@
 #include "exactlyonce/CopiaStaging.h"
 #include "exactlyonce/LinhasPorConcluir.h"
 #include "exactlyonce/MemoriaExecucao.h"
+#include "exactlyonce/TrabalhosForaConversao.h"
 #include "master/ConverteBancosCaixasPagaComo.h"
 #include "master/ConverteTabela.h"
 #include "movements/ConverteTabelaMovimentos.h"
@@ -104,13 +105,16 @@ void ConverteLinha(JanelaConversor &janela, int linha)
 
 // What earlier runs left for rows to do that no run has done yet, kept in
 // the target so that neither an interruption nor a run's end loses it: the
-// rows asked to convert again, and what to run first while rows are
-// unfinished (after a new copy, the rows of an earlier one ahead of them).
+// rows asked to convert again, what to run first while rows are unfinished
+// (after a new copy, the rows of an earlier one ahead of them), and the
+// commands outside Passo 3 whose work a delete undid.
 // Read quietly at a run's error, whose message stands alone; a target that
 // cannot be read then leaves the report without them.
 struct Pendentes {
     std::vector<LinhaPorConverter> pedidos;
     OrdemConclusao ordem;
+    std::vector<TrabalhoPorRefazer> trabalhos;
+    bool lidos = false; // the target opened and was read
 };
 
 Pendentes LePendentes(JanelaConversor &janela, bool silencioso)
@@ -131,6 +135,8 @@ Pendentes LePendentes(JanelaConversor &janela, bool silencioso)
             staging.Fecha();
         }
         p.ordem = LeOrdemConclusao(ligacao, copia);
+        p.trabalhos = LeTrabalhosPorRefazer(ligacao);
+        p.lidos = true;
         ligacao.Fecha();
     } catch (const std::exception &) {
         if (!silencioso)
@@ -288,7 +294,7 @@ void ExecutaConversao()
         if (!ficheiro || !memoria)
             return;
         const Pendentes p = leDestino ? LePendentes(janela, true) : Pendentes{};
-        RelataPedidosFimExecucao(p.pedidos, p.ordem);
+        RelataPedidosFimExecucao(p.pedidos, p.ordem, p.trabalhos);
     };
     const auto relataErro = [&](const std::exception &e) {
         if (!ficheiro)
@@ -363,8 +369,11 @@ void ExecutaConversao()
         // What the rows had to say to the user (rows refused, rows to run
         // again, allocations removed): once, here, not a box per row.
         const Pendentes pendentes = LePendentes(janela, false);
-        RelataPedidosFimExecucao(pendentes.pedidos, pendentes.ordem);
-        const QString avisos = TextoFimExecucao(pendentes.pedidos, pendentes.ordem);
+        RelataPedidosFimExecucao(pendentes.pedidos, pendentes.ordem, pendentes.trabalhos);
+        const QString avisos = TextoFimExecucao(pendentes.pedidos, pendentes.ordem, pendentes.trabalhos);
+        // The tabs whose work a delete undid say so until it is done again.
+        if (pendentes.lidos)
+            MostraTrabalhosPorRefazer(pendentes.trabalhos);
         const QString fim = QStringLiteral("Fim da Conversão das Tabelas Seleccionadas.");
         if (avisos.isEmpty())
             janela.MensagemFinal(fim, JanelaConversor::Icone::Informacao);

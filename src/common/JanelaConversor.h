@@ -119,6 +119,12 @@ public:
     virtual void AcrescentaRelatorioAtribuicao(Terceiros lado, const QString &texto) = 0;
     virtual QString RelatorioAtribuicao(Terceiros lado) const = 0;
 
+    // What a delete of Passo 3 undid of the work done on a tab, named there
+    // for the user to run again (empty: nothing).
+    enum class Separador { Passo5, Passo6, AtribuicoesClientes, AtribuicoesFornecedores };
+    virtual void DefineAvisoSeparador(Separador separador, const QString &texto) = 0;
+    virtual QString AvisoSeparador(Separador separador) const = 0;
+
     // --- "Passo 5" --------------------------------------------------------
     // The status label lblStatusFinal, hidden until a procedure shows it, and
     // the fields of the product recoding.

@@ -221,8 +221,10 @@ void RegistaConversao(const QString &chave, bool eliminar)
         std::erase_if(memoria->porEliminar, [&](const auto &p) { return p.chave == k; });
 }
 
-void RelataPedidosFimExecucao(const std::vector<LinhaPorConverter> &pendentes, const OrdemConclusao &ordem)
+void RelataPedidosFimExecucao(const std::vector<LinhaPorConverter> &pendentes, const OrdemConclusao &ordem,
+                              const std::vector<TrabalhoPorRefazer> &trabalhos)
 {
+    RelataTrabalhosPorRefazer(trabalhos);
     if (const MemoriaExecucao *memoria = MemoriaExecucao::Actual())
         for (const auto &p : memoria->porEliminar)
             EscreveRelatorio(TextoPedeEliminacao(p.linha, p.leitora));
@@ -256,7 +258,8 @@ void RelataPedidosFimExecucao(const std::vector<LinhaPorConverter> &pendentes, c
                          + QStringLiteral(": a sua conversão foi interrompida antes do fim; ") + antes);
 }
 
-QString TextoFimExecucao(const std::vector<LinhaPorConverter> &pendentes, const OrdemConclusao &ordem)
+QString TextoFimExecucao(const std::vector<LinhaPorConverter> &pendentes, const OrdemConclusao &ordem,
+                         const std::vector<TrabalhoPorRefazer> &trabalhos)
 {
     const MemoriaExecucao *memoria = MemoriaExecucao::Actual();
     if (!memoria)
@@ -289,7 +292,7 @@ QString TextoFimExecucao(const std::vector<LinhaPorConverter> &pendentes, const 
             LinhasPedidas(pendentes, MotivoLinhaPorConverter::Atribuicoes, &LinhaPorConverter::seccao);
         if (!porConverter.isEmpty())
             texto += QStringLiteral("\nConverta de novo:") + Lista(porConverter);
-        partes << texto + QStringLiteral("\nSe já executou as Atribuições Indirectas ou o Passo 6, execute-os de novo.");
+        partes << texto;
     }
     const QStringList retomadas =
         LinhasPedidas(pendentes, MotivoLinhaPorConverter::LinhasRetomadas, &LinhaPorConverter::seccao);
@@ -298,5 +301,8 @@ QString TextoFimExecucao(const std::vector<LinhaPorConverter> &pendentes, const 
                       + Lista(LinhasPedidas(pendentes, MotivoLinhaPorConverter::LinhasRetomadas,
                                             &LinhaPorConverter::pedidaPor))
                       + QStringLiteral("\nConverta de novo:") + Lista(retomadas);
+    // Last: they come after the rows, on what the rows convert again.
+    if (const QString fora = TextoTrabalhosPorRefazer(trabalhos); !fora.isEmpty())
+        partes << fora;
     return OpcaoEliminarUmaVez(partes.join(QStringLiteral("\n\n")));
 }

@@ -5,6 +5,7 @@
 
 #include "exactlyonce/ConverterDeNovo.h"
 #include "exactlyonce/LinhasPorConcluir.h"
+#include "exactlyonce/TrabalhosForaConversao.h"
 
 #include <limits>
 #include <vector>
@@ -70,13 +71,17 @@ void RegistaConversao(const QString &chave, bool eliminar);
 // The run's end, and an error that ends a run: the report's lines that ask
 // for rows to run again, for what the run left to do, and for what earlier
 // deletes left that no row has done yet (`pendentes`, read from the target),
-// the unfinished rows (`ordem`) on top.
-void RelataPedidosFimExecucao(const std::vector<LinhaPorConverter> &pendentes, const OrdemConclusao &ordem = {});
+// the unfinished rows (`ordem`) on top; and for the commands outside Passo 3
+// whose work a delete undid (`trabalhos`).
+void RelataPedidosFimExecucao(const std::vector<LinhaPorConverter> &pendentes, const OrdemConclusao &ordem = {},
+                              const std::vector<TrabalhoPorRefazer> &trabalhos = {});
 
 // What the run's end adds to its closing message, what to run first while
-// rows are unfinished named first; empty when nothing. The delete option is
-// named whole once, "essa opção" after.
-QString TextoFimExecucao(const std::vector<LinhaPorConverter> &pendentes = {}, const OrdemConclusao &ordem = {});
+// rows are unfinished named first, the commands outside Passo 3 to run again
+// last; empty when nothing. The delete option is named whole once, "essa
+// opção" after.
+QString TextoFimExecucao(const std::vector<LinhaPorConverter> &pendentes = {}, const OrdemConclusao &ordem = {},
+                         const std::vector<TrabalhoPorRefazer> &trabalhos = {});
 
 // A text of several parts that each name the delete option, with the option
 // named whole at its first mention alone.

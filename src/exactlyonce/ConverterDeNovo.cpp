@@ -1,12 +1,16 @@
 #include "exactlyonce/ConverterDeNovo.h"
 
+#include "common/Relatorio.h"
 #include "db/Esquema.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
+#include "exactlyonce/AvisosExecucao.h"
 #include "exactlyonce/EmTransaccao.h"
 
 #include <QSet>
 #include <QVariant>
+
+#include <map>
 
 namespace {
 
@@ -119,13 +123,16 @@ void RetiraConclusao(Ligacao &destino, const QString &seccao)
         destino.Executa(QStringLiteral("delete from OrigensPorConverter where Seccao = ? and Motivo = ?"), {s, concluir});
 }
 
-void LinhaConvertidaDeNovo(Ligacao &destino, const QString &seccao, const QString &copia)
+void LinhaConvertidaDeNovo(Ligacao &destino, const QString &seccao, const QString &copia,
+                           const std::vector<OrigemPorConverter> &percorridas)
 {
     if (!destino.ExisteTabela(NomeTabela))
         return;
     const QString s = seccao.trimmed().toUpper();
     const QString concluir = Motivo(MotivoLinhaPorConverter::Concluir);
     const bool comOrigens = destino.ExisteTabela(NomeOrigens);
+    // The rows that failed, by the row that asked for them and their table.
+    std::map<std::pair<QString, QString>, QStringList> falhadas;
     // Whole: a request whose staging rows went and which stayed would be
     // taken for one of an earlier version, asked until its row runs again.
     EmTransaccao(destino, [&] {
@@ -151,6 +158,21 @@ void LinhaConvertidaDeNovo(Ligacao &destino, const QString &seccao, const QStrin
                                            "OrigensPorConverter.Copia and RegistosConvertidos.NumRegistoOrigem = "
                                            "OrigensPorConverter.NumRegistoOrigem)"),
                             {concluir});
+            // Run over and not converted: the row said why as it failed.
+            for (const OrigemPorConverter &o : percorridas) {
+                const QVariantList chave{s, o.tabela.toUpper(), QVariant(o.numRegisto), copia};
+                Registos r;
+                r.Abre(destino,
+                       QStringLiteral("select distinct PedidaPor from OrigensPorConverter where Seccao = ? and "
+                                      "TabelaOrigem = ? and NumRegistoOrigem = ? and Copia = ?"),
+                       Registos::Modo::Leitura, chave);
+                for (; !r.Fim(); r.MoveSeguinte())
+                    falhadas[{r.Valor(0).toString().toUpper(), o.tabela}] << QString::number(o.numRegisto);
+                r.Fecha();
+                destino.Executa(QStringLiteral("delete from OrigensPorConverter where Seccao = ? and TabelaOrigem = ? "
+                                               "and NumRegistoOrigem = ? and Copia = ?"),
+                                chave);
+            }
         }
         QSet<QString> restam;
         if (comOrigens) {
@@ -180,6 +202,27 @@ void LinhaConvertidaDeNovo(Ligacao &destino, const QString &seccao, const QStrin
         for (qlonglong n : feitos)
             destino.Executa(QStringLiteral("delete from LinhasPorConverter where NumRegisto = ?"), {QVariant(n)});
     });
+    for (const auto &[pedido, numeros] : falhadas)
+        EscreveRelatorio(QStringLiteral("Não Convertido de Novo-> ") + NomeLinhaTabelas(s) + QStringLiteral(": ")
+                         + pedido.second + QStringLiteral(" NumRegisto ") + numeros.join(QStringLiteral(", "))
+                         + QStringLiteral(", eliminados com os documentos de ") + NomeLinhaTabelas(pedido.first)
+                         + QStringLiteral(", falharam nesta conversão e deixam de ser pedidos; corrija-os e converta "
+                                          "a linha de novo."));
+}
+
+std::vector<OrigemPorConverter> OrigensPedidas(Ligacao &destino, const QString &seccao, const QString &copia)
+{
+    std::vector<OrigemPorConverter> r;
+    if (!destino.ExisteTabela(NomeOrigens))
+        return r;
+    Registos q;
+    q.Abre(destino,
+           QStringLiteral("select distinct TabelaOrigem, NumRegistoOrigem from OrigensPorConverter where Seccao = ? and "
+                          "Copia = ? and NumRegistoOrigem is not null"),
+           Registos::Modo::LeituraCompleta, {seccao.trimmed().toUpper(), copia});
+    for (; !q.Fim(); q.MoveSeguinte())
+        r.push_back({q.Valor(0).toString().toUpper(), q.Valor(1).toInt(), copia});
+    return r;
 }
 
 std::vector<LinhaPorConverter> LeLinhasPorConverter(Ligacao &destino)

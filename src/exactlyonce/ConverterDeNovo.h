@@ -59,8 +59,15 @@ void PedeConclusao(Ligacao &destino, const QString &seccao);
 void RetiraConclusao(Ligacao &destino, const QString &seccao);
 
 // The row converted to its end from copy `copia`: it no longer must, and
-// what it or any row converted again of what was asked is done.
-void LinhaConvertidaDeNovo(Ligacao &destino, const QString &seccao, const QString &copia);
+// what it or any row converted again of what was asked is done; so are the
+// rows asked of it that it ran over (`percorridas`, of that copy) and could
+// not convert, named in the report, once, as the requests end without them.
+void LinhaConvertidaDeNovo(Ligacao &destino, const QString &seccao, const QString &copia,
+                           const std::vector<OrigemPorConverter> &percorridas = {});
+
+// The staging rows asked of the row `seccao` from copy `copia` (table upper
+// case and number), for it to tell those it runs over.
+std::vector<OrigemPorConverter> OrigensPedidas(Ligacao &destino, const QString &seccao, const QString &copia);
 
 // What is still asked, in the order asked; nothing when the table is missing.
 std::vector<LinhaPorConverter> LeLinhasPorConverter(Ligacao &destino);

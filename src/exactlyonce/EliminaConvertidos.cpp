@@ -15,6 +15,7 @@
 #include "exactlyonce/MarcasStaging.h"
 #include "exactlyonce/SeriesConvertidas.h"
 #include "exactlyonce/TabelasPrograma.h"
+#include "exactlyonce/TrabalhosForaConversao.h"
 
 #include <QHash>
 #include <QSet>
@@ -116,7 +117,8 @@ QString ChaveDocumento(const QVariant &terceiro, const QVariant &tipo, const QVa
 // recorded by an allocation row goes with its records, so that its staging
 // row is set back and that row converts it again; one made after the
 // conversion (the allocation tabs) lowered both balances: the document that
-// stays gets its part back.
+// stays gets its part back, and the tab is asked to allocate for the party
+// again. A document whose balance Passo 6 reset comes back without it.
 void DesligaAtribuicoes(Ligacao &destino, const QString &chave, const QString &tabelaDocumentos,
                         const QString &cliFor, Consequencias &c)
 {
@@ -138,6 +140,10 @@ void DesligaAtribuicoes(Ligacao &destino, const QString &chave, const QString &t
     }
     if (removidos.isEmpty())
         return;
+    RegistaSaldosEliminados(destino, chave, cliFor,
+                            [&](const QVariant &terceiro, const QVariant &tipo, const QVariant &ano, const QVariant &numero) {
+                                return removidos.contains(ChaveDocumento(terceiro, tipo, ano, numero));
+                            });
 
     struct Origem {
         QString seccao, tabela;
@@ -190,6 +196,7 @@ void DesligaAtribuicoes(Ligacao &destino, const QString &chave, const QString &t
             c.origensAtribuicoes[registada->seccao.toUpper()].push_back(
                 {registada->tabela, registada->numero, registada->copia});
         } else {
+            RegistaAtribuicaoEliminada(destino, chave, cliFor, a.terceiro.toString());
             for (int lado = 0; lado < 2; ++lado) {
                 if (removidos.contains(ChaveDocumento(a.terceiro, a.tipo[lado], a.ano[lado], a.num[lado])))
                     continue;
@@ -257,6 +264,10 @@ void EliminaConvertidos(Ligacao &destino, Ligacao &staging, const QString &chave
         RepoePrecosProdutos(destino, chave, c.linhasRetomadas > 0 ? cliFor : QString());
         // After the rows: what is still in use is what stays.
         RepoeSeries(destino, chave);
+        // What Passo 5 did to the rows that went is not in those converted again.
+        if (c.linhasRetomadas > 0 && !tabelasDestino.contains(QStringLiteral("MovProduto"), Qt::CaseInsensitive))
+            tabelasDestino << QStringLiteral("MovProduto");
+        RegistaTabelasEliminadas(destino, chave, tabelasDestino);
         // What the delete leaves to do goes with it: an interruption after
         // this commit must not lose it, its own row's conversion first.
         RegistaInicioLinha(destino, chave);

@@ -36,6 +36,10 @@ struct EstadoSeccao {
     // go with it when it is rolled back.
     bool seriesLidas = false;
     QSet<QString> series, seriesDaUnidade;
+    // The staging rows a delete asked of the section (read at the first row
+    // it runs over), and those of them it ran over, in the frame's words.
+    std::optional<QSet<QString>> pedidas;
+    std::vector<OrigemPorConverter> percorridas;
 };
 
 namespace {
@@ -217,7 +221,22 @@ bool IniciaSeccao(bool eliminar, const QStringList &tabelasStaging, const std::f
 void SeccaoConcluida()
 {
     if (EstadoSeccao *e = EstadoActual())
-        LinhaConvertidaDeNovo(*e->destino, e->chave, e->copia);
+        LinhaConvertidaDeNovo(*e->destino, e->chave, e->copia, e->percorridas);
+}
+
+void LinhaPercorrida(const QString &tabelaStaging, int32_t numRegisto)
+{
+    EstadoSeccao *e = EstadoActual();
+    if (!e)
+        return;
+    auto chave = [](const QString &tabela, int32_t n) { return tabela.toUpper() + QLatin1Char('|') + QString::number(n); };
+    if (!e->pedidas) {
+        e->pedidas.emplace();
+        for (const OrigemPorConverter &o : OrigensPedidas(*e->destino, e->chave, e->copia))
+            e->pedidas->insert(chave(o.tabela, o.numRegisto));
+    }
+    if (!e->pedidas->isEmpty() && e->pedidas->remove(chave(tabelaStaging, numRegisto)))
+        e->percorridas.push_back({tabelaStaging, numRegisto, e->copia});
 }
 
 QSet<int32_t> OrigensRegistadas(const QString &tabelaStaging)

@@ -68,6 +68,12 @@ bool IniciaSeccao(bool eliminar, const QStringList &tabelasStaging, const std::f
 // converted again is done (exactlyonce/ConverterDeNovo.h).
 void SeccaoConcluida();
 
+// The frame ran over this staging row of the current section, converted or
+// not: one that a delete asked the section to convert again, which it ran
+// over and could not convert, is no longer asked once the section ends
+// (SeccaoConcluida), and is named in the report.
+void LinhaPercorrida(const QString &tabelaStaging, int32_t numRegisto);
+
 // The staging rows of a table from which the current section recorded target
 // rows, from the current copy: an opening balance or a points row already
 // posted is not posted again.

@@ -8,6 +8,7 @@
 #include "exactlyonce/EmTransaccao.h"
 #include "exactlyonce/NumerosConvertidos.h"
 #include "exactlyonce/SeriesConvertidas.h"
+#include "exactlyonce/TrabalhosForaConversao.h"
 
 #include <QSqlRecord>
 
@@ -51,6 +52,7 @@ void PreparaRegistosConvertidos(Ligacao &destino)
     PreparaLinhasPorConverter(destino);
     PreparaNumerosConvertidos(destino);
     PreparaDatasPrecosProdutos(destino);
+    PreparaTrabalhosForaConversao(destino);
     if (!destino.ExisteTabela(NomeTabela)) {
         EmTransaccao(destino, [&] { CriaTabela(destino, Definicao()); });
         return;

@@ -7,7 +7,7 @@ class Ligacao;
 // statement that records a row never finds its table missing.
 
 // Creates RegistosConvertidos (the record, exactlyonce/RegistosConvertidos.h),
-// SeriesConvertidas, LinhasPorConverter, NumerosConvertidos and
-// DatasPrecosProdutos in the target when missing, and adds what a table of an
-// earlier version lacks.
+// SeriesConvertidas, LinhasPorConverter, NumerosConvertidos,
+// DatasPrecosProdutos and TrabalhosForaConversao in the target when missing,
+// and adds what a table of an earlier version lacks.
 void PreparaRegistosConvertidos(Ligacao &destino);

@@ -9,6 +9,8 @@
 #include "db/ErroBD.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
+#include "exactlyonce/EmTransaccao.h"
+#include "exactlyonce/TrabalhosForaConversao.h"
 #include "posting/CriaTipoMovimento.h"
 
 #include <QRegularExpression>
@@ -242,7 +244,12 @@ void ConverteTiposMovimento(ContextoMestre &ctx)
     // Every type goes, the seeded ones included; no count, no progress bar.
     if (ctx.Eliminar == 1) {
         MostraEstado(QStringLiteral("Eliminando Registos na Tabela ") + ctx.Tabela + QStringLiteral("..."));
-        ctx.destino.Executa(QStringLiteral("Delete from ") + ctx.Tabela);
+        PreparaTrabalhosForaConversao(ctx.destino);
+        EmTransaccao(ctx.destino, [&] {
+            RegistaInicioPendente(ctx);
+            ctx.destino.Executa(QStringLiteral("Delete from ") + ctx.Tabela);
+            RegistaTabelasEliminadas(ctx.destino, ctx.Tabela, {QStringLiteral("TabTipoMov")});
+        });
     }
     const TiposExistentes existentes = LeTiposExistentes(ctx.destino);
     for (const DefinicaoPasso &p : Passos)

@@ -12,7 +12,9 @@
 #include "exactlyonce/AvisosExecucao.h"
 #include "exactlyonce/ConverterDeNovo.h"
 #include "exactlyonce/CopiaStaging.h"
+#include "exactlyonce/EmTransaccao.h"
 #include "exactlyonce/LinhasPorConcluir.h"
+#include "exactlyonce/TrabalhosForaConversao.h"
 
 QString CodigoOrigem(Registos &origem, const QString &coluna)
 {
@@ -41,10 +43,22 @@ void ExecutaLinhaMestre(ContextoMestre &ctx, void (*seccao)(ContextoMestre &))
     PreparaLinhasPorConverter(ctx.destino);
     if (!LinhaPodeComecar(ctx.destino, ctx.staging, ctx.Tabela))
         return;
-    RegistaInicioLinha(ctx.destino, ctx.Tabela);
+    if (ctx.Eliminar == 1)
+        ctx.inicioPorRegistar = true;
+    else
+        RegistaInicioLinha(ctx.destino, ctx.Tabela);
     RegistaConversao(ctx.Tabela, false);
     seccao(ctx);
+    RegistaInicioPendente(ctx);
     RegistaFimLinha(ctx.destino, ctx.Tabela);
+}
+
+void RegistaInicioPendente(ContextoMestre &ctx)
+{
+    if (!ctx.inicioPorRegistar)
+        return;
+    ctx.inicioPorRegistar = false;
+    RegistaInicioLinha(ctx.destino, ctx.Tabela);
 }
 
 void EliminaRegistosDestino(ContextoMestre &ctx, const QString &tabela,
@@ -53,10 +67,16 @@ void EliminaRegistosDestino(ContextoMestre &ctx, const QString &tabela,
     if (ctx.Eliminar != 1)
         return;
     MostraEstado(QStringLiteral("Eliminando Registos na Tabela ") + ctx.Tabela + QStringLiteral("..."));
-    if (elimina)
-        elimina(ctx.destino);
-    else
-        ctx.destino.Executa(QStringLiteral("Delete from ") + tabela);
+    // What Passo 5 did to the rows is not in those written again: said with the delete.
+    PreparaTrabalhosForaConversao(ctx.destino);
+    EmTransaccao(ctx.destino, [&] {
+        RegistaInicioPendente(ctx);
+        if (elimina)
+            elimina(ctx.destino);
+        else
+            ctx.destino.Executa(QStringLiteral("Delete from ") + tabela);
+        RegistaTabelasEliminadas(ctx.destino, ctx.Tabela, {tabela});
+    });
 }
 
 bool InsereSeInexistente(ContextoMestre &ctx, const QString &tabela, const QString &codigo,
@@ -88,6 +108,8 @@ void PercorreSeccaoMestre(ContextoMestre &ctx, const SeccaoMestre &s)
 
     if (s.eliminaPrimeiro)
         EliminaRegistosDestino(ctx, destino, s.elimina);
+    // A section that deletes nothing has started all the same.
+    RegistaInicioPendente(ctx);
     if (s.antesDaContagem)
         s.antesDaContagem(ctx);
 

@@ -18,6 +18,9 @@ struct ContextoMestre {
     Ligacao &staging;
     Ligacao &destino;
     Registos &origem;
+    // With the delete option, the row's start is recorded with its delete:
+    // a delete lost leaves no started row behind it.
+    bool inicioPorRegistar = false;
 };
 
 // The common pattern of a master section: delete first, count, source query,
@@ -77,9 +80,12 @@ void ExecutaFrameMestre(QString &Tabela, int16_t &Eliminar, const std::function<
 // A row of the table list through the section its key runs: nothing is read
 // of a copy that stopped half way, and nothing starts while another row is
 // unfinished (exactlyonce/LinhasPorConcluir.h); the row records that it has
-// started with its first writes, before its delete, and that it has finished
-// with its last, an error leaving it unfinished.
+// started with its first writes (with the delete option, in the delete's own
+// transaction), and that it has finished with its last, an error leaving it
+// unfinished.
 void ExecutaLinhaMestre(ContextoMestre &ctx, void (*seccao)(ContextoMestre &));
+// The row's start, when still to record, before a section's first write.
+void RegistaInicioPendente(ContextoMestre &ctx);
 
 void ExecutaSeccaoMestre(ContextoMestre &ctx, const SeccaoMestre &seccao);
 

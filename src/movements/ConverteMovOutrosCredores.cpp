@@ -44,7 +44,7 @@ Seguimento ConverteDocumento(ContextoMovimentos &ctx, Registos &origem)
 
     if (!CompletaDocumento(d, tipo, datas, chave))
         return Seguimento::Continua;
-    const NumeroChave numero = NumeraDocumentoFornecedor(ctx.destino, d, TabelaOrigem, codi, chave);
+    const NumeroChave numero = NumeraDocumentoFornecedor(ctx.destino, ctx.staging, d, TabelaOrigem, codi, chave);
     if (!SerieNumera(ctx.destino, d.tipo, d.numero, d.data, QStringLiteral("MovFornece"),
                      LinhaStaging(TabelaOrigem, numRegisto)))
         return Seguimento::Continua;

@@ -2,6 +2,7 @@
 
 #include "common/AcessoDados.h"
 #include "common/CamposOrigem.h"
+#include "common/ChaveTipoMovOrigem.h"
 #include "common/Relatorio.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
@@ -10,6 +11,8 @@
 #include "posting/AvancaSerie.h"
 #include "posting/BandasIva.h"
 #include "posting/LinhaDestino.h"
+
+#include <QDate>
 
 namespace {
 
@@ -56,14 +59,37 @@ bool CompletaDocumento(DocumentoFornecedor &d, const TipoMovimento &tipo, const 
     return true;
 }
 
-NumeroChave NumeraDocumentoFornecedor(Ligacao &destino, DocumentoFornecedor &d, const QString &tabelaStaging,
-                                      const QString &codi, const QString &chave)
+NumeroChave NumeraDocumentoFornecedor(Ligacao &destino, Ligacao &staging, DocumentoFornecedor &d,
+                                      const QString &tabelaStaging, const QString &codi, const QString &chave)
 {
     const QString tabela = tabelaStaging.toUpper();
+    // The documents alike (the party's, kind and number) not converted yet,
+    // one of the date and total given among them.
+    const auto porConverter = [&](const QString &data, const QString &total) {
+        const QDate dia = QDate::fromString(data, QStringLiteral("yyyy-MM-dd"));
+        if (!dia.isValid())
+            return false;
+        Registos r;
+        r.Abre(staging,
+               QStringLiteral("select * from ") + tabelaStaging
+                   + QStringLiteral(" where Codi = ? and Data = ? and Convertido <> 'S'"),
+               Registos::Modo::Leitura, {codi, dia.toString(QStringLiteral("dd/MM/yyyy"))});
+        for (; !r.Fim(); r.MoveSeguinte()) {
+            DocumentoFornecedor outro;
+            LeDocumentoOrigem(r, outro);
+            if (outro.numeroFor == d.numeroFor && outro.totalDoc.ParaTexto() == total
+                && ChaveTipoMovOrigem(chave.left(1), {TextoOrigem(r, QStringLiteral("Num2")),
+                                                      TextoOrigem(r, QStringLiteral("Tipo"))})
+                       == chave)
+                return true;
+        }
+        return false;
+    };
     // The earlier versions' key held the party's code as the target fills it,
     // whose width a longer code met earlier in the run raises.
-    NumeroChave n = NumeroDaChave(destino, d.tipo, {tabela, codi, chave, d.numeroFor, d.data, d.totalDoc.ParaTexto()},
-                                  {tabela, d.codigo, chave, d.numeroFor, d.data}, d.numero, QStringLiteral("MovFornece"));
+    NumeroChave n = NumeroDoDocumento(destino, d.tipo, {tabela, codi, chave, d.numeroFor}, d.data,
+                                      d.totalDoc.ParaTexto(), {tabela, d.codigo, chave, d.numeroFor, d.data}, d.numero,
+                                      QStringLiteral("MovFornece"), porConverter);
     d.numero = n.numero;
     return n;
 }

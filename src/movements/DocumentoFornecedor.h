@@ -44,10 +44,13 @@ bool CompletaDocumento(DocumentoFornecedor &d, const TipoMovimento &tipo, const 
 
 // The number the document's series gave it when first converted, under its
 // key (staging table, the party's code as the source holds it `codi`, kind,
-// its own number, date and total), else the next free one; the document takes
-// it. Recorded with the document (RegistaNumeroChave, inside its unit).
-NumeroChave NumeraDocumentoFornecedor(Ligacao &destino, DocumentoFornecedor &d, const QString &tabelaStaging,
-                                      const QString &codi, const QString &chave);
+// its own number; its date and total only among documents alike in these, so
+// that a mended date or total keeps it), else the next free one; the document
+// takes it. Recorded with the document (RegistaNumeroChave, inside its unit).
+// A number recorded for a document alike that `staging` still holds to
+// convert, as it was, stays that document's.
+NumeroChave NumeraDocumentoFornecedor(Ligacao &destino, Ligacao &staging, DocumentoFornecedor &d,
+                                      const QString &tabelaStaging, const QString &codi, const QString &chave);
 
 // The columns a document takes from its party in Fornece.
 struct DadosFornecedor {

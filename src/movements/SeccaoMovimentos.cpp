@@ -76,6 +76,7 @@ void ExecutaSeccaoMovimentos(ContextoMovimentos &ctx, const SeccaoMovimentos &s)
             // Its unit rolled back, a row with a value out of range waits, named,
             // for a mend; one that needs a question is converted again once it is answered.
             ConverteLinhaOuRelata(p.tabela, n, [&] { seguimento = p.converte(ctx, origem); });
+            LinhaPercorrida(p.tabela, n);
             // Stopped by its own rule, which said why: the section ends there, finished.
             if (seguimento == Seguimento::Termina) {
                 SeccaoConcluida();

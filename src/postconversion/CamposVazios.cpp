@@ -4,6 +4,7 @@
 #include "common/Janela.h"
 #include "db/Ligacao.h"
 #include "exactlyonce/LinhasPorConcluir.h"
+#include "exactlyonce/TrabalhosForaConversao.h"
 #include "postconversion/PosConversao.h"
 
 #include <exception>
@@ -51,6 +52,7 @@ void PreencheCamposVazios()
         };
         for (const QString &sql : instrucoes)
             ligacao.Executa(sql);
+        TrabalhoConcluido(ligacao, TrabalhoFora::CamposVazios);
         j.CursorEspera(false);
         ligacao.Fecha();
         j.MensagemFinal(QStringLiteral("Verificação terminada."), JanelaConversor::Icone::Informacao);

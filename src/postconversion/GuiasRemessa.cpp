@@ -8,6 +8,7 @@
 #include "db/Ligacao.h"
 #include "db/Registos.h"
 #include "exactlyonce/LinhasPorConcluir.h"
+#include "exactlyonce/TrabalhosForaConversao.h"
 #include "postconversion/PosConversao.h"
 
 #include <exception>
@@ -122,6 +123,7 @@ void ReordenaGuiasRemessa()
         j.ProcessaEventos();
         j.CursorEspera(true);
         NumeraGuias(ligacao);
+        TrabalhoConcluido(ligacao, TrabalhoFora::GuiasRemessa);
         j.CursorEspera(false);
         j.DefineEstado(QStringLiteral("Fim de Reordenação de Guias de Remessa"));
         j.ProcessaEventos();

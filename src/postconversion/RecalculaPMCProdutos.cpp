@@ -10,6 +10,7 @@
 #include "db/Ligacao.h"
 #include "db/Registos.h"
 #include "exactlyonce/LinhasPorConcluir.h"
+#include "exactlyonce/TrabalhosForaConversao.h"
 #include "postconversion/CalculaPMC.h"
 #include "postconversion/CaminhoPMC.h"
 #include "postconversion/PosConversao.h"
@@ -154,6 +155,7 @@ void RecalculaPMCProdutos()
         j.CursorEspera(true);
         espera = true;
         RecalculaProdutos(ligacao, j, *formula);
+        TrabalhoConcluido(ligacao, TrabalhoFora::PrecosMedios);
         j.CursorEspera(false);
         espera = false;
         ligacao.Fecha();

@@ -13,6 +13,7 @@
 #include "db/Ligacao.h"
 #include "db/Registos.h"
 #include "exactlyonce/LinhasPorConcluir.h"
+#include "exactlyonce/TrabalhosForaConversao.h"
 #include "postconversion/PosConversao.h"
 
 #include <exception>
@@ -191,6 +192,7 @@ void RecalculaPrecosCusto()
 
         const QStringList ignoradas = PrecosDasEntradas(ligacao, j);
         PrecosDasSaidas(ligacao, j);
+        TrabalhoConcluido(ligacao, TrabalhoFora::PrecosCusto);
 
         QString fim = QStringLiteral("FIM de Calculo de preços");
         if (!ignoradas.isEmpty()) {

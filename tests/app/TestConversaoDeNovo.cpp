@@ -396,6 +396,56 @@ TEST(ConversaoDeNovo, EliminarDaOsMesmosNumeros)
     }
 }
 
+// Row 15 run again with the delete option asks row 21 for the allocations
+// its delete took; one of them no longer converts (its amount, mended in the
+// staging copy meanwhile, out of range): row 21 converts the others and
+// names that one, once, and the request ends; no later run asks for it.
+TEST(ConversaoDeNovo, PedidoComUmaAtribuicaoQueFalha)
+{
+    const Empresa &empresa = Empresa::Uma();
+    const QString trabalho = empresa.Pasta(QStringLiteral("pedido-com-falha"));
+    CopiaPasta(empresa.PastaLimpa(), trabalho);
+    int falha = 0;
+    {
+        Ligacao staging;
+        staging.Abre(QStringLiteral("sqlite:") + trabalho, QStringLiteral("ZD_") + Base, QStringLiteral("sa"), QString(), 30, 15);
+        Registos r;
+        r.Abre(staging, QStringLiteral("select min(NumRegisto) from ZdCl04 where Convertido='S' and Valo>0"));
+        ASSERT_FALSE(r.Fim());
+        falha = r.Valor(0).toInt();
+        r.Fecha();
+        ASSERT_GT(falha, 0);
+        staging.Executa(QStringLiteral("update ZdCl04 set Valo=1e16 where NumRegisto=?"), {falha});
+        staging.ConfirmaGrupo();
+    }
+    const Execucao eliminada = Executa(trabalho, {u"MovCliente"}, true);
+    ASSERT_FALSE(eliminada.erro) << eliminada.mensagens.join(QLatin1Char('\n')).toStdString();
+    std::vector<const LinhaLista *> pedidas;
+    for (const char16_t *c : PedidasNoFim(Fim(eliminada)))
+        pedidas.push_back(&LinhaHistorico(c));
+    ASSERT_TRUE(std::find(pedidas.begin(), pedidas.end(), &LinhaHistorico(u"MovCliente_Atribui")) != pedidas.end())
+        << Fim(eliminada).toStdString();
+
+    const QString nomeada = QStringLiteral("Não Convertido de Novo-> ") + Nome(LinhaHistorico(u"MovCliente_Atribui"))
+                            + QStringLiteral(": ZdCl04 NumRegisto ") + QString::number(falha)
+                            + QStringLiteral(", eliminados com os documentos de ") + Nome(LinhaHistorico(u"MovCliente"))
+                            + QStringLiteral(", falharam nesta conversão e deixam de ser pedidos; corrija-os e converta a "
+                                             "linha de novo.");
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez == 0 ? "run as asked" : "run again");
+        const Execucao e = Executa(trabalho, pedidas, false);
+        EXPECT_FALSE(e.erro) << e.mensagens.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(e.relatorio.filter(QStringLiteral("Não Convertido de Novo-> ")).join(QLatin1Char('\n')).toStdString(),
+                  vez == 0 ? nomeada.toStdString() : std::string());
+        // The row tries it again each run, saying why it fails.
+        EXPECT_EQ(e.relatorio.filter(QStringLiteral("(ZdCl04, NumRegisto %1)").arg(falha)).size(), 1)
+            << e.relatorio.join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(Fim(e).contains(QStringLiteral("Converta de novo"))) << Fim(e).toStdString();
+        EXPECT_TRUE(e.relatorio.filter(QStringLiteral("Converter de Novo-> ")).isEmpty())
+            << e.relatorio.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
 // Row 15 run again alone with the delete option after rows 15 to 31, then
 // what its closing message asks for: every column of every table as the clean
 // run left it, the prices its stock exits copy included (those the rows up to
@@ -534,65 +584,6 @@ TEST_P(CopiaInterrompida, NadaConvertidoAteNovaCopia)
 }
 
 INSTANTIATE_TEST_SUITE_P(Partes, CopiaInterrompida, ::testing::Range(0, PartesCopia));
-
-// One side's allocations as a consultant reads them, document by document:
-// each document by its party, type, year, date and the number the source gave
-// it (the target renumbers suppliers' documents), with its balance; and the
-// allocations whose document is gone.
-struct Atribuicoes {
-    QStringList ligacoes, saldos;
-    int orfas = 0;
-};
-
-Atribuicoes LeAtribuicoes(const QString &pasta, const QString &cliFor)
-{
-    Ligacao destino;
-    destino.Abre(QStringLiteral("sqlite:") + pasta, Base, QStringLiteral("sa"), QString(), 30, 15);
-    const bool cliente = cliFor == QLatin1String("C");
-    const QString tabela = cliente ? QStringLiteral("MovCliente") : QStringLiteral("MovFornece");
-    const QString numero = cliente ? QStringLiteral("Numero") : QStringLiteral("NumeroFor");
-    auto linhas = [&destino](const QString &sql, const QString &valor) {
-        QStringList r;
-        Registos q;
-        q.Abre(destino, sql, Registos::Modo::Leitura, {valor});
-        for (; !q.Fim(); q.MoveSeguinte()) {
-            QStringList c;
-            for (int i = 0; i < q.NumeroCampos(); ++i)
-                c << q.Valor(i).toString();
-            r << c.join(QLatin1Char('|'));
-        }
-        std::sort(r.begin(), r.end());
-        return r;
-    };
-    Atribuicoes a;
-    a.ligacoes = linhas(QStringLiteral("select a.Terceiro, a.Tipo0, a.Ano0, d0.%2, a.Data0, a.Tipo1, a.Ano1, d1.%2, a.Data1, "
-                                       "a.Avalor from Atribui a left join %1 d0 on d0.Tipo=a.Tipo0 and d0.Ano=a.Ano0 and "
-                                       "d0.Numero=a.Num0 left join %1 d1 on d1.Tipo=a.Tipo1 and d1.Ano=a.Ano1 and "
-                                       "d1.Numero=a.Num1 where a.CliFor=?")
-                            .arg(tabela, numero),
-                        cliFor);
-    a.saldos = linhas(QStringLiteral("select Codigo, Tipo, Ano, %2, Data, SaldoDoc from %1 where Codigo<>?").arg(tabela, numero),
-                      QString());
-    for (const QString &l : a.ligacoes)
-        if (l.split(QLatin1Char('|')).at(3).isEmpty() || l.split(QLatin1Char('|')).at(7).isEmpty())
-            ++a.orfas;
-    return a;
-}
-
-void AtribuiPorAntiguidade(const QString &pasta, JanelaConversor::Terceiros lado, const QString &codigo)
-{
-    Consultor j;
-    j.servidor = QStringLiteral("sqlite:") + pasta;
-    j.baseDados = Base;
-    j.codigoAtribuicao[JanelaFalsa::Indice(lado)] = codigo;
-    DefineJanela(&j);
-    if (lado == JanelaConversor::Terceiros::Clientes)
-        AtribuiPorAntiguidadeClientes();
-    else
-        AtribuiPorAntiguidadeFornecedores();
-    DefineJanela(nullptr);
-    ASSERT_EQ(j.TextosMensagens(), QStringList{QStringLiteral("Processo Concluído")});
-}
 
 // A row of documents run again with the delete option after its allocations
 // were made (by the allocation rows, and by an allocation tab): the

@@ -374,13 +374,32 @@ TEST(LinhaMestreInterrompida, HistoricoEsperaESegueAsMensagens)
     ASSERT_GE(total, 4);
     ASSERT_FALSE(Executa(trabalho, Historico, false).erro);
     const Fotografia limpa = Fotografa(trabalho, false);
-    for (const int n : {2, total / 2 + 1}) {
-        SCOPED_TRACE("commit " + std::to_string(n) + " of " + std::to_string(total));
+    // The first commit whose failure leaves some products written (the
+    // program's tables and the delete commit before them), and one half way.
+    const auto interrompe = [&](int n) {
         CopiaPasta(empresa.Mestres(), trabalho);
-        {
-            GruposDeDez grupos;
-            ASSERT_TRUE(Interrompe(trabalho, produtos, n));
-        }
+        GruposDeDez grupos;
+        return Interrompe(trabalho, produtos, n);
+    };
+    const auto algunsEscritos = [&] {
+        const int n = Conta(trabalho, QStringLiteral("Produtos"));
+        return n > 0 && n < todos;
+    };
+    int primeira = 2;
+    while (primeira < total && !(interrompe(primeira) && algunsEscritos()))
+        ++primeira;
+    // The delete's commit lost (the last before it that leaves every
+    // product): nothing deleted and nothing started, so nothing to name.
+    {
+        ASSERT_TRUE(interrompe(primeira - 2));
+        EXPECT_EQ(Conta(trabalho, QStringLiteral("Produtos")), todos);
+        EXPECT_EQ(Conta(trabalho, QStringLiteral("LinhasPorConverter")), 0);
+        ASSERT_TRUE(interrompe(primeira - 1));
+        EXPECT_EQ(Conta(trabalho, QStringLiteral("Produtos")), 0);
+    }
+    for (const int n : {primeira, std::max(primeira + 1, total / 2 + 1)}) {
+        SCOPED_TRACE("commit " + std::to_string(n) + " of " + std::to_string(total));
+        ASSERT_TRUE(interrompe(n));
         const int metade = Conta(trabalho, QStringLiteral("Produtos"));
         std::printf("case: row 12 with the delete option, interrupted at its commit %d of %d: %d of %d products\n", n,
                     total, metade, todos);

@@ -7,6 +7,9 @@
 #include "exactlyonce/TabelasPrograma.h"
 #include "support/ServidorTeste.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 class EliminaConvertidosTeste : public ServidorTeste {
@@ -174,6 +177,78 @@ TEST_F(EliminaConvertidosTeste, PedidosSemAsLinhasDaCopiaActual)
         SeccaoConversao s(destino, staging, QString::fromLatin1(p.seccao));
         SeccaoConcluida();
         EXPECT_EQ(Pedidas(), p.pedidas) << p.seccao;
+    }
+}
+
+// A request's row that runs to its end over the staging rows asked of it:
+// those it converts are done, and so are those it runs over and cannot
+// convert (a value it refuses, a document not found), named once in the
+// report as the request ends without them; one it never reached stays asked.
+TEST_F(EliminaConvertidosTeste, PedidoAcabaComAsLinhasQueFalham)
+{
+    const struct {
+        const char *nome;
+        std::vector<int> convertidas, percorridas; // of ZDAT01 1 and 2, asked
+        bool pedida;                               // still asked once the row ended
+        QStringList relatorio;
+    } casos[] = {
+        {"ambas convertidas", {1, 2}, {1, 2}, false, {}},
+        {"uma falha", {1}, {1, 2}, false,
+         {QStringLiteral("Não Convertido de Novo-> MOVCLIENTE_ATRIBUI: ZdAt01 NumRegisto 2, eliminados com os documentos "
+                         "de MOVCLIENTE, falharam nesta conversão e deixam de ser pedidos; corrija-os e converta a linha de "
+                         "novo.")}},
+        {"ambas falham", {}, {1, 2}, false,
+         {QStringLiteral("Não Convertido de Novo-> MOVCLIENTE_ATRIBUI: ZdAt01 NumRegisto 1, 2, eliminados com os "
+                         "documentos de MOVCLIENTE, falharam nesta conversão e deixam de ser pedidos; corrija-os e "
+                         "converta a linha de novo.")}},
+        {"uma não alcançada", {1}, {1}, true, {}},
+    };
+    const auto atribuicoesPedidas = [&] { return Pedidas().filter(QStringLiteral("MOVCLIENTE_ATRIBUI<")); };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        destino.Executa(QStringLiteral("delete from LinhasPorConverter"));
+        destino.Executa(QStringLiteral("delete from OrigensPorConverter"));
+        destino.Executa(QStringLiteral("delete from RegistosConvertidos"));
+        destino.Executa(QStringLiteral("delete from MovCliente"));
+        destino.Executa(QStringLiteral("delete from Atribui"));
+        destino.ConfirmaGrupo();
+        {
+            SeccaoConversao s(destino, staging, QStringLiteral("MOVCLIENTE"));
+            Converte(QStringLiteral("ZDCL03"), 1, {{QStringLiteral("MovCliente"), Documento(QStringLiteral("CLI1"), QStringLiteral("FAC"))}});
+            Converte(QStringLiteral("ZDCL03"), 2, {{QStringLiteral("MovCliente"), Documento(QStringLiteral("CLI1"), QStringLiteral("REC"))}});
+        }
+        {
+            SeccaoConversao s(destino, staging, QStringLiteral("MOVCLIENTE_ATRIBUI"));
+            Converte(QStringLiteral("ZDAT01"), 1, {{QStringLiteral("Atribui"), Atribuicao(QStringLiteral("CLI1"))}});
+            Converte(QStringLiteral("ZDAT01"), 2, {{QStringLiteral("Atribui"), Atribuicao(QStringLiteral("CLI1"))}});
+        }
+        destino.ConfirmaGrupo();
+        staging.ConfirmaGrupo();
+        EliminaConvertidos(destino, staging, QStringLiteral("MOVCLIENTE"));
+        ASSERT_EQ(atribuicoesPedidas(), QStringList{QStringLiteral("MOVCLIENTE_ATRIBUI<MOVCLIENTE A")});
+
+        janela.relatorio.clear();
+        {
+            SeccaoConversao s(destino, staging, QStringLiteral("MOVCLIENTE_ATRIBUI"));
+            for (int n : c.percorridas) {
+                if (std::find(c.convertidas.begin(), c.convertidas.end(), n) != c.convertidas.end())
+                    Converte(QStringLiteral("ZDAT01"), n, {{QStringLiteral("Atribui"), Atribuicao(QStringLiteral("CLI1"))}});
+                LinhaPercorrida(QStringLiteral("ZdAt01"), n);
+            }
+            SeccaoConcluida();
+        }
+        EXPECT_EQ(!atribuicoesPedidas().isEmpty(), c.pedida);
+        EXPECT_EQ(janela.LinhasRelatorio().filter(QStringLiteral("Não Convertido de Novo-> ")).join(QLatin1Char('\n')).toStdString(),
+                  c.relatorio.join(QLatin1Char('\n')).toStdString());
+
+        // Run again, the row says nothing more of them.
+        janela.relatorio.clear();
+        {
+            SeccaoConversao s(destino, staging, QStringLiteral("MOVCLIENTE_ATRIBUI"));
+            SeccaoConcluida();
+        }
+        EXPECT_EQ(!atribuicoesPedidas().isEmpty(), c.pedida);
+        EXPECT_TRUE(janela.LinhasRelatorio().filter(QStringLiteral("Não Convertido de Novo-> ")).isEmpty());
     }
 }
 

@@ -2,9 +2,11 @@
 
 #include "common/Janela.h"
 #include "common/Montante.h"
+#include "exactlyonce/TrabalhosForaConversao.h"
 #include "support/ServidorTeste.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -104,6 +106,43 @@ TEST_F(JanelaAtribuicoes, AtribuicoesPorAntiguidadeNosDoisSeparadores)
     QTest::mouseClick(j->cmdAtribuiIndirect, Qt::LeftButton);
     EXPECT_EQ(j->txtRelatorioAtribui->toPlainText(), QString());
     EXPECT_EQ(Conta(destino, QStringLiteral("Atribui")), 3);
+}
+
+// The allocations a delete of Passo 3 undid, for two clients: the tab names
+// them above its report while any is still to allocate again, and is clear
+// once the tab has allocated for both.
+TEST_F(JanelaAtribuicoes, AvisoDasAtribuicoesDesfeitas)
+{
+    for (const char *cliente : {"0000000001", "0000000002"}) {
+        Doc(QStringLiteral("MovCliente"), QString::fromLatin1(cliente), QStringLiteral("REC"), QStringLiteral("00000001"),
+            QStringLiteral("2014-03-01"), QStringLiteral("C+"), "30", "30");
+        Doc(QStringLiteral("MovCliente"), QString::fromLatin1(cliente), QStringLiteral("FAC"), QStringLiteral("00000001"),
+            QStringLiteral("2014-01-01"), QStringLiteral("D+"), "30", "30");
+    }
+    PreparaTrabalhosForaConversao(destino);
+    destino.Executa(QStringLiteral("insert into TrabalhosForaConversao (Trabalho, Estado, Terceiro, PedidaPor) values "
+                                   "('ATRIBUICOES_C', 'R', '0000000001', 'MOVCLIENTE'), "
+                                   "('ATRIBUICOES_C', 'R', '<b>0000000002</b>', 'MOVCLIENTE')"));
+    destino.ConfirmaGrupo();
+    QLabel *aviso = j->lblAvisoSeparador[static_cast<int>(JanelaConversor::Separador::AtribuicoesClientes)];
+    ASSERT_TRUE(aviso);
+    EXPECT_FALSE(aviso->isVisibleTo(j.get()));
+
+    j->tabPagina->setCurrentIndex(6);
+    QTest::keyClicks(j->txtClienteAtrib, QStringLiteral("0000000001"));
+    QTest::mouseClick(j->cmdAtribuiIndirect, Qt::LeftButton);
+    EXPECT_TRUE(aviso->isVisibleTo(j.get()));
+    EXPECT_EQ(aviso->textFormat(), Qt::PlainText);
+    EXPECT_EQ(aviso->text(), QStringLiteral("Uma eliminação de registos convertidos no Passo 3 desfez atribuições feitas "
+                                            "aqui; execute-as de novo para: <b>0000000002</b>."));
+
+    destino.Executa(QStringLiteral("update TrabalhosForaConversao set Terceiro='0000000002' where Terceiro like '<b>%'"));
+    destino.ConfirmaGrupo();
+    j->txtClienteAtrib->clear();
+    QTest::keyClicks(j->txtClienteAtrib, QStringLiteral("0000000002"));
+    QTest::mouseClick(j->cmdAtribuiIndirect, Qt::LeftButton);
+    EXPECT_FALSE(aviso->isVisibleTo(j.get()));
+    EXPECT_EQ(Conta(destino, QStringLiteral("Atribui")), 2);
 }
 
 // Once a check has filled them, the lists show each date, type and document

@@ -1,7 +1,9 @@
 #include "common/Definicoes.h"
 #include "db/ErroBD.h"
 #include "db/Registos.h"
+#include "exactlyonce/TrabalhosForaConversao.h"
 #include "master/ConverteTabela.h"
+#include "postconversion/ComandosPosConversao.h"
 #include "support/ServidorTeste.h"
 
 #include <QDate>
@@ -470,6 +472,29 @@ TEST_F(ProdutosTeste, EliminarEsvaziaAntesDeContar)
     EXPECT_EQ(janela.valor, 0);
     EXPECT_EQ(TamCodProduto, 15); // read even without products
     EXPECT_EQ(TamCodFornece, 10);
+}
+
+// The products written again with the delete option are as the source holds
+// them: the procedures of "Passo 5" that had run on them ("1ª" filled their
+// empty fields, "3ª" set their last prices) are asked to run again, with the
+// delete; "2ª", which never ran, is not.
+TEST_F(ProdutosTeste, EliminarPedeDeNovoOPasso5)
+{
+    Produto(QStringLiteral("P1"));
+    Converte();
+    PreencheCamposVazios();
+    RecalculaPrecosCusto();
+    ASSERT_EQ(janela.TextosMensagens(), QStringList{QStringLiteral("Verificação terminada.")});
+    ASSERT_TRUE(LeTrabalhosPorRefazer(destino).empty());
+
+    Converte(1);
+    QStringList pedidos;
+    for (const TrabalhoPorRefazer &t : LeTrabalhosPorRefazer(destino))
+        pedidos << QString::number(static_cast<int>(t.trabalho)) + QLatin1Char(' ') + t.pedidaPor;
+    EXPECT_EQ(pedidos.join(QLatin1Char('\n')).toStdString(), QStringLiteral("%1 PRODUTOS\n%2 PRODUTOS")
+                                                                   .arg(static_cast<int>(TrabalhoFora::CamposVazios))
+                                                                   .arg(static_cast<int>(TrabalhoFora::PrecosCusto))
+                                                                   .toStdString());
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "support/ServidorTeste.h"
 
 #include "db/Registos.h"
+#include "exactlyonce/TrabalhosForaConversao.h"
+#include "postconversion/ComandosPosConversao.h"
 
 #include <map>
 
@@ -416,6 +418,21 @@ TEST_F(DescobreTiposMovimento, EliminarApagaTodosOsTiposAntes)
     ASSERT_EQ(tipos.size(), 1u);
     EXPECT_EQ(tipos.at("C1FTD").descricao, "Factura (FT)");
     EXPECT_EQ(tipos.at("C1FTD").modulo, "FC");
+}
+
+// The types written again with the delete option lose the delivery notes'
+// mark that "4ª Execução" of "Passo 5" set: it is asked to run again.
+TEST_F(DescobreTiposMovimento, EliminarPedeDeNovoAsGuiasDeRemessa)
+{
+    ReordenaGuiasRemessa();
+    ASSERT_EQ(janela.TextosMensagens(), QStringList{QStringLiteral("Fim de Reordenação de Guias de Remessa")});
+    Linha3(QStringLiteral("ZdCl03"), QStringLiteral("1"), QStringLiteral("FT"), QStringLiteral("D"), QStringLiteral("Factura"), QStringLiteral("SIM"));
+
+    Converte(1);
+    const std::vector<TrabalhoPorRefazer> pedidos = LeTrabalhosPorRefazer(destino);
+    ASSERT_EQ(pedidos.size(), 1u);
+    EXPECT_EQ(pedidos[0].trabalho, TrabalhoFora::GuiasRemessa);
+    EXPECT_EQ(pedidos[0].pedidaPor, QStringLiteral("TABTIPOMOV"));
 }
 
 // The kinds are numbered in the order SQL Server's collation gives them:

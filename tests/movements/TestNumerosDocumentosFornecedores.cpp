@@ -1,8 +1,9 @@
 // The numbers the series of their types gave the suppliers' and other
 // creditors' documents (rows 16 and 17): each document keeps its own through
 // a new copy of the files in which a document of the same supplier, kind,
-// number and date was taken out or moved, through a run whose code width a
-// longer code raised, and through the records of an earlier version.
+// number and date was taken out or moved, or its date or total mended,
+// through a run whose code width a longer code raised, and through the
+// records of earlier versions.
 #include "ConversaoMovimentosTeste.h"
 
 #include "exactlyonce/CopiaStaging.h"
@@ -131,8 +132,54 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"10", "15/03/2005", "123"}, {"11", "20/03/2005", "123"}},
                   {U("10 2005-03-15 123.0 -> 00000042"), U("10 2005-03-15 123.0 -> 00000043"),
                    U("11 2005-03-20 123.0 -> 00000044")},
-                  {U("10 2005-03-15 123.0 -> 00000042"), U("11 2005-03-20 123.0 -> 00000044")}}),
+                  {U("10 2005-03-15 123.0 -> 00000042"), U("11 2005-03-20 123.0 -> 00000044")}},
+        // A mend in the source: the document is the same one.
+        CasoCopia{"a data de um corrigida", DoisDoMesmoNumero,
+                  {{"10", "15/03/2005", "123"}, {"10", "15/03/2005", "200"}, {"11", "22/03/2005", "123"}}, Primeiros,
+                  {U("10 2005-03-15 123.0 -> 00000042"), U("10 2005-03-15 200.0 -> 00000043"),
+                   U("11 2005-03-22 123.0 -> 00000044")}},
+        CasoCopia{"o total de um corrigido", DoisDoMesmoNumero,
+                  {{"10", "15/03/2005", "123"}, {"10", "15/03/2005", "200"}, {"11", "20/03/2005", "150"}}, Primeiros,
+                  {U("10 2005-03-15 123.0 -> 00000042"), U("10 2005-03-15 200.0 -> 00000043"),
+                   U("11 2005-03-20 150.0 -> 00000044")}},
+        // Of two alike in number, one mended: each keeps its own, the mended
+        // one converted first or after the other.
+        CasoCopia{"a data do segundo de dois corrigida para antes do primeiro", DoisDoMesmoNumero,
+                  {{"10", "15/03/2005", "123"}, {"10", "14/03/2005", "200"}, {"11", "20/03/2005", "123"}}, Primeiros,
+                  {U("10 2005-03-15 123.0 -> 00000042"), U("10 2005-03-14 200.0 -> 00000043"),
+                   U("11 2005-03-20 123.0 -> 00000044")}},
+        CasoCopia{"o total do primeiro de dois do mesmo dia corrigido", DoisDoMesmoNumero,
+                  {{"10", "15/03/2005", "150"}, {"10", "15/03/2005", "200"}, {"11", "20/03/2005", "123"}}, Primeiros,
+                  {U("10 2005-03-15 150.0 -> 00000042"), U("10 2005-03-15 200.0 -> 00000043"),
+                   U("11 2005-03-20 123.0 -> 00000044")}},
+        CasoCopia{"o total do segundo de dois do mesmo dia corrigido", DoisDoMesmoNumero,
+                  {{"10", "15/03/2005", "123"}, {"10", "15/03/2005", "100"}, {"11", "20/03/2005", "123"}}, Primeiros,
+                  {U("10 2005-03-15 123.0 -> 00000042"), U("10 2005-03-15 100.0 -> 00000043"),
+                   U("11 2005-03-20 123.0 -> 00000044")}}),
     [](const auto &i) { return std::to_string(i.index); });
+
+// A document new to the source, alike in number to one converted and read
+// before it (an earlier date): the one converted keeps its number, the new
+// one takes the next; the free record is not taken for a mend while its own
+// document is still to come.
+TEST_F(NumerosDocumentos, NovoDoMesmoNumeroNaoTomaODeOutro)
+{
+    for (const Seccao &s : Seccoes) {
+        SCOPED_TRACE(s.chave);
+        Documento(U(s.tabela), "11", "20/03/2005", "123");
+        Converte(U(s.chave));
+        ASSERT_EQ(Numeros(U(s.tipo)), QStringList{U("11 2005-03-20 123.0 -> 00000042")});
+    }
+    NovaCopia();
+    for (const Seccao &s : Seccoes) {
+        SCOPED_TRACE(s.chave);
+        Documento(U(s.tabela), "11", "20/03/2005", "123");
+        Documento(U(s.tabela), "11", "20/03/2004", "90");
+        Converte(U(s.chave), 1);
+        EXPECT_EQ(Numeros(U(s.tipo)),
+                  (QStringList{U("11 2005-03-20 123.0 -> 00000042"), U("11 2004-03-20 90.0 -> 00000043")}));
+    }
+}
 
 // A longer code met earlier in the run widens the suppliers' codes: the
 // documents converted again keep their numbers.
@@ -204,6 +251,42 @@ TEST_F(NumerosDocumentos, RegistoAnteriorTomadoNaoPassaAOutro)
     Converte(U("MovFornece"), 1);
     EXPECT_EQ(Numeros(U("VFA")),
               (QStringList{U("10 2005-03-15 123.0 -> 00000046"), U("10 2005-03-15 200.0 -> 00000047")}));
+}
+
+// The records the version before wrote, its key holding the document's date
+// and total, in its table: read as this version's, a document whose date or
+// total was mended since keeps its number.
+TEST_F(NumerosDocumentos, RegistosDaVersaoComDataETotalNaChave)
+{
+    for (const DocumentoOrigem &d : DoisDoMesmoNumero)
+        Documento(U("ZDFR03"), d.num1, d.data, d.total);
+    Converte(U("MovFornece"));
+    ASSERT_EQ(Numeros(U("VFA")), Primeiros);
+    QStringList anteriores;
+    for (const QString &l : Coluna(destino, U("select Chave || '|' || Distingue || ' ' || Numero from NumerosConvertidos "
+                                              "where Tipo='VFA' order by NumRegisto")))
+        anteriores << U("2|") + l.mid(2);
+    ASSERT_EQ(anteriores.size(), 3);
+    destino.Executa(U("drop table NumerosConvertidos"));
+    destino.Executa(U("create table NumerosConvertidos (NumRegisto integer primary key autoincrement, Tipo varchar(20) "
+                      "not null, Chave varchar(250) not null, Numero varchar(20) not null)"));
+    // An opening's key ends in its date: it stays as it was.
+    destino.Executa(U("insert into NumerosConvertidos (Tipo, Chave, Numero) values ('SIF', '2|ZDFR02|F1|2005-01-01', "
+                      "'00000001')"));
+    for (const QString &a : std::as_const(anteriores))
+        destino.Executa(U("insert into NumerosConvertidos (Tipo, Chave, Numero) values ('VFA', ?, ?)"),
+                        {a.section(QLatin1Char(' '), 0, 0), a.section(QLatin1Char(' '), 1)});
+    destino.ConfirmaGrupo();
+
+    NovaCopia();
+    for (const DocumentoOrigem &d : std::vector<DocumentoOrigem>{
+             {"10", "15/03/2005", "123"}, {"10", "16/03/2005", "200"}, {"11", "20/03/2005", "125"}})
+        Documento(U("ZDFR03"), d.num1, d.data, d.total);
+    Converte(U("MovFornece"), 1);
+    EXPECT_EQ(Numeros(U("VFA")), (QStringList{U("10 2005-03-15 123.0 -> 00000042"), U("10 2005-03-16 200.0 -> 00000043"),
+                                             U("11 2005-03-20 125.0 -> 00000044")}));
+    EXPECT_EQ(Coluna(destino, U("select Chave from NumerosConvertidos where Tipo='SIF'")),
+              QStringList{U("2|ZDFR02|F1|2005-01-01")});
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "support/ConversaoEmpresa.h"
 
+#include "allocations/ComandosAtribuicoes.h"
 #include "app/Comandos.h"
 #include "common/Definicoes.h"
 #include "common/FicheiroRelatorio.h"
 #include "common/Janela.h"
+#include "db/Registos.h"
 #include "postconversion/ComandosPosConversao.h"
 
 #include "EmpresaExemplo.h"
@@ -80,6 +82,7 @@ Execucao Executa(const QString &pasta, const std::vector<const LinhaLista *> &ma
     DefineJanela(nullptr);
     Execucao e;
     e.relatorio = j.LinhasRelatorio();
+    e.avisos = j.avisosSeparadores;
     for (const auto &m : j.mensagens) {
         e.mensagens << m.texto;
         e.erro = e.erro || m.icone == JanelaConversor::Icone::Erro;
@@ -151,11 +154,75 @@ void ExecutaPrecosPasso5(const QString &pasta)
         throw std::runtime_error(j.mensagens.front().texto.toStdString());
 }
 
+void ExecutaPasso5(const QString &pasta)
+{
+    Consultor j;
+    j.servidor = QStringLiteral("sqlite:") + pasta;
+    j.baseDados = Base;
+    DefineJanela(&j);
+    PreencheCamposVazios();
+    DefineJanela(nullptr);
+    if (j.TextosMensagens() != QStringList{QStringLiteral("Verificação terminada.")})
+        throw std::runtime_error(j.TextosMensagens().join(QLatin1Char('\n')).toStdString());
+    ExecutaPrecosPasso5(pasta);
+}
+
 std::string ComparaComALimpaAposPrecos(const QString &pasta)
 {
     const Fotografia &limpa = Empresa::Uma().LimpaAposPrecos();
     ExecutaPrecosPasso5(pasta);
     return Compara(limpa, Fotografa(pasta, false));
+}
+
+Atribuicoes LeAtribuicoes(const QString &pasta, const QString &cliFor)
+{
+    Ligacao destino;
+    destino.Abre(QStringLiteral("sqlite:") + pasta, Base, QStringLiteral("sa"), QString(), 30, 15);
+    const bool cliente = cliFor == QLatin1String("C");
+    const QString tabela = cliente ? QStringLiteral("MovCliente") : QStringLiteral("MovFornece");
+    const QString numero = cliente ? QStringLiteral("Numero") : QStringLiteral("NumeroFor");
+    auto linhas = [&destino](const QString &sql, const QString &valor) {
+        QStringList r;
+        Registos q;
+        q.Abre(destino, sql, Registos::Modo::Leitura, {valor});
+        for (; !q.Fim(); q.MoveSeguinte()) {
+            QStringList c;
+            for (int i = 0; i < q.NumeroCampos(); ++i)
+                c << q.Valor(i).toString();
+            r << c.join(QLatin1Char('|'));
+        }
+        std::sort(r.begin(), r.end());
+        return r;
+    };
+    Atribuicoes a;
+    a.ligacoes = linhas(QStringLiteral("select a.Terceiro, a.Tipo0, a.Ano0, d0.%2, a.Data0, a.Tipo1, a.Ano1, d1.%2, a.Data1, "
+                                       "a.Avalor from Atribui a left join %1 d0 on d0.Tipo=a.Tipo0 and d0.Ano=a.Ano0 and "
+                                       "d0.Numero=a.Num0 left join %1 d1 on d1.Tipo=a.Tipo1 and d1.Ano=a.Ano1 and "
+                                       "d1.Numero=a.Num1 where a.CliFor=?")
+                            .arg(tabela, numero),
+                        cliFor);
+    a.saldos = linhas(QStringLiteral("select Codigo, Tipo, Ano, %2, Data, SaldoDoc from %1 where Codigo<>?").arg(tabela, numero),
+                      QString());
+    for (const QString &l : a.ligacoes)
+        if (l.split(QLatin1Char('|')).at(3).isEmpty() || l.split(QLatin1Char('|')).at(7).isEmpty())
+            ++a.orfas;
+    return a;
+}
+
+void AtribuiPorAntiguidade(const QString &pasta, JanelaConversor::Terceiros lado, const QString &codigo)
+{
+    Consultor j;
+    j.servidor = QStringLiteral("sqlite:") + pasta;
+    j.baseDados = Base;
+    j.codigoAtribuicao[JanelaFalsa::Indice(lado)] = codigo;
+    DefineJanela(&j);
+    if (lado == JanelaConversor::Terceiros::Clientes)
+        AtribuiPorAntiguidadeClientes();
+    else
+        AtribuiPorAntiguidadeFornecedores();
+    DefineJanela(nullptr);
+    if (j.TextosMensagens() != QStringList{QStringLiteral("Processo Concluído")})
+        throw std::runtime_error(j.TextosMensagens().join(QLatin1Char('\n')).toStdString());
 }
 
 QStringList LinhasDoFicheiro(const QString &pasta)

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <cstddef>
+#include <map>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -44,6 +45,8 @@ struct Execucao {
     QStringList relatorio;
     QStringList mensagens;
     bool erro = false;
+    // What the tabs whose work a delete undid say at the run's end.
+    std::map<JanelaConversor::Separador, QString> avisos;
 };
 
 // "Passo 3" on the embedded server of that folder: the table list as the
@@ -82,12 +85,30 @@ std::string Compara(const Fotografia &esperada, const Fotografia &obtida);
 // prices) run on the target of the folder as the window runs them.
 void ExecutaPrecosPasso5(const QString &pasta);
 
+// "1ª Execução" to "3ª Execução" of "Passo 5" run on the target of the folder
+// as the window runs them.
+void ExecutaPasso5(const QString &pasta);
+
 // The procedures that recompute the prices (ExecutaPrecosPasso5) run on the
 // target of the folder and on a copy of the clean run's: empty when every
 // column of every table is then equal, the costs that stock exits copied
 // included; otherwise, per table, a few rows lost and a few new (Compara).
 // The folder's target is changed: call it last.
 std::string ComparaComALimpaAposPrecos(const QString &pasta);
+
+// One side's allocations ("C" clients, "F" suppliers) as a consultant reads
+// them, document by document: each document by its party, type, year, date
+// and the number the source gave it (the target renumbers suppliers'
+// documents), with its balance; and the allocations whose document is gone.
+struct Atribuicoes {
+    QStringList ligacoes, saldos;
+    int orfas = 0;
+};
+Atribuicoes LeAtribuicoes(const QString &pasta, const QString &cliFor);
+
+// The allocation tab of that side run for the party on the target of the
+// folder, as the window runs it; it must end with "Processo Concluído".
+void AtribuiPorAntiguidade(const QString &pasta, JanelaConversor::Terceiros lado, const QString &codigo);
 
 // The lines of the report's file beside the staging database.
 QStringList LinhasDoFicheiro(const QString &pasta);

@@ -34,6 +34,7 @@ Fotografia Fotografa(Ligacao &destino, const OpcoesFotografia &opcoes)
             if (t.compare(QLatin1String("RegistosConvertidos"), Qt::CaseInsensitive) != 0
                 && t.compare(QLatin1String("LinhasPorConverter"), Qt::CaseInsensitive) != 0
                 && t.compare(QLatin1String("OrigensPorConverter"), Qt::CaseInsensitive) != 0
+                && t.compare(QLatin1String("TrabalhosForaConversao"), Qt::CaseInsensitive) != 0
                 && !t.startsWith(QLatin1String("sqlite_")))
                 tabelas << t;
     } else {

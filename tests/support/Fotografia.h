@@ -13,8 +13,8 @@ class Ligacao;
 using Fotografia = std::map<QString, QStringList>;
 
 struct OpcoesFotografia {
-    // Every table of the target but the program's own record of conversions
-    // and of the rows asked to convert again;
+    // Every table of the target but the program's own record of conversions,
+    // of the rows asked to convert again and of the work to do again;
     // otherwise the movement tables.
     bool todasAsTabelas = false;
     // Left out too, for a run again with the delete option: the numbers the

@@ -166,6 +166,15 @@ public:
     void AcrescentaRelatorioAtribuicao(Terceiros lado, const QString &t) override { relatorioAtribuicao[Indice(lado)] += t; }
     QString RelatorioAtribuicao(Terceiros lado) const override { return relatorioAtribuicao[Indice(lado)]; }
 
+    // What a delete undid of each tab's work, as its notice says it.
+    std::map<Separador, QString> avisosSeparadores;
+    void DefineAvisoSeparador(Separador s, const QString &t) override { avisosSeparadores[s] = t; }
+    QString AvisoSeparador(Separador s) const override
+    {
+        auto it = avisosSeparadores.find(s);
+        return it == avisosSeparadores.end() ? QString() : it->second;
+    }
+
     // --- "Passo 5" --------------------------------------------------------
     QString estadoFinal = QStringLiteral("...");
     QStringList estadosFinais; // every caption of lblStatusFinal, in order

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -144,6 +145,31 @@ FrmConversor::~FrmConversor()
 {
     cursorPedido_ = false;
     AplicaCursor();
+}
+
+QLabel *FrmConversor::CriaAvisoSeparador(Separador separador)
+{
+    QLabel *aviso = Rotulo(QString(), true);
+    aviso->setObjectName(QStringLiteral("lblAvisoSeparador%1").arg(static_cast<int>(separador)));
+    aviso->setFrameShape(QFrame::Box);
+    QPalette cores = aviso->palette();
+    cores.setColor(QPalette::WindowText, QColor(0x80, 0, 0));
+    aviso->setPalette(cores);
+    aviso->setVisible(false);
+    lblAvisoSeparador[static_cast<int>(separador)] = aviso;
+    return aviso;
+}
+
+void FrmConversor::DefineAvisoSeparador(Separador separador, const QString &texto)
+{
+    QLabel *aviso = lblAvisoSeparador[static_cast<int>(separador)];
+    aviso->setText(texto);
+    aviso->setVisible(!texto.isEmpty());
+}
+
+QString FrmConversor::AvisoSeparador(Separador separador) const
+{
+    return lblAvisoSeparador[static_cast<int>(separador)]->text();
 }
 
 void FrmConversor::LigaComando(QPushButton *botao, void (*comando)())

@@ -104,6 +104,8 @@ public:
     void LimpaRelatorioAtribuicao(Terceiros lado) override;
     void AcrescentaRelatorioAtribuicao(Terceiros lado, const QString &texto) override;
     QString RelatorioAtribuicao(Terceiros lado) const override;
+    void DefineAvisoSeparador(Separador separador, const QString &texto) override;
+    QString AvisoSeparador(Separador separador) const override;
     void CursorEspera(bool activo) override;
     void ProcessaEventos() override;
     void MostraEspera(const QString &texto) override;
@@ -181,6 +183,9 @@ public:
     QLineEdit *txtForneceAtrib = nullptr;
     QPushButton *cmdAtribuiIndirectFOR = nullptr;
     QPlainTextEdit *txtRelatorioAtribuiFOR = nullptr;
+    // What a delete of Passo 3 undid of each tab's work: Passo 5, Passo 6 and
+    // the two allocation tabs, in the order of Separador.
+    QLabel *lblAvisoSeparador[4] = {};
 
 protected:
     void CompletaBarra() override;
@@ -202,6 +207,8 @@ private:
     QWidget *CriaPasso5();
     QWidget *CriaPasso6();
     QWidget *CriaAtribuicoes(bool clientes);
+    // The notice of a tab, hidden while it says nothing.
+    QLabel *CriaAvisoSeparador(Separador separador);
     QTreeWidget *ListaAtribuicoes(Terceiros lado) const;
     QPlainTextEdit *RelatorioAtribuicaoEcra(Terceiros lado) const;
     void LigaComando(QPushButton *botao, void (*comando)());

@@ -33,6 +33,7 @@ QWidget *FrmConversor::CriaAtribuicoes(bool clientes)
     linha->addWidget(botao);
     linha->addStretch(1);
     v->addLayout(linha);
+    v->addWidget(CriaAvisoSeparador(clientes ? Separador::AtribuicoesClientes : Separador::AtribuicoesFornecedores));
     v->addSpacing(4);
     v->addWidget(Rotulo(clientes ? QStringLiteral("Relatório de documentos atribuidos para o cliente seleccionado")
                                  : QStringLiteral("Relatório de documentos atribuidos para o Fornecedor seleccionado")));

@@ -88,6 +88,7 @@ QWidget *FrmConversor::CriaPasso5()
     digitos->addWidget(txtRetiraDigitosCodPro_Zeros);
     v->addLayout(digitos);
     v->addStretch(1);
+    v->addWidget(CriaAvisoSeparador(Separador::Passo5));
 
     lblStatusFinal = Rotulo(QStringLiteral("..."), true);
     lblStatusFinal->setObjectName(QStringLiteral("lblStatusFinal"));

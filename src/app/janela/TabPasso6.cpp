@@ -85,6 +85,7 @@ QWidget *FrmConversor::CriaPasso6()
     };
     bloco(true);
     bloco(false);
+    v->addWidget(CriaAvisoSeparador(Separador::Passo6));
     // Both lists show every column they have.
     LarguraParaColunas(lvwAtribFornece);
     lvwAtribClientes->setMinimumWidth(lvwAtribFornece->minimumWidth());
