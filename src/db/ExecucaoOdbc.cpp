@@ -173,9 +173,22 @@ SQLRETURN Associa(SQLHSTMT h, SQLUSMALLINT n, const QVariant &v, Valores &b, con
                             ind, &ind);
 }
 
-ExecucaoOdbc::ErroOdbc ErroDe(SQLHANDLE h, SQLSMALLINT tipo = SQL_HANDLE_STMT)
+// The error a call met, from the diagnostic records the driver left: the first
+// that carries the error's own number. SQL Server follows a write's error with
+// 3621 "The statement has been terminated." and may add informational records
+// (class 01); both usual drivers rank them after the error, and the Qt that
+// Debian ships reports the last record's number. A record without a number
+// stands only where no error record has one (a driver's own refusal). False
+// when the handle holds no record.
+bool ErroDe(SQLHANDLE h, SQLSMALLINT tipo, ExecucaoOdbc::ErroOdbc &e)
 {
-    ExecucaoOdbc::ErroOdbc e;
+    constexpr SQLINTEGER Terminada = 3621;
+    struct Registo {
+        long numero;
+        QString texto;
+        bool informativo;
+    };
+    std::vector<Registo> registos;
     SQLWCHAR estado[6];
     SQLWCHAR mensagem[1024];
     for (SQLSMALLINT i = 1;; ++i) {
@@ -187,12 +200,30 @@ ExecucaoOdbc::ErroOdbc ErroDe(SQLHANDLE h, SQLSMALLINT tipo = SQL_HANDLE_STMT)
             break;
         const QString texto = QString::fromUtf16(reinterpret_cast<const char16_t *>(mensagem),
                                                  std::min<qsizetype>(tamanho, std::size(mensagem) - 1));
-        if (e.texto.isEmpty() || (e.numero == 0 && nativo != 0)) {
-            e.texto = texto.trimmed();
-            e.numero = nativo;
-        }
+        const bool aviso = estado[0] == u'0' && estado[1] == u'1';
+        registos.push_back({nativo, texto.trimmed(), aviso || nativo == Terminada});
     }
-    if (e.texto.isEmpty())
+    if (registos.empty())
+        return false;
+    const auto primeiro = [&registos](auto &&aceita) {
+        return std::find_if(registos.begin(), registos.end(), aceita);
+    };
+    auto escolhido = primeiro([](const Registo &r) { return !r.informativo && r.numero != 0; });
+    if (escolhido == registos.end())
+        escolhido = primeiro([](const Registo &r) { return !r.informativo; });
+    if (escolhido == registos.end())
+        escolhido = primeiro([](const Registo &r) { return r.numero != 0; });
+    if (escolhido == registos.end())
+        escolhido = registos.begin();
+    e.numero = escolhido->numero;
+    e.texto = escolhido->texto.isEmpty() ? QStringLiteral("Erro ODBC sem descrição.") : escolhido->texto;
+    return true;
+}
+
+ExecucaoOdbc::ErroOdbc ErroDe(SQLHANDLE h, SQLSMALLINT tipo = SQL_HANDLE_STMT)
+{
+    ExecucaoOdbc::ErroOdbc e;
+    if (!ErroDe(h, tipo, e))
         e.texto = QStringLiteral("Erro ODBC sem descrição.");
     return e;
 }
@@ -326,6 +357,12 @@ TipoTexto TipoDoTexto(QStringView texto, const PaginaServidor &pagina)
     return {SQL_WVARCHAR, cabe ? 4000ul : 0ul};
 }
 
+bool ErroDaInstrucao(const QSqlQuery &q, ErroOdbc &erro)
+{
+    SQLHSTMT h = HandleDe(q);
+    return h && ErroDe(h, SQL_HANDLE_STMT, erro);
+}
+
 void Descarta(QSqlQuery &q)
 {
     if (SQLHSTMT h = HandleDe(q))
@@ -354,12 +391,6 @@ bool Executa(QSqlQuery &q, const QVariantList &valores, const PaginaServidor &pa
     }
     // QODBC binds nothing of its own: no value was given to it.
     return q.exec();
-}
-
-void FechaResultados(QSqlQuery &q)
-{
-    if (SQLHSTMT h = HandleDe(q))
-        SQLFreeStmt(h, SQL_CLOSE);
 }
 
 Lote ExecutaLote(QSqlQuery &q, const std::vector<std::vector<QVariant>> &linhas, const PaginaServidor &pagina,

@@ -54,6 +54,18 @@ struct TipoTexto {
 };
 TipoTexto TipoDoTexto(QStringView texto, const PaginaServidor &pagina);
 
+struct ErroOdbc {
+    long numero = 0;
+    QString texto;
+};
+
+// The error the last call on q's statement met, from the records the driver
+// left on its handle (read before anything else is done with the statement):
+// the first that carries the error's own number, never SQL Server's 3621
+// "The statement has been terminated." nor an informational record. False
+// when the handle holds none.
+bool ErroDaInstrucao(const QSqlQuery &q, ErroOdbc &erro);
+
 // Discards what a statement left on its handle, whether it ran or failed: its
 // cursor closed and every pending result with it (SQLFreeStmt SQL_CLOSE), so
 // that the connection takes the next statement. A batch whose first statement
@@ -65,17 +77,11 @@ void DefineTempo(QSqlQuery &q, int segundos);
 
 // Runs a prepared statement with these values. False with the error in q.
 bool Executa(QSqlQuery &q, const QVariantList &valores, const PaginaServidor &pagina);
-// Closes whatever results the statement left open, before it runs again.
-void FechaResultados(QSqlQuery &q);
 
 // Sends rows as one parameter array (SQL_ATTR_PARAMSET_SIZE) in one round
 // trip. Impossivel when the rows cannot share one binding (a column mixing
 // kinds of value): send them one by one then.
 enum class Lote { Feito, Falhou, Impossivel };
-struct ErroOdbc {
-    long numero = 0;
-    QString texto;
-};
 Lote ExecutaLote(QSqlQuery &q, const std::vector<std::vector<QVariant>> &linhas, const PaginaServidor &pagina,
                  ErroOdbc &erro);
 

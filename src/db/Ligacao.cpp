@@ -160,7 +160,7 @@ QSqlDatabase Ligacao::CriaLigacaoQt(bool principal)
     }
     const int sessao = contadorLigacoes;
     try {
-        DefineTempoBloqueio(db, sessao);
+        DefineOpcoesSessao(db, sessao);
     } catch (...) {
         db.close();
         db = QSqlDatabase();
@@ -454,8 +454,8 @@ int Ligacao::Executa(const QString &sqlDado, const QVariantList &parametros, con
     QSqlDatabase db = BaseEscrita();
     PreparaGrupo(EhEscrita(texto.actual));
     QSqlQuery q(db);
-    if (!Corre(q, texto, parametros))
-        LancaErro(q.lastError(), texto.actual);
+    if (const auto erro = Corre(q, texto, parametros))
+        LancaErro(*erro);
     int n = q.numRowsAffected();
     q.finish();
     ResultadosFechados();

@@ -37,13 +37,14 @@ long Ligacao::NumeroErro(const QSqlError &e)
     return ErrosBD::Generico;
 }
 
-void Ligacao::DefineTempoBloqueio(QSqlDatabase &db, int sessao)
+void Ligacao::DefineOpcoesSessao(QSqlDatabase &db, int sessao)
 {
     // A lock wait ends with the server's lock time-out, which the layer tries
-    // again (ExecutaPreparada); sent on its own, so that it holds for the session.
+    // again (EnviaPreparada) inside the transaction the refusal left as it
+    // was; sent on its own, so that it holds for the session.
     const std::source_location origem = std::source_location::current();
-    const QString servidor = DialectoSqlServer().TempoBloqueio(TempoBloqueioServidor);
-    const QString actual = dialecto().TempoBloqueio(TempoBloqueioServidor);
+    const QString servidor = DialectoSqlServer().OpcoesSessao(TempoBloqueioServidor);
+    const QString actual = dialecto().OpcoesSessao(TempoBloqueioServidor);
     if (actual.isEmpty()) {
         CapturaSql::Regista(*this, sessao, servidor, false, origem);
         return;
@@ -163,41 +164,87 @@ bool Ligacao::Prepara(QSqlQuery &q, const QString &sql) const
     return true;
 }
 
-bool Ligacao::ExecutaPreparada(QSqlQuery &q, const QVariantList &parametros, EsperaServidor *espera) const
+ErroBD Ligacao::ErroDaConsulta(const QSqlQuery &q) const
 {
-    VerificaQueda();
-    if (!embebida_) {
-        // A statement the lock time-out refused did nothing: sent again while
-        // the wait lasts, as the embedded engine's busy handler tries again.
-        std::optional<EsperaServidor> propria;
-        if (!espera)
-            espera = &propria.emplace(baseDados_, std::max(1, tempoLigacao_) * 1000);
-        while (!ExecucaoOdbc::Executa(q, parametros, pagina_)) {
-            if (!dialecto().ErroBloqueio(NumeroErro(q.lastError())) || !espera->OutraVez())
-                return false;
-            ExecucaoOdbc::FechaResultados(q);
-        }
-        return true;
-    }
-    for (qsizetype i = 0; i < parametros.size(); ++i)
-        q.bindValue(static_cast<int>(i), ValorParaBD(parametros.at(i)));
-    return q.exec();
+    ExecucaoOdbc::ErroOdbc e;
+    if (!embebida_ && ExecucaoOdbc::ErroDaInstrucao(q, e))
+        return Erro(e.numero, e.texto);
+    return Erro(q.lastError());
 }
 
-bool Ligacao::Corre(QSqlQuery &q, const CapturaSql::Texto &texto, const QVariantList &parametros, int sessao)
+std::optional<ErroBD> Ligacao::EnviaPreparada(QSqlQuery &q, const CapturaSql::Texto &texto,
+                                              const QVariantList &parametros, int sessao, EsperaServidor *espera,
+                                              bool prepara)
 {
-    VerificaQueda();
-    // Prepared on SQL Server, for its time-out: the model is told so.
-    AntesDeEnviar(texto, true, sessao);
+    std::optional<EsperaServidor> propria;
+    bool preparada = !prepara;
+    for (;;) {
+        VerificaQueda();
+        AntesDeEnviar(texto, true, sessao);
+        bool ok = preparada || (preparada = Prepara(q, texto.actual));
+        if (ok && embebida_) {
+            for (qsizetype i = 0; i < parametros.size(); ++i)
+                q.bindValue(static_cast<int>(i), ValorParaBD(parametros.at(i)));
+            ok = q.exec();
+        } else if (ok) {
+            ok = ExecucaoOdbc::Executa(q, parametros, pagina_);
+        }
+        if (ok) {
+            DepoisDeEnviar(texto, true, 0, sessao);
+            return std::nullopt;
+        }
+        const ErroBD erro = ErroDaConsulta(q);
+        DepoisDeEnviar(texto, true, erro.Numero(), sessao);
+        // A statement the lock time-out refused did nothing: sent again while
+        // the wait lasts, as the embedded engine's busy handler tries again.
+        if (embebida_ || erro.TipoErro() != ErroBD::Tipo::Bloqueio)
+            return erro;
+        Descarta(q, sessao);
+        if (!espera)
+            espera = &propria.emplace(baseDados_, std::max(1, tempoLigacao_) * 1000);
+        if (!OutraVezAposBloqueio(erro, *espera, sessao))
+            return erro;
+    }
+}
+
+bool Ligacao::OutraVezAposBloqueio(const ErroBD &erro, EsperaServidor &espera, int sessao)
+{
+    // The server may have rolled the transaction back with the refusal (a
+    // session whose XACT_ABORT is on): sent again, the statement would run on
+    // its own, and what follows it commit piece by piece. Asked first.
+    if ((sessao == 0 || sessao == sessao_) && (grupoAberto_ || transaccao_)) {
+        VerificaTransaccaoAposErro(erro);
+        if (grupoPerdido_)
+            return false;
+    }
+    return espera.OutraVez();
+}
+
+std::optional<ErroBD> Ligacao::Corre(QSqlQuery &q, const CapturaSql::Texto &texto, const QVariantList &parametros,
+                                     int sessao)
+{
     // Never a server cursor (a static one is QODBC's default): a plain
     // prepared call, its rows read forward.
     q.setForwardOnly(true);
-    const bool ok = embebida_ && parametros.isEmpty() ? q.exec(texto.actual)
-                                                      : Prepara(q, texto.actual) && ExecutaPreparada(q, parametros);
-    DepoisDeEnviar(texto, true, ok ? 0 : NumeroErro(q.lastError()), sessao);
-    // Whatever the failed statement left pending goes before the error is
-    // handled (its lastError stays for the caller).
-    if (!ok)
+    std::optional<ErroBD> erro;
+    if (embebida_ && parametros.isEmpty()) {
+        VerificaQueda();
+        AntesDeEnviar(texto, true, sessao);
+        if (!q.exec(texto.actual))
+            erro = ErroDaConsulta(q);
+        DepoisDeEnviar(texto, true, erro ? erro->Numero() : 0, sessao);
+    } else {
+        // Prepared on SQL Server, for its time-out: the model is told so.
+        erro = EnviaPreparada(q, texto, parametros, sessao, nullptr, true);
+    }
+    // Whatever the failed statement left pending goes before the error is handled.
+    if (erro)
         Descarta(q, sessao);
-    return ok;
+    return erro;
+}
+
+void Ligacao::FalhaNaBusca(long erro, int sessao) const
+{
+    if (CapturaSql::Observada())
+        CapturaSql::FalhaNaBusca(sessao ? sessao : sessao_, erro);
 }

@@ -105,10 +105,9 @@ void Registos::Abre(Ligacao &ligacao, const QString &fonteDada, Modo modo, const
         temLeitor_ = true;
         consulta_ = std::make_unique<QSqlQuery>(leitor_);
         consulta_->setForwardOnly(true);
-        if (!ligacao.Corre(*consulta_, texto, parametros, ligacao.SessaoDe(leitor_))) {
-            QSqlError e = consulta_->lastError();
+        if (const auto erro = ligacao.Corre(*consulta_, texto, parametros, ligacao.SessaoDe(leitor_))) {
             Fecha();
-            ligacao.LancaErro(e, sql);
+            ligacao.LancaErro(*erro);
         }
         CarregaCampos(consulta_->record());
         aberto_ = true;
@@ -153,11 +152,16 @@ void Registos::LeLinha()
         fim_ = true;
         if (consulta_) {
             // A fetch that failed half way (a time-out, a lock) is an error, not the end of the rows.
-            const QSqlError erro = consulta_->lastError();
+            const int sessao = ligacao_->SessaoDe(leitor_);
+            std::optional<ErroBD> erro;
+            if (consulta_->lastError().isValid()) {
+                erro = ligacao_->ErroDaConsulta(*consulta_);
+                ligacao_->FalhaNaBusca(erro->Numero(), sessao);
+            }
             consulta_->finish();
-            ligacao_->ResultadosFechados(ligacao_->SessaoDe(leitor_));
-            if (erro.isValid())
-                ligacao_->LancaErro(erro, QString());
+            ligacao_->ResultadosFechados(sessao);
+            if (erro)
+                ligacao_->LancaErro(*erro);
         }
     }
 }
@@ -365,8 +369,8 @@ void Registos::LeNovaLinha(std::vector<QVariant> &linha, const QStringList &onde
         std::source_location::current());
     QSqlQuery q(ligacao_->BaseEscrita());
     q.setForwardOnly(true);
-    if (!ligacao_->Corre(q, texto, valores))
-        ligacao_->LancaErro(q.lastError(), texto.actual);
+    if (const auto erro = ligacao_->Corre(q, texto, valores))
+        ligacao_->LancaErro(*erro);
     if (q.next()) {
         const QSqlRecord rec = q.record();
         for (std::size_t i = 0; i < campos_.size(); ++i) {

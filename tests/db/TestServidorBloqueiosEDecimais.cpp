@@ -1,7 +1,9 @@
 // What the SQL Server path does where the server and the embedded engine part
 // ways, driven through SQLite's ODBC driver: a lock another connection holds
-// (the driver's busy time-out plays the server's lock time-out), the lock
-// time-out every session is given as it opens, and exact decimals.
+// (the driver's busy time-out plays the server's lock time-out), the options
+// every session is given as it opens, an error named by its own number among
+// SQL Server's diagnostic records (through the tests' driver that answers as
+// SQL Server does), and exact decimals.
 #include "common/MensagemErro.h"
 #include "db/ComandoPreparado.h"
 #include "db/EsperaBloqueio.h"
@@ -18,6 +20,7 @@
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -27,17 +30,22 @@ namespace {
 
 // The same wait as the embedded engine's: the statement waits while the text
 // of the wait shows, and goes on when the lock is let go, or fails after the
-// connection's time-out with the message of a locked database.
+// connection's time-out with the message of a locked database. Through the
+// driver that answers as SQL Server does, the write's lock time-out comes as
+// 1222 followed by 3621 "The statement has been terminated.", and is 1222.
 TEST(BloqueioOdbc, EsperaComoNoMotorEmbebido)
 {
     struct Caso {
         const char *nome;
-        int limite;   // ms the statement waits at most
-        bool liberta; // the other connection lets go once the wait is said
+        bool comoSqlServer; // the records 1222 then 3621, else SQLite's busy
+        int limite;         // ms the statement waits at most
+        bool liberta;       // the other connection lets go once the wait is said
     };
     const Caso casos[] = {
-        {"let go meanwhile", 8000, true},
-        {"never let go", 1300, false},
+        {"let go meanwhile", false, 8000, true},
+        {"never let go", false, 1300, false},
+        {"SQL Server's records, let go meanwhile", true, 8000, true},
+        {"SQL Server's records, never let go", true, 1300, false},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
@@ -49,8 +57,9 @@ TEST(BloqueioOdbc, EsperaComoNoMotorEmbebido)
         ASSERT_EQ(sqlite3_exec(outra, "create table Linhas (Codigo varchar(10))", nullptr, nullptr, nullptr), SQLITE_OK);
 
         Ligacao l;
-        l.AbreOdbc(QStringLiteral("DRIVER={SQLite3};Database=") + ficheiro + QStringLiteral(";Timeout=100;"), QString(),
-                   10, std::make_unique<DialectoOdbcTeste>(), 30);
+        l.AbreOdbc(c.comoSqlServer ? CadeiaComoSqlServer(ficheiro, QStringLiteral("Timeout=100;"))
+                                   : QStringLiteral("DRIVER={SQLite3};Database=") + ficheiro + QStringLiteral(";Timeout=100;"),
+                   QString(), 10, std::make_unique<DialectoOdbcTeste>(), 30);
         ASSERT_EQ(sqlite3_exec(outra, "begin immediate; insert into Linhas values ('outra')", nullptr, nullptr, nullptr),
                   SQLITE_OK);
 
@@ -98,6 +107,10 @@ TEST(BloqueioOdbc, EsperaComoNoMotorEmbebido)
         } else {
             ASSERT_TRUE(erro);
             EXPECT_EQ(erro->TipoErro(), ErroBD::Tipo::Bloqueio) << erro->Descricao().toStdString();
+            if (c.comoSqlServer) {
+                EXPECT_EQ(erro->Numero(), 1222);
+                EXPECT_FALSE(erro->Descricao().contains(QStringLiteral("terminated"))) << erro->what();
+            }
             // Said to the user as a lock of that database, as on the embedded engine.
             EXPECT_EQ(erro->BaseDados(), ficheiro);
             EXPECT_TRUE(CausaErro(*erro).contains(QStringLiteral("está bloqueada"))) << erro->Descricao().toStdString();
@@ -107,6 +120,61 @@ TEST(BloqueioOdbc, EsperaComoNoMotorEmbebido)
         }
         l.Fecha();
         sqlite3_close(outra);
+    }
+}
+
+// An error SQL Server follows with 3621 "The statement has been terminated."
+// (a key written twice, 2627) is named by its own number and text, whichever
+// way the statement goes; it ends the statement alone, and the group of
+// writes goes on.
+TEST(ErroOdbc, NomeadoPeloSeuNumero)
+{
+    struct Caso {
+        const char *nome;
+        std::function<void(Ligacao &)> escreve;
+        int linhas; // in the table afterwards
+    };
+    const Caso casos[] = {
+        {"prepared, with values",
+         [](Ligacao &l) { l.Executa(QStringLiteral("insert into Docs (Codigo) values (?)"), {QStringLiteral("A")}); }, 1},
+        {"a batch without values", [](Ligacao &l) { l.Executa(QStringLiteral("insert into Docs (Codigo) values ('A')")); },
+         1},
+        {"a parameter array, the row before it written",
+         [](Ligacao &l) {
+             ComandoPreparado lote(l, QStringLiteral("insert into Docs (Codigo) values (?)"));
+             lote.AdicionaLinha({QStringLiteral("B")});
+             lote.AdicionaLinha({QStringLiteral("A")});
+             lote.EnviaLinhas();
+         },
+         2},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        QTemporaryDir pasta;
+        ASSERT_TRUE(pasta.isValid());
+        Ligacao l;
+        l.AbreOdbc(CadeiaComoSqlServer(pasta.filePath(QStringLiteral("Docs.db"))), QString(), 10,
+                   std::make_unique<DialectoOdbcTeste>(), 30);
+        l.Executa(QStringLiteral("create table Docs (Codigo varchar(10) primary key)"));
+        l.Executa(QStringLiteral("insert into Docs (Codigo) values (?)"), {QStringLiteral("A")});
+        std::optional<ErroBD> erro;
+        try {
+            c.escreve(l);
+        } catch (const ErroBD &e) {
+            erro = e;
+        }
+        ASSERT_TRUE(erro);
+        EXPECT_EQ(erro->Numero(), 2627);
+        EXPECT_TRUE(erro->Descricao().startsWith(
+            QStringLiteral("[Microsoft][ODBC Driver 17 for SQL Server][SQL Server]Violation of PRIMARY KEY constraint 'PK_Docs'.")))
+            << erro->what();
+        EXPECT_FALSE(erro->Descricao().contains(QStringLiteral("terminated"))) << erro->what();
+        EXPECT_NO_THROW(l.ConfirmaGrupo());
+        Registos r;
+        r.Abre(l, QStringLiteral("select count(*) from Docs"));
+        EXPECT_EQ(r.Valor(0).toInt(), c.linhas);
+        r.Fecha();
+        EXPECT_NO_THROW(l.Fecha());
     }
 }
 
@@ -140,10 +208,12 @@ private:
 };
 
 // Every session of the layer, the reader's too, is given its lock time-out
-// as it opens, in a batch of its own, before anything else reaches it.
+// and XACT_ABORT off as it opens, in a batch of its own, before anything else
+// reaches it: a statement refused for a lock is sent again inside the
+// transaction, which no error may then have rolled back.
 TEST(BloqueioOdbc, CadaSessaoComecaPeloTempoDeBloqueio)
 {
-    const QString esperado = QStringLiteral("SET LOCK_TIMEOUT %1").arg(TempoBloqueioServidor);
+    const QString esperado = QStringLiteral("SET LOCK_TIMEOUT %1; SET XACT_ABORT OFF").arg(TempoBloqueioServidor);
     for (const bool odbc : {false, true}) {
         SCOPED_TRACE(odbc ? "ODBC" : "embedded");
         QTemporaryDir pasta;
