@@ -17,10 +17,12 @@
 #include "db/ValorBD.h"
 
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 Ligacao::Lidas Ligacao::LeTudo(QSqlQuery &q, const CapturaSql::Texto &texto, const QVariantList &parametros)
 {
@@ -35,6 +37,10 @@ Ligacao::Lidas Ligacao::LeTudo(QSqlQuery &q, const CapturaSql::Texto &texto, con
         Lidas lidas;
         lidas.campos = q.record();
         const auto colunas = static_cast<std::size_t>(lidas.campos.count());
+        std::vector<LeituraColuna> leituras(colunas, LeituraColuna::Valor);
+        if (!embebida_)
+            for (std::size_t c = 0; c < colunas; ++c)
+                leituras[c] = LeituraDe(lidas.campos.field(static_cast<int>(c)));
         std::optional<ErroBD> erro;
         bool perdida = false; // the tests' model of SQL Server rolled the transaction back with it
         for (;;) {
@@ -47,7 +53,7 @@ Ligacao::Lidas Ligacao::LeTudo(QSqlQuery &q, const CapturaSql::Texto &texto, con
                 break;
             std::vector<QVariant> linha(colunas);
             for (std::size_t c = 0; c < colunas; ++c)
-                linha[c] = ValorDaBD(q.value(static_cast<int>(c)));
+                linha[c] = ValorDaBD(q.value(static_cast<int>(c)), leituras[c]);
             lidas.linhas.push_back(std::move(linha));
             LinhasLidas::Conta();
         }

@@ -73,15 +73,13 @@ void Registos::Fecha()
 void Registos::CarregaCampos(const QSqlRecord &rec)
 {
     campos_.clear();
+    leituras_.clear();
+    const bool odbc = ligacao_ && !ligacao_->EhEmbebida();
     for (int i = 0; i < rec.count(); ++i) {
         QSqlField f = rec.field(i);
         campos_.push_back(InfoCampo{f.name(), f.metaType(), f.length()});
+        leituras_.push_back(odbc ? LeituraDe(f) : LeituraColuna::Valor);
     }
-}
-
-QVariant Registos::Normaliza(const QVariant &v) const
-{
-    return ValorDaBD(v);
 }
 
 void Registos::Abre(Ligacao &ligacao, const QString &fonteDada, Modo modo, const QVariantList &parametros,
@@ -144,7 +142,7 @@ void Registos::LeLinha()
     if (consulta_ && consulta_->next()) {
         linhaActual_.resize(campos_.size());
         for (std::size_t i = 0; i < campos_.size(); ++i)
-            linhaActual_[i] = Normaliza(consulta_->value(static_cast<int>(i)));
+            linhaActual_[i] = ValorDaBD(consulta_->value(static_cast<int>(i)), leituras_[i]);
         fim_ = false;
         LinhasLidas::Conta();
     } else {
@@ -376,7 +374,7 @@ void Registos::LeNovaLinha(std::vector<QVariant> &linha, const QStringList &onde
         for (std::size_t i = 0; i < campos_.size(); ++i) {
             const int j = rec.indexOf(campos_[i].nome);
             if (j >= 0)
-                linha[i] = Normaliza(q.value(j));
+                linha[i] = ValorDaBD(q.value(j), ligacao_->EhEmbebida() ? LeituraColuna::Valor : LeituraDe(rec.field(j)));
         }
     }
     q.finish();

@@ -20,6 +20,8 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -300,6 +302,88 @@ TEST(DecimalOdbc, CadaValorDoIntervaloChegaExacto)
                                 .Consulta({DecimalBD::Variant(v.unidades)});
         ASSERT_EQ(linhas.size(), 1u);
         EXPECT_EQ(linhas[0][0].toInt(), 2) << v.texto;
+    }
+}
+
+// Money read back from SQL Server (its drivers describe it as decimal(19,4))
+// is exact at 4 decimals over the whole range, whichever way it is read: a
+// record set streamed from its reader, one read in full, a look-up. A value
+// a double holds comes as that double, as before; one it does not, as an
+// exact decimal.
+TEST(DecimalOdbc, DinheiroLidoExactoEmTodoOIntervalo)
+{
+    const struct {
+        int64_t unidades;
+        bool duplo; // a double holds it
+    } valores[] = {
+        {INT64_MAX, false}, {INT64_MIN, false}, {3211115430096691LL, false}, {-3211115430096691LL, false},
+        {1234567890120000LL, true}, {125000, true}, {1, true}, {-5000, true}, {0, true},
+    };
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    Ligacao l;
+    l.AbreOdbc(CadeiaComoSqlServer(pasta.filePath(QStringLiteral("dinheiro.db"))), QString(), 10,
+               std::make_unique<DialectoOdbcTeste>(), 30, {1252, true, false});
+    // "money text": SQLite keeps every digit of it, as SQL Server keeps money.
+    l.Executa(QStringLiteral("create table Valores (N integer, Valor money text)"));
+    int n = 0;
+    for (const auto &v : valores)
+        l.Executa(QStringLiteral("insert into Valores (N, Valor) values (?, ?)"), {n++, DecimalBD::Variant(v.unidades)});
+    l.ConfirmaGrupo();
+    auto unidades = [](const QVariant &v) -> std::optional<int64_t> {
+        if (const DecimalBD *d = DecimalBD::De(v))
+            return d->unidades;
+        if (v.typeId() == QMetaType::Double)
+            return static_cast<int64_t>(std::llround(v.toDouble() * 10000.0));
+        return std::nullopt;
+    };
+    const QString sql = QStringLiteral("select Valor from Valores where N >= ? order by N");
+    std::map<std::string, std::vector<QVariant>> lidos;
+    for (const Registos::Modo modo : {Registos::Modo::Leitura, Registos::Modo::LeituraCompleta}) {
+        Registos r;
+        r.Abre(l, sql, modo, {0});
+        auto &destino = lidos[modo == Registos::Modo::Leitura ? "streamed" : "read in full"];
+        for (; !r.Fim(); r.MoveSeguinte())
+            destino.push_back(r.Valor(0));
+    }
+    for (const auto &linha : l.Preparado(sql).Consulta({0}))
+        lidos["a look-up"].push_back(linha[0]);
+    for (const auto &[como, lidas] : lidos) {
+        SCOPED_TRACE(como);
+        ASSERT_EQ(lidas.size(), std::size(valores));
+        for (std::size_t i = 0; i < lidas.size(); ++i) {
+            EXPECT_EQ(unidades(lidas[i]), valores[i].unidades) << lidas[i].toString().toStdString();
+            EXPECT_EQ(lidas[i].typeId() == QMetaType::Double, valores[i].duplo) << valores[i].unidades;
+        }
+    }
+}
+
+// A decimal's text as the drivers write it (Microsoft's without the zero
+// before the point), to its units; nothing for what is no decimal of the range.
+TEST(DecimalOdbc, TextoDoDriver)
+{
+    const struct {
+        const char *texto;
+        std::optional<int64_t> unidades;
+    } casos[] = {
+        {"321111543009.6691", 3211115430096691LL},
+        {".5000", 5000},
+        {"-.5000", -5000},
+        {"12", 120000},
+        {" +3.1 ", 31000},
+        {"1.23455", 12346},   // past the fourth decimal, half away from zero
+        {"-1.23455", -12346},
+        {"1.23454", 12345},
+        {"-922337203685477.5808", INT64_MIN},
+        {"922337203685477.5808", std::nullopt},
+        {"1E+3", std::nullopt},
+        {"", std::nullopt},
+        {".", std::nullopt},
+        {"1.2.3", std::nullopt},
+    };
+    for (const auto &c : casos) {
+        const auto d = DecimalBD::DeTexto(QString::fromLatin1(c.texto));
+        EXPECT_EQ(d ? std::optional<int64_t>(d->unidades) : std::nullopt, c.unidades) << c.texto;
     }
 }
 

@@ -5,7 +5,10 @@
 // Server's diagnostic records: 1222 "Lock request time out period exceeded."
 // or 2627, followed, when the statement writes, by 3621 "The statement has
 // been terminated.", which SQL Server ranks last. A program that reads the
-// last record's number (as Qt's ODBC plugin does) sees 3621.
+// last record's number (as Qt's ODBC plugin does) sees 3621. A column whose
+// declared type begins with "money" is described as SQL Server's drivers
+// describe money, an exact decimal(19,4); declared "money text", SQLite keeps
+// each value as the text it was given, every digit of it.
 //
 // Loaded by the driver manager from its path: "DRIVER=<this library>;Database=...".
 
@@ -17,6 +20,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <strings.h>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -137,6 +141,17 @@ SQLRETURN Traduz(SQLHSTMT h, SQLRETURN r)
     return r;
 }
 
+// Whether a column of the statement's result was declared money.
+bool Dinheiro(SQLHSTMT h, SQLUSMALLINT coluna)
+{
+    static const auto atributo = Real<decltype(&::SQLColAttribute)>("SQLColAttribute");
+    SQLCHAR tipo[64] = {};
+    SQLSMALLINT comprimento = 0;
+    if (!atributo || !SQL_SUCCEEDED(atributo(h, coluna, SQL_DESC_TYPE_NAME, tipo, sizeof(tipo), &comprimento, nullptr)))
+        return false;
+    return strncasecmp(reinterpret_cast<const char *>(tipo), "money", 5) == 0;
+}
+
 // The records of a statement when they are SQL Server's; false otherwise.
 bool RegistosDe(SQLSMALLINT tipo, SQLHANDLE h, std::vector<Registo> &registos)
 {
@@ -211,13 +226,6 @@ REENVIA_INSTRUCAO(SQLDescribeParam,
                   (SQLHSTMT h, SQLUSMALLINT p, SQLSMALLINT *t, SQLULEN *n, SQLSMALLINT *d, SQLSMALLINT *u),
                   (h, p, t, n, d, u), h)
 REENVIA_INSTRUCAO(SQLNumResultCols, (SQLHSTMT h, SQLSMALLINT *n), (h, n), h)
-REENVIA_INSTRUCAO(SQLDescribeCol,
-                  (SQLHSTMT h, SQLUSMALLINT c, SQLCHAR *n, SQLSMALLINT t, SQLSMALLINT *nc, SQLSMALLINT *ti, SQLULEN *ta,
-                   SQLSMALLINT *d, SQLSMALLINT *u),
-                  (h, c, n, t, nc, ti, ta, d, u), h)
-REENVIA_INSTRUCAO(SQLColAttribute,
-                  (SQLHSTMT h, SQLUSMALLINT c, SQLUSMALLINT f, SQLPOINTER v, SQLSMALLINT n, SQLSMALLINT *nc, SQLLEN *a),
-                  (h, c, f, v, n, nc, a), h)
 REENVIA_INSTRUCAO(SQLBindCol, (SQLHSTMT h, SQLUSMALLINT c, SQLSMALLINT t, SQLPOINTER v, SQLLEN n, SQLLEN *i),
                   (h, c, t, v, n, i), h)
 REENVIA_INSTRUCAO(SQLGetData, (SQLHSTMT h, SQLUSMALLINT c, SQLSMALLINT t, SQLPOINTER v, SQLLEN n, SQLLEN *i),
@@ -247,6 +255,47 @@ REENVIA_INSTRUCAO(SQLStatistics,
                   (SQLHSTMT h, SQLCHAR *c, SQLSMALLINT nc, SQLCHAR *s, SQLSMALLINT ns, SQLCHAR *t, SQLSMALLINT nt,
                    SQLUSMALLINT u, SQLUSMALLINT r),
                   (h, c, nc, s, ns, t, nt, u, r), h)
+
+EXPORTA SQLRETURN SQL_API SQLDescribeCol(SQLHSTMT h, SQLUSMALLINT coluna, SQLCHAR *nome, SQLSMALLINT tamanho,
+                                         SQLSMALLINT *comprimento, SQLSMALLINT *tipo, SQLULEN *precisao,
+                                         SQLSMALLINT *escala, SQLSMALLINT *nulos)
+{
+    static const auto original = Real<decltype(&::SQLDescribeCol)>("SQLDescribeCol");
+    Esquece(h);
+    const SQLRETURN r = original ? original(h, coluna, nome, tamanho, comprimento, tipo, precisao, escala, nulos) : SQL_ERROR;
+    if (SQL_SUCCEEDED(r) && Dinheiro(h, coluna)) {
+        if (tipo)
+            *tipo = SQL_DECIMAL;
+        if (precisao)
+            *precisao = 19;
+        if (escala)
+            *escala = 4;
+    }
+    return r;
+}
+
+EXPORTA SQLRETURN SQL_API SQLColAttribute(SQLHSTMT h, SQLUSMALLINT coluna, SQLUSMALLINT campo, SQLPOINTER texto,
+                                          SQLSMALLINT tamanho, SQLSMALLINT *comprimento, SQLLEN *numero)
+{
+    static const auto original = Real<decltype(&::SQLColAttribute)>("SQLColAttribute");
+    Esquece(h);
+    const SQLRETURN r = original ? original(h, coluna, campo, texto, tamanho, comprimento, numero) : SQL_ERROR;
+    if (!SQL_SUCCEEDED(r) || !numero || !Dinheiro(h, coluna))
+        return r;
+    switch (campo) {
+    case SQL_DESC_TYPE:
+    case SQL_DESC_CONCISE_TYPE: *numero = SQL_DECIMAL; break;
+    case SQL_DESC_PRECISION:
+    case SQL_COLUMN_PRECISION:
+    case SQL_DESC_LENGTH:
+    case SQL_COLUMN_LENGTH: *numero = 19; break;
+    case SQL_DESC_SCALE:
+    case SQL_COLUMN_SCALE: *numero = 4; break;
+    case SQL_DESC_DISPLAY_SIZE: *numero = 21; break;
+    default: break;
+    }
+    return r;
+}
 
 EXPORTA SQLRETURN SQL_API SQLFreeHandle(SQLSMALLINT tipo, SQLHANDLE h)
 {
