@@ -347,6 +347,21 @@ qsizetype PaginaServidor::Comprimento(QStringView texto) const
     return bytes;
 }
 
+QString PaginaServidor::Inicio(QStringView texto, qsizetype n) const
+{
+    qsizetype fim = 0;
+    qsizetype usados = 0;
+    while (fim < texto.size()) {
+        const qsizetype k =
+            texto.at(fim).isHighSurrogate() && fim + 1 < texto.size() && texto.at(fim + 1).isLowSurrogate() ? 2 : 1;
+        usados += Comprimento(texto.mid(fim, k));
+        if (usados > n)
+            break;
+        fim += k;
+    }
+    return texto.left(fim).toString();
+}
+
 namespace ExecucaoOdbc {
 
 TipoTexto TipoDoTexto(QStringView texto, const PaginaServidor &pagina)

@@ -28,6 +28,9 @@ public:
     // bytes in the page where ContaBytes (a character it lacks stored as one
     // byte), characters otherwise.
     qsizetype Comprimento(QStringView texto) const;
+    // The longest start of a text that a varchar(n) of this page holds, as
+    // Comprimento counts it, no character cut in two.
+    QString Inicio(QStringView texto, qsizetype n) const;
 
 private:
     int pagina_ = 0;
