@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/ExecucaoOdbc.h"
+#include "db/PaginaServidor.h"
 
 #include <QString>
 
