@@ -70,7 +70,8 @@ void SaldosProdutos(ContextoSaldos &ctx)
         // A stock or cost out of the money range leaves its product named, not the run ended.
         ConverteLinhaOuRelata(QStringLiteral("ZdPr01"), mestre.Valor(QStringLiteral("NumRegisto")).toLongLong(), [&] {
             const QVariant codi = mestre.Valor(QStringLiteral("Codi"));
-            const std::optional<QString> cabe = CodigoMestre(QString(), codi, TamCodProduto, tamanhoCodigo);
+            const std::optional<QString> cabe =
+                CodigoMestre(QString(), codi, TamCodProduto, tamanhoCodigo, ctx.destino.Pagina());
             // A code too long for the target is no product of it.
             QString codigo = cabe.value_or(QString());
             const QString nome = cabe ? QStringLiteral("Produto ") + codigo

@@ -15,7 +15,7 @@ EntidadeSaldo Localiza(Ligacao &destino, const QString &tabela, const QString &p
                        int16_t &largura, const QString &nome)
 {
     const int tamanho = destino.TamanhoTexto(tabela, QStringLiteral("Codigo"));
-    const std::optional<QString> codigo = CodigoMestre(prefixo, codi, largura, tamanho);
+    const std::optional<QString> codigo = CodigoMestre(prefixo, codi, largura, tamanho, destino.Pagina());
     if (!codigo)
         return EntidadeSaldo{QString(), QString(), false, NomeCodigoLongo(nome, prefixo, codi, tamanho)};
     return EntidadeSaldo{*codigo, QString(), ExisteCodigo(destino, tabela, *codigo), nome + *codigo};

@@ -82,9 +82,9 @@ QString CodigoOrigem(const QString &prefixo, const QVariant &codi)
 } // namespace
 
 std::optional<QString> CodigoMestre(const QString &prefixo, const QVariant &codi, int16_t &largura,
-                                    int tamanhoColuna)
+                                    int tamanhoColuna, const PaginaServidor &pagina)
 {
-    return PreencheCodigo(CodigoOrigem(prefixo, codi), largura, tamanhoColuna);
+    return PreencheCodigo(CodigoOrigem(prefixo, codi), largura, tamanhoColuna, pagina);
 }
 
 QString NomeCodigoLongo(const QString &nome, const QString &prefixo, const QVariant &codi, int tamanhoColuna)

@@ -13,6 +13,8 @@
 #include <functional>
 #include <optional>
 
+class PaginaServidor;
+
 class Ligacao;
 class Registos;
 
@@ -120,10 +122,10 @@ void AvancaEntidade();
 // A source code as the master conversion stored it: trimmed, apostrophes
 // replaced; filled on the left to the width when that is above 0 (a longer
 // code raises it). Nothing for a code longer than the target's column
-// (tamanhoColuna, 0 when not known), which the master conversion made no
-// entity of: the width stays as it was.
+// (tamanhoColuna, 0 when not known; counted in the target's code page), which
+// the master conversion made no entity of: the width stays as it was.
 std::optional<QString> CodigoMestre(const QString &prefixo, const QVariant &codi, int16_t &largura,
-                                    int tamanhoColuna);
+                                    int tamanhoColuna, const PaginaServidor &pagina);
 // How the report names an entity whose code is too long for the target.
 QString NomeCodigoLongo(const QString &nome, const QString &prefixo, const QVariant &codi, int tamanhoColuna);
 

@@ -3,21 +3,22 @@
 #include "common/Relatorio.h"
 #include "common/Texto.h"
 
-bool CodigoExcedeColuna(const QString &codigo, int tamanhoColuna)
+bool CodigoExcedeColuna(const QString &codigo, int tamanhoColuna, const PaginaServidor &pagina)
 {
-    return tamanhoColuna > 0 && AparaBrancos(codigo).size() > tamanhoColuna;
+    return tamanhoColuna > 0 && pagina.Comprimento(AparaBrancos(codigo)) > tamanhoColuna;
 }
 
-std::optional<QString> PreencheCodigo(const QString &codigo, int16_t &largura, int tamanhoColuna)
+std::optional<QString> PreencheCodigo(const QString &codigo, int16_t &largura, int tamanhoColuna,
+                                      const PaginaServidor &pagina)
 {
-    if (CodigoExcedeColuna(codigo, tamanhoColuna))
+    if (CodigoExcedeColuna(codigo, tamanhoColuna, pagina))
         return std::nullopt;
     if (largura <= 0)
         return codigo;
     QString zero = QStringLiteral("0");
     const QString preenchido = PreencheTexto(codigo, largura, zero, true);
     // A setting wider than the column fills beyond it.
-    if (CodigoExcedeColuna(preenchido, tamanhoColuna))
+    if (CodigoExcedeColuna(preenchido, tamanhoColuna, pagina))
         return std::nullopt;
     return preenchido;
 }

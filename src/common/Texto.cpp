@@ -91,7 +91,7 @@ QString SeparaCodigoPostal(Ligacao &ligacao, QString &texto, bool devolveCodigo,
             localidade += c;
         }
     }
-    codigo = AparaBrancos(codigo).left(10);
+    codigo = ligacao.Pagina().Inicio(AparaBrancos(codigo), 10);
     localidade = AparaBrancos(localidade);
 
     QString resultado;

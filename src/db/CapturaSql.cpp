@@ -300,7 +300,7 @@ public:
     QString LibertaSalvaguarda(const QString &n) const override { return a_->LibertaSalvaguarda(n); }
     QString RepoeSalvaguarda(const QString &n) const override { return a_->RepoeSalvaguarda(n); }
     QString ConsultaEstadoTransaccao() const override { return a_->ConsultaEstadoTransaccao(); }
-    QString TempoBloqueio(int ms) const override { return a_->TempoBloqueio(ms); }
+    QString OpcoesSessao(int ms) const override { return a_->OpcoesSessao(ms); }
     bool ErroBloqueio(long numero) const override { return a_->ErroBloqueio(numero); }
     bool ErroSnapshotDesligado(long numero) const override { return a_->ErroSnapshotDesligado(numero); }
 
@@ -467,10 +467,23 @@ EstadoTransaccao Estado(int sessao, EstadoTransaccao motor)
     return o ? o->Estado(sessao, motor) : motor;
 }
 
-std::optional<ErroBD> Busca(int sessao, long lidas)
+std::optional<ObservadorServidor::Recusa> Busca(int sessao, long lidas)
 {
     ObservadorServidor *o = observador.load(std::memory_order_relaxed);
     return o ? o->Busca(sessao, lidas) : std::nullopt;
+}
+
+void FalhaNaBusca(int sessao, long erro)
+{
+    if (!Activa())
+        return;
+    EstadoCaptura &e = Captura();
+    QMutexLocker l(&e.mutex);
+    e.Descarrega(sessao);
+    e.pendente += "{\"ligacao\":" + QByteArray::number(sessao) + ",\"busca\":"
+                  + QByteArray::number(static_cast<qlonglong>(erro)) + "}\n";
+    if (e.pendente.size() >= (1 << 18))
+        e.Escreve();
 }
 
 std::optional<ObservadorServidor::FalhaLote> Lote(int sessao, std::size_t linhas)

@@ -28,7 +28,10 @@ class Ligacao;
 // discarded (written after the runs whose SQL Server text may return one; a
 // run of another text returned none);
 // a run that failed with ,"erro":<number>, the question of the transaction's
-// state with its answer ,"resposta":[<@@TRANCOUNT>,<XACT_STATE()>]. "ligacao"
+// state with its answer ,"resposta":[<@@TRANCOUNT>,<XACT_STATE()>];
+//   {"ligacao":3,"busca":1222}   the rows of the session's last run stopped
+//                                 with that error (its result set still pending);
+// a statement refused for a lock and sent again is one run per try. "ligacao"
 // is the session, unique within its file. The T-SQL check parses each text;
 // the replay checks each session's sequence against the model's rules.
 //
@@ -87,7 +90,10 @@ void DepoisDaChamada(int sessao, ChamadaTransaccao chamada, long erro);
 // The answer the server gives to the question of the transaction's state.
 EstadoTransaccao Estado(int sessao, EstadoTransaccao motor);
 // The server's failure part way through a statement (ObservadorServidor::Busca, Lote).
-std::optional<ErroBD> Busca(int sessao, long lidas);
+std::optional<ObservadorServidor::Recusa> Busca(int sessao, long lidas);
+// The rows of the session's last statement stopped with that error (the
+// server's or the engine's): a line of its own.
+void FalhaNaBusca(int sessao, long erro);
 std::optional<ObservadorServidor::FalhaLote> Lote(int sessao, std::size_t linhas);
 // The code page of the database's collation as the server answers it.
 int PaginaCodigo(const Ligacao &ligacao, int motor);

@@ -183,21 +183,17 @@ void ComandoPreparado::PreparaQt()
     consulta_ = std::make_unique<QSqlQuery>(ligacao_->BaseEscrita());
     consulta_->setForwardOnly(true);
     if (!ligacao_->Prepara(*consulta_, texto_.actual))
-        ligacao_->LancaErro(consulta_->lastError(), texto_.actual);
+        ligacao_->LancaErro(ligacao_->ErroDaConsulta(*consulta_));
 }
 
 void ComandoPreparado::ExecutaQt(const std::vector<QVariant> &parametros)
 {
     PreparaQt();
-    ligacao_->AntesDeEnviar(texto_, true);
-    const bool ok = ligacao_->ExecutaPreparada(*consulta_, QVariantList(parametros.begin(), parametros.end()));
-    ligacao_->DepoisDeEnviar(texto_, true, ok ? 0 : Ligacao::NumeroErro(consulta_->lastError()));
-    if (!ok) {
+    if (const auto erro = ligacao_->EnviaPreparada(*consulta_, texto_, QVariantList(parametros.begin(), parametros.end()))) {
         // A refused insert's batch goes on to the identity's select: its
         // result set is discarded before the error asks the server anything.
-        const QSqlError erro = consulta_->lastError();
         ligacao_->Descarta(*consulta_);
-        ligacao_->LancaErro(erro, texto_.actual);
+        ligacao_->LancaErro(*erro);
     }
 }
 

@@ -197,9 +197,9 @@ QString DialectoSqlite::ConsultaIndice() const
                           "and name = ? collate nocase");
 }
 
-QString DialectoSqlServer::TempoBloqueio(int milissegundos) const
+QString DialectoSqlServer::OpcoesSessao(int milissegundosBloqueio) const
 {
-    return QStringLiteral("SET LOCK_TIMEOUT %1").arg(milissegundos);
+    return QStringLiteral("SET LOCK_TIMEOUT %1; SET XACT_ABORT OFF").arg(milissegundosBloqueio);
 }
 
 bool DialectoSqlite::ErroBloqueio(long numero) const

@@ -82,10 +82,13 @@ public:
     // the engine is asked by a call of its own.
     virtual QString ConsultaEstadoTransaccao() const = 0;
 
-    // How long a statement of the session waits for a lock before the engine
-    // refuses it (SET LOCK_TIMEOUT), sent on its own as the session opens;
-    // empty where the engine is told otherwise (SQLite's busy handler).
-    virtual QString TempoBloqueio(int milissegundos) const = 0;
+    // The options every session is given as it opens, in a batch of their
+    // own: how long a statement waits for a lock before the engine refuses it
+    // (SET LOCK_TIMEOUT), and that an error never rolls the transaction back
+    // unasked (SET XACT_ABORT OFF, whatever the server's user options say),
+    // for a refused statement is sent again inside it. Empty where the engine
+    // is told otherwise (SQLite's busy handler).
+    virtual QString OpcoesSessao(int milissegundosBloqueio) const = 0;
     // Whether an error of the engine is a lock another connection holds
     // (SQL Server's lock time-out; SQLite's busy and locked, with their
     // extended codes): said as such, and on SQL Server tried again.
@@ -133,7 +136,7 @@ public:
     QString LibertaSalvaguarda(const QString &) const override { return {}; }
     QString RepoeSalvaguarda(const QString &nome) const override { return QStringLiteral("ROLLBACK TRANSACTION ") + nome; }
     QString ConsultaEstadoTransaccao() const override { return QStringLiteral("SELECT @@TRANCOUNT, XACT_STATE()"); }
-    QString TempoBloqueio(int milissegundos) const override;
+    QString OpcoesSessao(int milissegundosBloqueio) const override;
     bool ErroBloqueio(long numero) const override { return numero == 1222; }
     bool ErroSnapshotDesligado(long numero) const override { return numero == 3952; }
 };
@@ -176,7 +179,7 @@ public:
     QString LibertaSalvaguarda(const QString &nome) const override { return QStringLiteral("RELEASE SAVEPOINT ") + nome; }
     QString RepoeSalvaguarda(const QString &nome) const override { return QStringLiteral("ROLLBACK TO SAVEPOINT ") + nome; }
     QString ConsultaEstadoTransaccao() const override { return {}; } // sqlite3_get_autocommit
-    QString TempoBloqueio(int) const override { return {}; }
+    QString OpcoesSessao(int) const override { return {}; }
     bool ErroBloqueio(long numero) const override;
     bool ErroSnapshotDesligado(long) const override { return false; }
 };

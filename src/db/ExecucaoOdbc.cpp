@@ -9,8 +9,6 @@
 #include <sql.h>
 #include <sqlext.h>
 
-#include <iconv.h>
-
 #include <algorithm>
 
 namespace {
@@ -27,16 +25,6 @@ constexpr qsizetype TamanhoMaximoDeclarado = 4000;
 constexpr SQLULEN PrecisaoDecimal = 19;
 constexpr SQLSMALLINT EscalaDecimal = 4;
 constexpr std::size_t LarguraDecimal = 24; // "-922337203685477.5808" and its terminator
-
-QByteArray NomeIconv(int pagina)
-{
-    return "CP" + QByteArray::number(pagina);
-}
-
-bool MultiByte(int pagina)
-{
-    return pagina == 932 || pagina == 936 || pagina == 949 || pagina == 950;
-}
 
 SQLHSTMT HandleDe(const QSqlQuery &q)
 {
@@ -173,9 +161,22 @@ SQLRETURN Associa(SQLHSTMT h, SQLUSMALLINT n, const QVariant &v, Valores &b, con
                             ind, &ind);
 }
 
-ExecucaoOdbc::ErroOdbc ErroDe(SQLHANDLE h, SQLSMALLINT tipo = SQL_HANDLE_STMT)
+// The error a call met, from the diagnostic records the driver left: the first
+// that carries the error's own number. SQL Server follows a write's error with
+// 3621 "The statement has been terminated." and may add informational records
+// (class 01); both usual drivers rank them after the error, and the Qt that
+// Debian ships reports the last record's number. A record without a number
+// stands only where no error record has one (a driver's own refusal). False
+// when the handle holds no record.
+bool ErroDe(SQLHANDLE h, SQLSMALLINT tipo, ExecucaoOdbc::ErroOdbc &e)
 {
-    ExecucaoOdbc::ErroOdbc e;
+    constexpr SQLINTEGER Terminada = 3621;
+    struct Registo {
+        long numero;
+        QString texto;
+        bool informativo;
+    };
+    std::vector<Registo> registos;
     SQLWCHAR estado[6];
     SQLWCHAR mensagem[1024];
     for (SQLSMALLINT i = 1;; ++i) {
@@ -187,12 +188,30 @@ ExecucaoOdbc::ErroOdbc ErroDe(SQLHANDLE h, SQLSMALLINT tipo = SQL_HANDLE_STMT)
             break;
         const QString texto = QString::fromUtf16(reinterpret_cast<const char16_t *>(mensagem),
                                                  std::min<qsizetype>(tamanho, std::size(mensagem) - 1));
-        if (e.texto.isEmpty() || (e.numero == 0 && nativo != 0)) {
-            e.texto = texto.trimmed();
-            e.numero = nativo;
-        }
+        const bool aviso = estado[0] == u'0' && estado[1] == u'1';
+        registos.push_back({nativo, texto.trimmed(), aviso || nativo == Terminada});
     }
-    if (e.texto.isEmpty())
+    if (registos.empty())
+        return false;
+    const auto primeiro = [&registos](auto &&aceita) {
+        return std::find_if(registos.begin(), registos.end(), aceita);
+    };
+    auto escolhido = primeiro([](const Registo &r) { return !r.informativo && r.numero != 0; });
+    if (escolhido == registos.end())
+        escolhido = primeiro([](const Registo &r) { return !r.informativo; });
+    if (escolhido == registos.end())
+        escolhido = primeiro([](const Registo &r) { return r.numero != 0; });
+    if (escolhido == registos.end())
+        escolhido = registos.begin();
+    e.numero = escolhido->numero;
+    e.texto = escolhido->texto.isEmpty() ? QStringLiteral("Erro ODBC sem descrição.") : escolhido->texto;
+    return true;
+}
+
+ExecucaoOdbc::ErroOdbc ErroDe(SQLHANDLE h, SQLSMALLINT tipo = SQL_HANDLE_STMT)
+{
+    ExecucaoOdbc::ErroOdbc e;
+    if (!ErroDe(h, tipo, e))
         e.texto = QStringLiteral("Erro ODBC sem descrição.");
     return e;
 }
@@ -209,113 +228,6 @@ void Repoe(SQLHSTMT h)
 
 } // namespace
 
-struct PaginaServidor::Iconv {
-    explicit Iconv(iconv_t conversor) : c(conversor) {}
-    Iconv(const Iconv &) = delete;
-    Iconv &operator=(const Iconv &) = delete;
-    ~Iconv() { iconv_close(c); }
-    iconv_t c;
-};
-
-PaginaServidor::PaginaServidor(int pagina) : pagina_(pagina)
-{
-    if (pagina == 65001) {
-        todos_ = true;
-        return;
-    }
-    if (pagina <= 0)
-        return;
-    if (MultiByte(pagina)) {
-        iconv_t c = iconv_open(NomeIconv(pagina).constData(), "UTF-16LE");
-        if (c != reinterpret_cast<iconv_t>(-1))
-            iconv_ = std::make_unique<Iconv>(c);
-        else
-            pagina_ = 0;
-        return;
-    }
-    iconv_t c = iconv_open("UTF-16LE", NomeIconv(pagina).constData());
-    if (c == reinterpret_cast<iconv_t>(-1)) {
-        pagina_ = 0;
-        return;
-    }
-    mapa_.assign(0x10000, false);
-    for (int u = 0; u < 0x80; ++u)
-        mapa_[static_cast<std::size_t>(u)] = true;
-    for (int b = 0x80; b < 0x100; ++b) {
-        char entrada = static_cast<char>(b);
-        char16_t saida[2] = {0, 0};
-        char *pe = &entrada;
-        char *ps = reinterpret_cast<char *>(saida);
-        std::size_t ne = 1, ns = sizeof(saida);
-        iconv(c, nullptr, nullptr, nullptr, nullptr);
-        if (iconv(c, &pe, &ne, &ps, &ns) != static_cast<std::size_t>(-1) && ns == sizeof(saida) - 2)
-            mapa_[saida[0]] = true;
-    }
-    iconv_close(c);
-}
-
-PaginaServidor::~PaginaServidor() = default;
-PaginaServidor::PaginaServidor(PaginaServidor &&) noexcept = default;
-PaginaServidor &PaginaServidor::operator=(PaginaServidor &&) noexcept = default;
-
-bool PaginaServidor::Representa(QStringView texto) const
-{
-    if (todos_)
-        return true;
-    if (pagina_ <= 0)
-        return false;
-    bool ascii = true;
-    for (QChar c : texto)
-        if (c.unicode() >= 0x80) {
-            ascii = false;
-            break;
-        }
-    if (ascii)
-        return true;
-    if (!mapa_.empty()) {
-        for (QChar c : texto)
-            if (!mapa_[c.unicode()])
-                return false;
-        return true;
-    }
-    if (!iconv_)
-        return false;
-    QByteArray saida(texto.size() * 4 + 4, Qt::Uninitialized);
-    char *pe = const_cast<char *>(reinterpret_cast<const char *>(texto.utf16()));
-    std::size_t ne = static_cast<std::size_t>(texto.size()) * 2;
-    char *ps = saida.data();
-    std::size_t ns = static_cast<std::size_t>(saida.size());
-    iconv(iconv_->c, nullptr, nullptr, nullptr, nullptr);
-    return iconv(iconv_->c, &pe, &ne, &ps, &ns) != static_cast<std::size_t>(-1) && ne == 0;
-}
-
-qsizetype PaginaServidor::Comprimento(QStringView texto) const
-{
-    if (todos_)
-        return texto.toUtf8().size();
-    qsizetype caracteres = 0;
-    for (qsizetype i = 0; i < texto.size(); ++i, ++caracteres)
-        if (texto.at(i).isHighSurrogate() && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate())
-            ++i;
-    if (!iconv_)
-        return caracteres;
-    // Each character on its own: one the page lacks is stored as "?".
-    qsizetype bytes = 0;
-    for (qsizetype i = 0; i < texto.size(); ++i) {
-        const qsizetype n = texto.at(i).isHighSurrogate() && i + 1 < texto.size() ? 2 : 1;
-        char saida[16];
-        char *pe = const_cast<char *>(reinterpret_cast<const char *>(texto.utf16() + i));
-        std::size_t ne = static_cast<std::size_t>(n) * 2;
-        char *ps = saida;
-        std::size_t ns = sizeof(saida);
-        iconv(iconv_->c, nullptr, nullptr, nullptr, nullptr);
-        const bool convertido = iconv(iconv_->c, &pe, &ne, &ps, &ns) != static_cast<std::size_t>(-1) && ne == 0;
-        bytes += convertido ? static_cast<qsizetype>(sizeof(saida) - ns) : 1;
-        i += n - 1;
-    }
-    return bytes;
-}
-
 namespace ExecucaoOdbc {
 
 TipoTexto TipoDoTexto(QStringView texto, const PaginaServidor &pagina)
@@ -324,6 +236,12 @@ TipoTexto TipoDoTexto(QStringView texto, const PaginaServidor &pagina)
     if (pagina.Representa(texto))
         return {SQL_VARCHAR, cabe ? 8000ul : 0ul};
     return {SQL_WVARCHAR, cabe ? 4000ul : 0ul};
+}
+
+bool ErroDaInstrucao(const QSqlQuery &q, ErroOdbc &erro)
+{
+    SQLHSTMT h = HandleDe(q);
+    return h && ErroDe(h, SQL_HANDLE_STMT, erro);
 }
 
 void Descarta(QSqlQuery &q)
@@ -354,12 +272,6 @@ bool Executa(QSqlQuery &q, const QVariantList &valores, const PaginaServidor &pa
     }
     // QODBC binds nothing of its own: no value was given to it.
     return q.exec();
-}
-
-void FechaResultados(QSqlQuery &q)
-{
-    if (SQLHSTMT h = HandleDe(q))
-        SQLFreeStmt(h, SQL_CLOSE);
 }
 
 Lote ExecutaLote(QSqlQuery &q, const std::vector<std::vector<QVariant>> &linhas, const PaginaServidor &pagina,

@@ -1,41 +1,14 @@
 #pragma once
 
+#include "db/PaginaServidor.h"
+
 #include <QString>
 #include <QStringView>
 #include <QVariant>
 
-#include <memory>
 #include <vector>
 
 class QSqlQuery;
-
-// The code page of a SQL Server database's collation: which texts its
-// varchar columns hold exactly. 0 when unknown (or a collation without one):
-// then no text is taken to fit.
-class PaginaServidor {
-public:
-    explicit PaginaServidor(int pagina = 0);
-    ~PaginaServidor();
-    PaginaServidor(PaginaServidor &&) noexcept;
-    PaginaServidor &operator=(PaginaServidor &&) noexcept;
-
-    int Pagina() const { return pagina_; }
-    bool Representa(QStringView texto) const;
-    // Whether a character may take more than one byte of a varchar (UTF-8,
-    // double-byte pages): its length is then counted in bytes.
-    bool ContaBytes() const { return todos_ || iconv_ != nullptr; }
-    // What a text takes of a varchar(n) of this page, as the server counts n:
-    // bytes in the page where ContaBytes (a character it lacks stored as one
-    // byte), characters otherwise.
-    qsizetype Comprimento(QStringView texto) const;
-
-private:
-    int pagina_ = 0;
-    bool todos_ = false;         // UTF-8 collations hold any text
-    std::vector<bool> mapa_;     // single-byte pages: the UTF-16 units they hold
-    struct Iconv;
-    std::unique_ptr<Iconv> iconv_; // multi-byte pages: asked text by text
-};
 
 // Statements of the ODBC path, through the statement handle that QODBC
 // exposes: the layer binds the values itself and gives each statement its
@@ -54,6 +27,18 @@ struct TipoTexto {
 };
 TipoTexto TipoDoTexto(QStringView texto, const PaginaServidor &pagina);
 
+struct ErroOdbc {
+    long numero = 0;
+    QString texto;
+};
+
+// The error the last call on q's statement met, from the records the driver
+// left on its handle (read before anything else is done with the statement):
+// the first that carries the error's own number, never SQL Server's 3621
+// "The statement has been terminated." nor an informational record. False
+// when the handle holds none.
+bool ErroDaInstrucao(const QSqlQuery &q, ErroOdbc &erro);
+
 // Discards what a statement left on its handle, whether it ran or failed: its
 // cursor closed and every pending result with it (SQLFreeStmt SQL_CLOSE), so
 // that the connection takes the next statement. A batch whose first statement
@@ -65,17 +50,11 @@ void DefineTempo(QSqlQuery &q, int segundos);
 
 // Runs a prepared statement with these values. False with the error in q.
 bool Executa(QSqlQuery &q, const QVariantList &valores, const PaginaServidor &pagina);
-// Closes whatever results the statement left open, before it runs again.
-void FechaResultados(QSqlQuery &q);
 
 // Sends rows as one parameter array (SQL_ATTR_PARAMSET_SIZE) in one round
 // trip. Impossivel when the rows cannot share one binding (a column mixing
 // kinds of value): send them one by one then.
 enum class Lote { Feito, Falhou, Impossivel };
-struct ErroOdbc {
-    long numero = 0;
-    QString texto;
-};
 Lote ExecutaLote(QSqlQuery &q, const std::vector<std::vector<QVariant>> &linhas, const PaginaServidor &pagina,
                  ErroOdbc &erro);
 

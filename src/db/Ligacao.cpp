@@ -2,33 +2,24 @@
 
 #include "db/CapturaSql.h"
 #include "db/ComandoPreparado.h"
+#include "db/ConfiguracaoMotor.h"
 #include "db/ErroBD.h"
 #include "db/EsperaBloqueio.h"
-#include "db/ValorBD.h"
 #include "db/FuncoesSqlite.h"
 
-#include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlIndex>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <sqlite3.h>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 #include <algorithm>
 #include <atomic>
-#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -42,23 +33,6 @@ QSet<Ligacao *> &LigacoesVivas()
 }
 
 const QString PrefixoEmbebido = QStringLiteral("sqlite:");
-
-// A unit's savepoint journal stays in memory up to this size, twice the
-// engine's own, so that an ordinary document never writes it to a file.
-// SQLite writes the held part to the file in one call when it spills, and
-// its Unix layer writes less than 128 KB a call: one byte short of that.
-constexpr int JournalUnidadeEmMemoria = 128 * 1024 - 1;
-
-// Set as the program loads: the engine takes it only before its first use.
-[[maybe_unused]] const bool motorConfigurado = sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, JournalUnidadeEmMemoria) == SQLITE_OK;
-
-#ifdef __GLIBC__
-// The held journal is one block, taken and freed by every unit. By default
-// glibc maps a block that size apart, or gives the heap's top back to the
-// system when it is freed, and the next unit faults it in again page by page.
-[[maybe_unused]] const bool heapConfigurado =
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024) == 1 && mallopt(M_TRIM_THRESHOLD, 1024 * 1024) == 1;
-#endif
 
 // Connection-string value quoted by the ODBC rules, so that no field can add a key.
 QString ValorOdbc(const QString &valor)
@@ -110,22 +84,10 @@ QString BaseDaCadeia(const QString &cadeia)
 
 } // namespace
 
-long Ligacao::NumeroErro(const QSqlError &e)
-{
-    bool ok = false;
-    QString codigo = e.nativeErrorCode().trimmed();
-    long n = codigo.toLong(&ok);
-    if (ok)
-        return n;
-    static const QRegularExpression digitos(QStringLiteral("-?\\d+"));
-    auto m = digitos.match(codigo);
-    if (m.hasMatch())
-        return m.captured(0).toLong();
-    return ErrosBD::Generico;
-}
-
 Ligacao::Ligacao()
 {
+    // Settings made as the program loads: asked here so that they are linked in.
+    [[maybe_unused]] const bool configurado = MotorConfigurado();
     LigacoesVivas().insert(this);
 }
 
@@ -195,10 +157,13 @@ QSqlDatabase Ligacao::CriaLigacaoQt(bool principal)
             QSqlDatabase::removeDatabase(nome);
             throw Erro(NumeroErro(e), e.text());
         }
+        // Every number that is not an integer comes as its text, so that money
+        // never passes through a double (ValorBD.h, LeituraColuna).
+        db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     }
     const int sessao = contadorLigacoes;
     try {
-        DefineTempoBloqueio(db, sessao);
+        DefineOpcoesSessao(db, sessao);
     } catch (...) {
         db.close();
         db = QSqlDatabase();
@@ -235,29 +200,6 @@ QSqlDatabase Ligacao::CriaLigacaoQt(bool principal)
         sessao_ = sessao;
     }
     return db;
-}
-
-void Ligacao::DefineTempoBloqueio(QSqlDatabase &db, int sessao)
-{
-    // A lock wait ends with the server's lock time-out, which the layer tries
-    // again (ExecutaPreparada); sent on its own, so that it holds for the session.
-    const std::source_location origem = std::source_location::current();
-    const QString servidor = DialectoSqlServer().TempoBloqueio(TempoBloqueioServidor);
-    const QString actual = dialecto().TempoBloqueio(TempoBloqueioServidor);
-    if (actual.isEmpty()) {
-        CapturaSql::Regista(*this, sessao, servidor, false, origem);
-        return;
-    }
-    const CapturaSql::Texto t = CapturaSql::Proprio(actual, servidor, origem);
-    if (const auto recusa = CapturaSql::Antes(*this, sessao, t, false)) {
-        CapturaSql::Depois(sessao, t, false, recusa->erro.Numero(), false);
-        throw ErroDoServidor(recusa->erro.Numero(), recusa->erro.Descricao());
-    }
-    ExecucaoOdbc::ErroOdbc e;
-    const bool ok = ExecucaoOdbc::ExecutaDirecto(db.driver()->handle(), actual, tempoComando_, nullptr, e);
-    DepoisDeEnviar(t, false, ok ? 0 : e.numero, sessao);
-    if (!ok)
-        throw Erro(e.numero, e.texto);
 }
 
 void Ligacao::PreparaSqlite(QSqlDatabase &db)
@@ -479,104 +421,10 @@ void Ligacao::DevolveLeitor(const QSqlDatabase &leitor)
         leitoresLivres_.push_back(n);
 }
 
-void Ligacao::LancaErro(const QSqlError &erro, const QString &sql)
-{
-    Q_UNUSED(sql);
-    LancaErro(Erro(erro));
-}
-
-ErroBD Ligacao::Erro(const QSqlError &erro) const
-{
-    QString texto = erro.databaseText().trimmed();
-    if (texto.isEmpty())
-        texto = erro.text().trimmed();
-    return Erro(NumeroErro(erro), texto);
-}
-
-void Ligacao::LancaErro(const ErroBD &erro)
-{
-    // The server may have lost the transaction with the statement.
-    VerificaTransaccaoAposErro(erro);
-    throw erro;
-}
-
 int Ligacao::SessaoDe(const QSqlDatabase &db) const
 {
     // "conversor_<n>"
     return db.connectionName().section(QLatin1Char('_'), -1).toInt();
-}
-
-std::optional<ErroBD> Ligacao::RecusaDoServidor(const CapturaSql::Texto &texto, bool preparada, int sessao)
-{
-    if (!CapturaSql::Observada())
-        return std::nullopt;
-    const int s = sessao ? sessao : sessao_;
-    const auto recusa = CapturaSql::Antes(*this, s, texto, preparada);
-    if (!recusa)
-        return std::nullopt;
-    CapturaSql::Depois(s, texto, preparada, recusa->erro.Numero(), false);
-    if (recusa->transaccaoPerdida)
-        PerdeTransaccaoNoMotor();
-    return ErroDoServidor(recusa->erro.Numero(), recusa->erro.Descricao());
-}
-
-void Ligacao::AntesDeEnviar(const CapturaSql::Texto &texto, bool preparada, int sessao)
-{
-    // Nothing more after a group the server lost, a read of another session
-    // neither: the command must not go on as if the group were written.
-    VerificaGrupo();
-    if (auto recusa = RecusaDoServidor(texto, preparada, sessao))
-        LancaErro(*recusa);
-}
-
-void Ligacao::DepoisDeEnviar(const CapturaSql::Texto &texto, bool preparada, long erro, int sessao)
-{
-    if (CapturaSql::Observada())
-        CapturaSql::Depois(sessao ? sessao : sessao_, texto, preparada, erro);
-}
-
-void Ligacao::ResultadosFechados(int sessao) const
-{
-    if (CapturaSql::Observada())
-        CapturaSql::ResultadosFechados(sessao ? sessao : sessao_);
-}
-
-void Ligacao::Descarta(QSqlQuery &q, int sessao) const
-{
-    if (embebida_)
-        q.finish();
-    else
-        ExecucaoOdbc::Descarta(q);
-    ResultadosFechados(sessao);
-}
-
-ErroBD Ligacao::Erro(long numero, const QString &texto) const
-{
-    return ErroSegundo(dialecto(), numero, texto);
-}
-
-ErroBD Ligacao::ErroDoServidor(long numero, const QString &texto) const
-{
-    return ErroSegundo(DialectoSqlServer(), numero, texto);
-}
-
-ErroBD Ligacao::ErroSegundo(const Dialecto &regras, long numero, const QString &texto) const
-{
-    // Another connection holds the database or a table, or the database no
-    // longer lets its readers read row versions: said as such, so that nobody
-    // takes it for a fault of the data.
-    const ErroBD::Tipo tipo = regras.ErroBloqueio(numero)            ? ErroBD::Tipo::Bloqueio
-                              : regras.ErroSnapshotDesligado(numero) ? ErroBD::Tipo::SnapshotDesligado
-                                                                     : ErroBD::Tipo::Geral;
-    QString base;
-    if (!embebida_)
-        base = QStringLiteral("base de dados \"%1\"").arg(baseDados_);
-    else if (emMemoria_)
-        base = QStringLiteral("base de dados \"%1\", pasta \"%2\"").arg(baseDados_, QDir::toNativeSeparators(ficheiro_));
-    else
-        base = QStringLiteral("base de dados \"%1\", ficheiro \"%2\"").arg(baseDados_, QDir::toNativeSeparators(ficheiro_));
-    // What these mean to the user is said where the error is shown (common/MensagemErro.h).
-    return ErroBD(numero, texto + QStringLiteral(" (") + base + QLatin1Char(')'), tipo, baseDados_);
 }
 
 bool Ligacao::EhEscrita(const QString &sql)
@@ -598,54 +446,6 @@ bool Ligacao::EhEscrita(const QString &sql)
     return false;
 }
 
-bool Ligacao::Prepara(QSqlQuery &q, const QString &sql) const
-{
-    if (!q.prepare(sql))
-        return false;
-    if (!embebida_)
-        ExecucaoOdbc::DefineTempo(q, tempoComando_);
-    return true;
-}
-
-bool Ligacao::ExecutaPreparada(QSqlQuery &q, const QVariantList &parametros, EsperaServidor *espera) const
-{
-    VerificaQueda();
-    if (!embebida_) {
-        // A statement the lock time-out refused did nothing: sent again while
-        // the wait lasts, as the embedded engine's busy handler tries again.
-        std::optional<EsperaServidor> propria;
-        if (!espera)
-            espera = &propria.emplace(baseDados_, std::max(1, tempoLigacao_) * 1000);
-        while (!ExecucaoOdbc::Executa(q, parametros, pagina_)) {
-            if (!dialecto().ErroBloqueio(NumeroErro(q.lastError())) || !espera->OutraVez())
-                return false;
-            ExecucaoOdbc::FechaResultados(q);
-        }
-        return true;
-    }
-    for (qsizetype i = 0; i < parametros.size(); ++i)
-        q.bindValue(static_cast<int>(i), ValorParaBD(parametros.at(i)));
-    return q.exec();
-}
-
-bool Ligacao::Corre(QSqlQuery &q, const CapturaSql::Texto &texto, const QVariantList &parametros, int sessao)
-{
-    VerificaQueda();
-    // Prepared on SQL Server, for its time-out: the model is told so.
-    AntesDeEnviar(texto, true, sessao);
-    // Never a server cursor (a static one is QODBC's default): a plain
-    // prepared call, its rows read forward.
-    q.setForwardOnly(true);
-    const bool ok = embebida_ && parametros.isEmpty() ? q.exec(texto.actual)
-                                                      : Prepara(q, texto.actual) && ExecutaPreparada(q, parametros);
-    DepoisDeEnviar(texto, true, ok ? 0 : NumeroErro(q.lastError()), sessao);
-    // Whatever the failed statement left pending goes before the error is
-    // handled (its lastError stays for the caller).
-    if (!ok)
-        Descarta(q, sessao);
-    return ok;
-}
-
 int Ligacao::Executa(const QString &sqlDado, const QVariantList &parametros, const Origem &origem)
 {
     // A statement with values is mostly one run per row: prepared once per
@@ -657,8 +457,8 @@ int Ligacao::Executa(const QString &sqlDado, const QVariantList &parametros, con
     QSqlDatabase db = BaseEscrita();
     PreparaGrupo(EhEscrita(texto.actual));
     QSqlQuery q(db);
-    if (!Corre(q, texto, parametros))
-        LancaErro(q.lastError(), texto.actual);
+    if (const auto erro = Corre(q, texto, parametros))
+        LancaErro(*erro);
     int n = q.numRowsAffected();
     q.finish();
     ResultadosFechados();

@@ -39,11 +39,14 @@ struct PropriedadesServidor {
 //
 // Every statement on the ODBC path is given the command time-out (so that a
 // blocked statement ends with an error instead of freezing the window), and
-// every session a short lock time-out, whose refusals are tried again for as
-// long as the embedded engine waits for a lock (EsperaBloqueio.h); it is
-// prepared and bound by the layer (ExecucaoOdbc: texts as varchar where the
-// database's code page holds them), but for the transaction statements, each
-// sent as a batch of its own (LigacaoTransaccoes.cpp says why).
+// every session a short lock time-out and XACT_ABORT off, so that a refusal
+// for a lock leaves the transaction as it was and is tried again for as long
+// as the embedded engine waits for a lock (EsperaBloqueio.h); it is prepared
+// and bound by the layer (ExecucaoOdbc: texts as varchar where the database's
+// code page holds them), but for the transaction statements, each sent as a
+// batch of its own (LigacaoTransaccoes.cpp says why). An error's number is
+// read from the statement's diagnostic records by the layer itself
+// (LigacaoSessao.cpp).
 class Ligacao {
 public:
     using Origem = std::source_location;
@@ -204,12 +207,25 @@ public:
     bool LeituraSeparada() const;
     // Prepares and runs a statement on one of this connection's Qt
     // connections (the session given, 0 the writing one), the ODBC path's
-    // way; false with the error in q.
-    bool Corre(QSqlQuery &q, const CapturaSql::Texto &texto, const QVariantList &parametros, int sessao = 0);
+    // way; its error when it failed, read before what the statement left
+    // pending was discarded.
+    std::optional<ErroBD> Corre(QSqlQuery &q, const CapturaSql::Texto &texto, const QVariantList &parametros,
+                                int sessao = 0);
     bool Prepara(QSqlQuery &q, const QString &sql) const;
-    // On SQL Server a refusal for a lock is sent again while `espera` lasts
-    // (one of its own when none is given).
-    bool ExecutaPreparada(QSqlQuery &q, const QVariantList &parametros, EsperaServidor *espera = nullptr) const;
+    // Runs the statement prepared in q (prepared here first with `prepara`)
+    // with these values on that session, said to the capture and the tests'
+    // model before and after each try. On SQL Server a try refused for a lock
+    // did nothing, and is sent again while `espera` lasts (one of its own when
+    // none is given), inside a group only while the server still holds the
+    // transaction. Its error when it failed, read from the statement's
+    // diagnostic records before anything else is done with it; what it left
+    // pending is the caller's to discard.
+    std::optional<ErroBD> EnviaPreparada(QSqlQuery &q, const CapturaSql::Texto &texto, const QVariantList &parametros,
+                                         int sessao = 0, EsperaServidor *espera = nullptr, bool prepara = false);
+    // The error a statement of q met, as the engine numbers it: on the ODBC
+    // path from the statement's diagnostic records (ExecucaoOdbc::ErroDaInstrucao),
+    // so it must be read before anything else is done with the statement.
+    ErroBD ErroDaConsulta(const QSqlQuery &q) const;
     // A query prepared in q on the writing connection, run with these values
     // and its rows read in full (money at 4 decimals), its results closed
     // before it returns. A lock met while the rows come is waited for as one
@@ -235,6 +251,8 @@ public:
     // Discards what the statement of q left on that session, run or failed
     // (ExecucaoOdbc::Descarta), and says so.
     void Descarta(QSqlQuery &q, int sessao = 0) const;
+    // The rows of that session's last statement stopped with an error, for the capture.
+    void FalhaNaBusca(long erro, int sessao = 0) const;
     int Sessao() const { return sessao_; }
     int SessaoDe(const QSqlDatabase &db) const;
     // An error of a statement on this connection, thrown; where it may have
@@ -263,8 +281,11 @@ private:
     void PreparaGrupo(bool escrita);
     QSqlDatabase CriaLigacaoQt(bool principal);
     void PreparaSqlite(QSqlDatabase &db);
-    // The session's lock time-out, as it opens.
-    void DefineTempoBloqueio(QSqlDatabase &db, int sessao);
+    // The session's options (its lock time-out, XACT_ABORT off), as it opens.
+    void DefineOpcoesSessao(QSqlDatabase &db, int sessao);
+    // After a try refused for a lock: whether to send it again (the wait not
+    // over, and the transaction, where one is open, still held by the server).
+    bool OutraVezAposBloqueio(const ErroBD &erro, EsperaServidor &espera, int sessao);
     void LePropriedadesServidor();
     QVariant LeCatalogo(const QString &sql, const QString &tabela, QStringList *todas);
     void ConfirmaGrupoSemVerificar();

@@ -59,7 +59,7 @@ void Ligacao::LePropriedadesServidor()
     PropriedadesServidor p;
     {
         QSqlQuery q(BaseEscrita());
-        if (Corre(q, CapturaSql::Prepara(ConsultaPropriedades, Origem::current()), {}) && q.next()) {
+        if (!Corre(q, CapturaSql::Prepara(ConsultaPropriedades, Origem::current()), {}) && q.next()) {
             p.leituraVersionada = q.value(0).toInt() == 1 || q.value(1).toInt() == 1;
             p.isolamentoSnapshot = q.value(1).toInt() == 1;
             p.paginaCodigo = q.value(2).toInt();
@@ -79,8 +79,8 @@ bool Ligacao::ExisteBaseDados(const QString &nome)
         return QFileInfo::exists(QDir(ficheiro_).absoluteFilePath(nome.trimmed() + QStringLiteral(".db")));
     }
     QSqlQuery q(BaseEscrita());
-    if (!Corre(q, CapturaSql::Prepara(ConsultaExiste, Origem::current()), {nome}))
-        LancaErro(q.lastError(), ConsultaExiste);
+    if (const auto erro = Corre(q, CapturaSql::Prepara(ConsultaExiste, Origem::current()), {nome}))
+        LancaErro(*erro);
     const bool existe = q.next() && q.value(0).toInt() > 0;
     q.finish();
     ResultadosFechados();
@@ -161,8 +161,8 @@ QVariant Ligacao::LeCatalogo(const QString &consulta, const QString &tabela, QSt
     const CapturaSql::Texto texto = CapturaSql::Prepara(consulta, Origem::current());
     QSqlQuery q(BaseEscrita());
     q.setForwardOnly(true);
-    if (!Corre(q, texto, {tabela}))
-        LancaErro(q.lastError(), texto.actual);
+    if (const auto erro = Corre(q, texto, {tabela}))
+        LancaErro(*erro);
     QVariant primeira;
     while (q.next()) {
         if (!primeira.isValid())
@@ -207,8 +207,8 @@ int Ligacao::TamanhoTexto(const QString &tabela, const QString &coluna)
         const CapturaSql::Texto texto = CapturaSql::Prepara(dialecto().ConsultaTamanhosTexto(), Origem::current());
         QSqlQuery q(BaseEscrita());
         q.setForwardOnly(true);
-        if (!Corre(q, texto, {tabela}))
-            LancaErro(q.lastError(), texto.actual);
+        if (const auto erro = Corre(q, texto, {tabela}))
+            LancaErro(*erro);
         QHash<QString, int> colunas;
         while (q.next())
             colunas.insert(q.value(0).toString().toUpper(), std::max(0, q.value(1).toInt()));
@@ -247,7 +247,7 @@ QSqlQuery &Ligacao::ConsultaGuardada(const QString &sql)
         auto q = std::make_unique<QSqlQuery>(db);
         q->setForwardOnly(true);
         if (!Prepara(*q, sql))
-            LancaErro(q->lastError(), sql);
+            LancaErro(ErroDaConsulta(*q));
         it = consultas_.emplace(sql, ConsultaEmUso{std::move(q)}).first;
     }
     it->second.uso = ++usos_;

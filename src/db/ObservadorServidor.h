@@ -49,10 +49,11 @@ public:
     virtual std::optional<ErroBD> Chamada(int sessao, ChamadaTransaccao chamada) = 0;
     // Where the server fails a statement part way, after letting it through: at
     // the fetch of a row of the session's pending result set (`lidas` rows
-    // fetched before it), or at a row of a parameter array of `linhas` rows
+    // fetched before it; the transaction lost with it where the server
+    // rolled it back), or at a row of a parameter array of `linhas` rows
     // (the row from 0; those before it written). A lock another session holds
     // (1222) is met so. Nothing by default: the rows come, the array runs whole.
-    virtual std::optional<ErroBD> Busca(int /*sessao*/, long /*lidas*/) { return std::nullopt; }
+    virtual std::optional<Recusa> Busca(int /*sessao*/, long /*lidas*/) { return std::nullopt; }
     struct FalhaLote {
         std::size_t linha;
         ErroBD erro;

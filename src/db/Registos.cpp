@@ -73,15 +73,13 @@ void Registos::Fecha()
 void Registos::CarregaCampos(const QSqlRecord &rec)
 {
     campos_.clear();
+    leituras_.clear();
+    const bool odbc = ligacao_ && !ligacao_->EhEmbebida();
     for (int i = 0; i < rec.count(); ++i) {
         QSqlField f = rec.field(i);
         campos_.push_back(InfoCampo{f.name(), f.metaType(), f.length()});
+        leituras_.push_back(odbc ? LeituraDe(f) : LeituraColuna::Valor);
     }
-}
-
-QVariant Registos::Normaliza(const QVariant &v) const
-{
-    return ValorDaBD(v);
 }
 
 void Registos::Abre(Ligacao &ligacao, const QString &fonteDada, Modo modo, const QVariantList &parametros,
@@ -105,10 +103,9 @@ void Registos::Abre(Ligacao &ligacao, const QString &fonteDada, Modo modo, const
         temLeitor_ = true;
         consulta_ = std::make_unique<QSqlQuery>(leitor_);
         consulta_->setForwardOnly(true);
-        if (!ligacao.Corre(*consulta_, texto, parametros, ligacao.SessaoDe(leitor_))) {
-            QSqlError e = consulta_->lastError();
+        if (const auto erro = ligacao.Corre(*consulta_, texto, parametros, ligacao.SessaoDe(leitor_))) {
             Fecha();
-            ligacao.LancaErro(e, sql);
+            ligacao.LancaErro(*erro);
         }
         CarregaCampos(consulta_->record());
         aberto_ = true;
@@ -145,7 +142,7 @@ void Registos::LeLinha()
     if (consulta_ && consulta_->next()) {
         linhaActual_.resize(campos_.size());
         for (std::size_t i = 0; i < campos_.size(); ++i)
-            linhaActual_[i] = Normaliza(consulta_->value(static_cast<int>(i)));
+            linhaActual_[i] = ValorDaBD(consulta_->value(static_cast<int>(i)), leituras_[i]);
         fim_ = false;
         LinhasLidas::Conta();
     } else {
@@ -153,11 +150,16 @@ void Registos::LeLinha()
         fim_ = true;
         if (consulta_) {
             // A fetch that failed half way (a time-out, a lock) is an error, not the end of the rows.
-            const QSqlError erro = consulta_->lastError();
+            const int sessao = ligacao_->SessaoDe(leitor_);
+            std::optional<ErroBD> erro;
+            if (consulta_->lastError().isValid()) {
+                erro = ligacao_->ErroDaConsulta(*consulta_);
+                ligacao_->FalhaNaBusca(erro->Numero(), sessao);
+            }
             consulta_->finish();
-            ligacao_->ResultadosFechados(ligacao_->SessaoDe(leitor_));
-            if (erro.isValid())
-                ligacao_->LancaErro(erro, QString());
+            ligacao_->ResultadosFechados(sessao);
+            if (erro)
+                ligacao_->LancaErro(*erro);
         }
     }
 }
@@ -365,14 +367,14 @@ void Registos::LeNovaLinha(std::vector<QVariant> &linha, const QStringList &onde
         std::source_location::current());
     QSqlQuery q(ligacao_->BaseEscrita());
     q.setForwardOnly(true);
-    if (!ligacao_->Corre(q, texto, valores))
-        ligacao_->LancaErro(q.lastError(), texto.actual);
+    if (const auto erro = ligacao_->Corre(q, texto, valores))
+        ligacao_->LancaErro(*erro);
     if (q.next()) {
         const QSqlRecord rec = q.record();
         for (std::size_t i = 0; i < campos_.size(); ++i) {
             const int j = rec.indexOf(campos_[i].nome);
             if (j >= 0)
-                linha[i] = Normaliza(q.value(j));
+                linha[i] = ValorDaBD(q.value(j), ligacao_->EhEmbebida() ? LeituraColuna::Valor : LeituraDe(rec.field(j)));
         }
     }
     q.finish();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/ValorBD.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -80,7 +82,6 @@ public:
 
 private:
     void CarregaCampos(const class QSqlRecord &rec);
-    QVariant Normaliza(const QVariant &v) const;
     void VerificaActual() const;
     void LeLinha();
     QString Tabela() const { return tabela_; }
@@ -94,6 +95,7 @@ private:
     bool fim_ = true;
     bool inicio_ = true;
     std::vector<InfoCampo> campos_;
+    std::vector<LeituraColuna> leituras_; // how each column's values are read back
 
     // read-only: a live forward query on a reader connection, or rows read at once
     std::unique_ptr<QSqlQuery> consulta_;

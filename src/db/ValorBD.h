@@ -3,8 +3,13 @@
 #include <QString>
 #include <QVariant>
 
+#include <QStringView>
+
 #include <cmath>
 #include <cstdint>
+#include <optional>
+
+class QSqlField;
 
 // An exact number of ten-thousandths (money, prices, quantities, rates) as a
 // statement's value: bound as an exact decimal on the ODBC path, so that
@@ -23,6 +28,10 @@ struct DecimalBD {
     static QVariant Variant(int64_t unidades);
     // The value a QVariant holds, when it holds one.
     static const DecimalBD *De(const QVariant &v);
+    // A decimal's text as the drivers write it ("-12.5000", ".5", "7"):
+    // digits past the fourth decimal rounded half away from zero; nothing for
+    // another text or a value past the range.
+    static std::optional<DecimalBD> DeTexto(QStringView texto);
 };
 Q_DECLARE_METATYPE(DecimalBD)
 
@@ -46,3 +55,17 @@ inline QVariant ValorDaBD(const QVariant &v)
         return QVariant(std::round(v.toDouble() * 10000.0) / 10000.0);
     return v;
 }
+
+// How the values of a column are read back on the ODBC path. There Qt gives
+// every number that is not an integer as its text (the connection's high
+// precision), so that no decimal passes through a double on its way: a
+// decimal (SQL Server's money, its decimal and numeric) is read exact at 4
+// decimals, a floating-point number as the double it is.
+enum class LeituraColuna : unsigned char { Valor, Decimal, Real };
+LeituraColuna LeituraDe(const QSqlField &campo);
+
+// A value of such a column as the layer gives it. A decimal is the double
+// that ValorDaBD would give where that double holds it exactly, so that
+// nothing changes for the values a double holds; past them (above about
+// 9 x 10^11) it is an exact DecimalBD, which converts to double and to text.
+QVariant ValorDaBD(const QVariant &v, LeituraColuna leitura);

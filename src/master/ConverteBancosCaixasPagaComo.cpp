@@ -119,8 +119,10 @@ void ConvertePagaComo(ContextoMestre &ctx)
     s.tabelaOrigem = QStringLiteral("ZdTb05");
     s.consultaOrigem = QStringLiteral("Select * from ZdTb05 order by NumRegisto");
     s.derivaCodigo = [](Registos &, const QString &codigo) { return codigo.right(1); };
-    s.preencheColunas = [](Registos &origem, Registos &novo, const QString &) {
-        novo.DefineValor(QStringLiteral("Descricao"), TextoNaoNulo(TextoOrigem(origem, QStringLiteral("Descr")).left(25)));
+    // The first 25 characters, as many as the column holds in the target's code page.
+    s.preencheColunas = [&ctx](Registos &origem, Registos &novo, const QString &) {
+        novo.DefineValor(QStringLiteral("Descricao"),
+                         TextoNaoNulo(ctx.destino.Pagina().Inicio(TextoOrigem(origem, QStringLiteral("Descr")), 25)));
         novo.DefineValor(QStringLiteral("Foto"), QStringLiteral(""));
     };
     ExecutaSeccaoMestre(ctx, s);

@@ -127,9 +127,11 @@ QString Equivalencia(Ligacao &staging, const QString &tabela, const QString &con
     return AparaBrancos(valor).isEmpty() ? QStringLiteral("000") : valor;
 }
 
-QString Unidade(Registos &origem, const QString &coluna)
+// Its first 3 characters, as many as the column holds in the target's code
+// page (a "´" takes two bytes under UTF-8): cut as it is stored.
+QString Unidade(Registos &origem, const QString &coluna, const PaginaServidor &pagina)
 {
-    return SubstituiCaracter(AparaBrancos(TextoOrigem(origem, coluna)).left(3), Apostrofo, Acento);
+    return pagina.Inicio(SubstituiCaracter(AparaBrancos(TextoOrigem(origem, coluna)), Apostrofo, Acento), 3);
 }
 
 void CopiaMontante(Registos &origem, Registos &novo, const QString &colunaOrigem, const QString &colunaDestino)
@@ -178,8 +180,8 @@ void PreencheProduto(ContextoMestre &ctx, Registos &o, Registos &n, const QStrin
     copia("Cust", "UltPrecoCusto");
     define("UltPrecoFactura", zero);
     copia("CMed", "PrecoMedioCusto");
-    define("UnidadeCompra", Unidade(o, QStringLiteral("UniC")));
-    define("UnidadeVenda", Unidade(o, QStringLiteral("UniV")));
+    define("UnidadeCompra", Unidade(o, QStringLiteral("UniC"), ctx.destino.Pagina()));
+    define("UnidadeVenda", Unidade(o, QStringLiteral("UniV"), ctx.destino.Pagina()));
     for (int i = 1; i <= 4; ++i)
         CopiaMontante(o, n, QStringLiteral("Vend%1").arg(i), QStringLiteral("PrecoVenda%1").arg(i));
     for (int i = 1; i <= 4; ++i)
@@ -256,7 +258,7 @@ void ConverteProdutos(ContextoMestre &ctx)
         const int tamanho = ctx.destino.TamanhoTexto(QStringLiteral("Produtos"), QStringLiteral("ForneceExterno"));
         const QString forn = TextoOrigem(o, QStringLiteral("Forn"));
         int16_t largura = TamCodFornece; // the setting is raised when the row is written
-        if (tamanho <= 0 || ForneceExterno(forn, largura).size() <= tamanho)
+        if (tamanho <= 0 || ctx.destino.Pagina().Comprimento(ForneceExterno(forn, largura)) <= tamanho)
             return true;
         RelataCodigoLongo(forn, QStringLiteral("Produtos"), QStringLiteral("ForneceExterno"), tamanho,
                           QStringLiteral("ZdPr01, NumRegisto ")

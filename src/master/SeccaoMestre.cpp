@@ -128,7 +128,7 @@ void PercorreSeccaoMestre(ContextoMestre &ctx, const SeccaoMestre &s)
             codigo = s.derivaCodigo(ctx.origem, codigo);
         if (s.larguraCodigo) {
             const std::optional<QString> preenchido =
-                PreencheCodigo(s.prefixoCodigo + codigo, *s.larguraCodigo, tamanhoCodigo);
+                PreencheCodigo(s.prefixoCodigo + codigo, *s.larguraCodigo, tamanhoCodigo, ctx.destino.Pagina());
             if (!preenchido) {
                 RelataCodigoLongo(s.prefixoCodigo + codigo, destino, QStringLiteral("Codigo"), tamanhoCodigo,
                                   s.tabelaOrigem + QStringLiteral(", NumRegisto ")

@@ -123,7 +123,9 @@ QString CodigoDaOrigem(const QString &codigoOrigem, const QString &prefixo)
 
 QString CodigoTerceiro(const QString &codigoOrigem, int16_t &tamanho, const QString &prefixo)
 {
-    const QString codigo = PreencheCodigo(CodigoDaOrigem(codigoOrigem, prefixo), tamanho, 0).value_or(QString());
+    // No column to fit: no length is checked.
+    const QString codigo =
+        PreencheCodigo(CodigoDaOrigem(codigoOrigem, prefixo), tamanho, 0, PaginaServidor()).value_or(QString());
     return codigo.isNull() ? QStringLiteral("") : codigo;
 }
 
@@ -133,7 +135,7 @@ std::optional<QString> CodigoTerceiroColuna(Ligacao &destino, const QString &tab
 {
     const QString codigo = CodigoDaOrigem(codigoOrigem, prefixo);
     const int tamanhoColuna = destino.TamanhoTexto(tabela, coluna);
-    const std::optional<QString> preenchido = PreencheCodigo(codigo, tamanho, tamanhoColuna);
+    const std::optional<QString> preenchido = PreencheCodigo(codigo, tamanho, tamanhoColuna, destino.Pagina());
     if (!preenchido) {
         RelataCodigoLongo(codigo, tabela, coluna, tamanhoColuna, onde);
         return std::nullopt;

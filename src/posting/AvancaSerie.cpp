@@ -12,7 +12,7 @@
 void AvancaSerie(Ligacao &destino, const QString &tipo, const QString &numero, const QString &data)
 {
     const int tamanho = destino.TamanhoTexto(QStringLiteral("TabTipoMov"), QStringLiteral("UltNumero"));
-    if (CodigoExcedeColuna(numero, tamanho)) {
+    if (CodigoExcedeColuna(numero, tamanho, destino.Pagina())) {
         // A document's header and its lines step the series one after the
         // other, inside the unit that writes them: the document is named once.
         static struct {

@@ -109,10 +109,10 @@ QString Onde(const LinhaOrigem &l)
 // A code filled with "0" on the left to a width setting, which a longer code
 // raises; one longer than its MovProduto column gives nothing, named in the
 // report, and the setting stays.
-std::optional<QString> Preenche(const QString &codigo, int16_t &largura, int tamanhoColuna, const QString &coluna,
-                                const LinhaOrigem &l)
+std::optional<QString> Preenche(const QString &codigo, int16_t &largura, int tamanhoColuna,
+                                const PaginaServidor &pagina, const QString &coluna, const LinhaOrigem &l)
 {
-    const std::optional<QString> r = PreencheCodigo(codigo, largura, tamanhoColuna);
+    const std::optional<QString> r = PreencheCodigo(codigo, largura, tamanhoColuna, pagina);
     if (!r)
         RelataCodigoLongo(codigo, QStringLiteral("MovProduto"), coluna, tamanhoColuna, Onde(l));
     return r;
@@ -297,10 +297,10 @@ bool PreencheTerceiro(Chamada &c, const LinhaOrigem &l)
     std::optional<QString> terceiro = c.terceiro;
     const QString coluna = QStringLiteral("Terceiro");
     if (c.cliFor == QLatin1String("C")) {
-        terceiro = Preenche(SubstituiApostrofo(l.clie), TamCodCliente, c.tamanhoTerceiro, coluna, l);
+        terceiro = Preenche(SubstituiApostrofo(l.clie), TamCodCliente, c.tamanhoTerceiro, c.destino.Pagina(), coluna, l);
     } else if (c.cliFor == QLatin1String("F")) {
         const QString forn = EmBranco(l.forn) ? c.fornecedorRecurso : SubstituiApostrofo(l.forn);
-        terceiro = Preenche(forn, TamCodFornece, c.tamanhoTerceiro, coluna, l);
+        terceiro = Preenche(forn, TamCodFornece, c.tamanhoTerceiro, c.destino.Pagina(), coluna, l);
     }
     if (!terceiro)
         return false;
@@ -386,9 +386,12 @@ QString Vendedor(const QVariant &vend)
     return (numero ? Montante::DeVariant(vend).ParaTexto() : vend.toString()).right(2);
 }
 
-QString Unidade(const QVariant &uniD)
+// Its first 3 characters, as many as the column holds in the target's code
+// page (a "´" takes two bytes under UTF-8): cut as it is stored.
+QString Unidade(const QVariant &uniD, const PaginaServidor &pagina)
 {
-    return SubstituiApostrofo(ValorOuDefeito(uniD, false, QVariant(QStringLiteral("Uni"))).toString().trimmed().left(3));
+    return pagina.Inicio(
+        SubstituiApostrofo(ValorOuDefeito(uniD, false, QVariant(QStringLiteral("Uni"))).toString().trimmed()), 3);
 }
 
 // Posts one line; false when a code of it is too long to be posted (named in
@@ -397,7 +400,8 @@ bool LancaLinha(Chamada &c, const LinhaOrigem &l)
 {
     LinhaMovProduto r;
     const std::optional<QString> codigo =
-        Preenche(SubstituiApostrofo(l.codi.trimmed()), TamCodProduto, c.tamanhoCodigo, QStringLiteral("Codigo"), l);
+        Preenche(SubstituiApostrofo(l.codi.trimmed()), TamCodProduto, c.tamanhoCodigo, c.destino.Pagina(),
+                 QStringLiteral("Codigo"), l);
     if (!codigo)
         return false;
     r.codigo = *codigo;
@@ -455,7 +459,7 @@ bool LancaLinha(Chamada &c, const LinhaOrigem &l)
 
     r.terceiro = c.terceiro;
     r.cliFor = c.cliFor;
-    r.unidade = Unidade(l.uniD);
+    r.unidade = Unidade(l.uniD, c.destino.Pagina());
     r.vendedor = Vendedor(l.vend);
     r.prodDiversos = l.tPro > Montante(1) ? QStringLiteral("S") : QStringLiteral("N");
     if (c.modoGuia)

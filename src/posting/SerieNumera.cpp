@@ -34,7 +34,7 @@ bool SerieNumera(Ligacao &destino, const QString &tipo, const QString &numero, c
     const int digitos = std::max<int>(8, static_cast<int>(UltimoDaSerie(destino, tipo).size()));
     if (limite == 0 || digitos < limite)
         limite = digitos;
-    if (!CodigoExcedeColuna(numero, limite))
+    if (!CodigoExcedeColuna(numero, limite, destino.Pagina()))
         return true;
     EscreveRelatorio(QStringLiteral("Série Esgotada-> Tipo ") + tipo + QStringLiteral(" Doc nº ") + numero
                      + QStringLiteral(" Dt: ") + data

@@ -9,15 +9,17 @@ namespace {
 QString L(const char *texto) { return QString::fromLatin1(texto); }
 
 // A code too long for its column is refused and leaves the setting as it
-// was; one that fits keeps the zero-fill rule, raising the setting.
+// was; one that fits keeps the zero-fill rule, raising the setting. Its
+// length is counted as the target counts it: bytes under a UTF-8 collation.
 TEST(PreencheCodigo, NuncaAlargaComUmCodigoQueNaoCabe)
 {
     struct Caso {
-        const char *nome, *codigo;
+        const char *nome, *codigo; // UTF-8
         int16_t largura;
         int coluna;
         const char *esperado; // nullptr: refused
         int16_t larguraDepois;
+        int pagina = 1252;
     };
     const Caso casos[] = {
         {"filled to the setting", "123", 10, 20, "0000000123", 10},
@@ -30,15 +32,20 @@ TEST(PreencheCodigo, NuncaAlargaComUmCodigoQueNaoCabe)
         {"no setting, too long", "123456789012345678901", 0, 20, nullptr, 0},
         {"column not known: the rule alone", "123456789012345678901", 10, 0, "123456789012345678901", 21},
         {"a setting wider than the column fills past it", "7", 15, 10, nullptr, 15},
+        {"accented, a byte each in Windows-1252", "ÁÉÍÓÚáéíóúÁÉÍÓÚáéíó", 10, 20, "ÁÉÍÓÚáéíóúÁÉÍÓÚáéíó", 19},
+        {"accented, two bytes each in UTF-8", "ÁÉÍÓÚáéíóúÁ", 10, 20, nullptr, 10, 65001},
+        {"accented, as many bytes as the column", "ÁÉÍÓÚáéíóú", 10, 20, "ÁÉÍÓÚáéíóú", 10, 65001},
+        {"filled past the column in UTF-8", "çã", 10, 10, nullptr, 10, 65001},
+        {"filled within the column in UTF-8", "çã", 8, 10, "000000çã", 8, 65001},
     };
     for (const Caso &c : casos) {
         const QString codigo = QString::fromLatin1(c.nome) == QLatin1String("250 characters")
                                    ? QString(250, QLatin1Char('P'))
-                                   : L(c.codigo);
+                                   : QString::fromUtf8(c.codigo);
         int16_t largura = c.largura;
-        const std::optional<QString> r = PreencheCodigo(codigo, largura, c.coluna);
+        const std::optional<QString> r = PreencheCodigo(codigo, largura, c.coluna, PaginaServidor(c.pagina));
         if (c.esperado)
-            EXPECT_EQ(r, std::optional<QString>(L(c.esperado))) << c.nome;
+            EXPECT_EQ(r, std::optional<QString>(QString::fromUtf8(c.esperado))) << c.nome;
         else
             EXPECT_FALSE(r.has_value()) << c.nome;
         EXPECT_EQ(largura, c.larguraDepois) << c.nome;

@@ -7,6 +7,7 @@
 // that is no lock (an error of the engine's while rows come, a deadlock at a
 // row of an array) ends the statement with its own error.
 #include "common/MensagemErro.h"
+#include "db/CapturaSql.h"
 #include "db/ComandoPreparado.h"
 #include "db/EsperaBloqueio.h"
 #include "db/Ligacao.h"
@@ -175,6 +176,69 @@ TEST_P(BloqueioAMeio, EsperaComoNaExecucao)
             EXPECT_GE(avisos.front().decorridos, 1000);
         }
         modelo.BloqueiaQuando(Onde::Busca, 0, 0, nullptr);
+    }
+}
+
+// A read inside a unit that meets a lock while its rows come is sent again
+// only while the server still holds the transaction: with XACT_ABORT off, as
+// every session of the layer sets it, the lock leaves it, and the unit
+// commits whole; on a session where XACT_ABORT is on after all, the server
+// rolled it back with the lock, and the read ends as a lost group: its error
+// is thrown again by the unit and the close, and nothing of the unit stays.
+TEST_P(BloqueioAMeio, LeituraRepetidaSoNaTransaccaoQueSeMantem)
+{
+    struct Caso {
+        const char *nome;
+        bool xactAbort;
+    };
+    const Caso casos[] = {
+        {"XACT_ABORT off", false},
+        {"XACT_ABORT turned on in the session", true},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (c.xactAbort)
+            l.Executa(CapturaSql::Marca(QStringLiteral("select 1"), QStringLiteral("SET XACT_ABORT ON")));
+        l.IniciaUnidade();
+        l.Executa(QStringLiteral("insert into Linhas (N, Texto) values (?, ?)"), {7, QStringLiteral("unidade")});
+        modelo.BloqueiaQuando(Onde::Busca, 2, 1, DeLinhas);
+        std::optional<ErroBD> erro;
+        QStringList lidas;
+        try {
+            Registos r;
+            r.Abre(l, QStringLiteral("select N from Linhas where N > ? order by N"), Registos::Modo::Leitura, {0});
+            for (; !r.Fim(); r.MoveSeguinte())
+                lidas << r.Valor(0).toString();
+            l.ConfirmaUnidade();
+            l.ConfirmaGrupo();
+        } catch (const ErroBD &e) {
+            erro = e;
+        }
+        EXPECT_EQ(modelo.Bloqueios(), 1);
+        if (!c.xactAbort) {
+            EXPECT_FALSE(erro) << erro->Descricao().toStdString();
+            EXPECT_EQ(lidas.join(QLatin1Char(' ')).toStdString(), "1 2 3 4 5 6 7");
+            EXPECT_EQ(Numeros(), "1 2 3 4 5 6 7");
+            l.Executa(QStringLiteral("delete from Linhas where N = 7"));
+            l.ConfirmaGrupo();
+            continue;
+        }
+        ASSERT_TRUE(erro);
+        EXPECT_EQ(erro->Numero(), 1222);
+        EXPECT_TRUE(lidas.isEmpty());
+        try {
+            l.ConfirmaUnidade();
+            ADD_FAILURE() << "the unit of a lost group confirmed";
+        } catch (const ErroBD &e) {
+            EXPECT_EQ(e.Numero(), 1222);
+        }
+        EXPECT_THROW(l.Fecha(), ErroBD);
+        Ligacao outra;
+        outra.AbreOdbc(QStringLiteral("DRIVER={SQLite3};Database=") + pasta.filePath(QStringLiteral("Docs.db")), QString(),
+                       10, std::make_unique<DialectoOdbcTeste>(), 30);
+        Registos r;
+        r.Abre(outra, QStringLiteral("select count(*) from Linhas where N = 7"));
+        EXPECT_EQ(r.Valor(0).toInt(), 0);
     }
 }
 

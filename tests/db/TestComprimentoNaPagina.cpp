@@ -49,6 +49,32 @@ TEST(ComprimentoNaPagina, ContaComoOServidor)
     }
 }
 
+// The start of a text that a varchar(n) holds: whole characters, as many as
+// the page's count allows.
+TEST(ComprimentoNaPagina, InicioQueCabe)
+{
+    const struct {
+        const char *texto;
+        int pagina, n;
+        const char *inicio;
+    } casos[] = {
+        {"Kgº", 1252, 3, "Kgº"},
+        {"Kgº", 65001, 3, "Kg"},   // º takes two bytes: not cut in two
+        {"m´2", 65001, 3, "m´"},
+        {"Descrição", 65001, 8, "Descriç"},
+        {"Descrição", 65001, 7, "Descri"},
+        {"a😀b", 65001, 5, "a😀"},
+        {"a😀b", 65001, 4, "a"},
+        {"a😀b", 1252, 2, "a😀"}, // characters, the pair one
+        {"中文字", 936, 5, "中文"},
+        {"abc", 1252, 0, ""},
+        {"", 65001, 3, ""},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(PaginaServidor(c.pagina).Inicio(QString::fromUtf8(c.texto), c.n).toStdString(), std::string(c.inicio))
+            << c.texto << " " << c.pagina << " " << c.n;
+}
+
 class ComprimentoNoMotor : public ::testing::TestWithParam<Driver> {};
 
 TEST_P(ComprimentoNoMotor, ValorLongoRecusadoComoQualquerOutro)

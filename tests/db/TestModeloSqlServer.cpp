@@ -17,8 +17,9 @@ using namespace ModeloSqlServer;
 // prepared (sp_prepexec); "@" a call of the ODBC API; "!vitima" the server
 // chooses the session as a deadlock victim; "!condena" a severe error dooms
 // the transaction in a batch that then ends; "!<number> <statement>" the
-// statement sent, and failed with that error of the server's; "~" the
-// client discards the result set pending.
+// statement sent, and failed with that error of the server's; "?<number>"
+// the rows of the result set pending stop with that error; "~" the client
+// discards the result set pending.
 struct Caso {
     const char *nome;
     const char *drivers; // M Microsoft, F FreeTDS
@@ -129,6 +130,30 @@ const Caso Casos[] = {
       "COMMIT TRANSACTION"},
      0, 0, 0},
 
+    // XACT_ABORT: off unless the session turns it on, off again as the layer's sessions set it
+    {"XACT_ABORT on: a key twice rolls the transaction back", "MF",
+     {"SET XACT_ABORT ON", "BEGIN TRANSACTION", "!2627 insert into Docs (Codigo) values (?)", "COMMIT TRANSACTION"},
+     3902, 0, 0},
+    {"XACT_ABORT on: a lock time-out too", "MF",
+     {"SET XACT_ABORT ON", "BEGIN TRANSACTION", "SAVE TRANSACTION u1", "!1222 insert into Docs (Codigo) values (?)",
+      "ROLLBACK TRANSACTION u1"},
+     3903, 0, 0},
+    {"the session's options turn it off again", "MF",
+     {"SET XACT_ABORT ON", "SET LOCK_TIMEOUT 250; SET XACT_ABORT OFF", "BEGIN TRANSACTION",
+      "!1222 insert into Docs (Codigo) values (?)", Estado},
+     0, 1, 1},
+
+    // A failure while the rows come: the result set pending until discarded,
+    // the transaction as the error leaves it
+    {"a lock at the fetch: the result set still pending", "MF",
+     {"BEGIN TRANSACTION", "select Codigo from Docs", "?1222", Estado}, -1, 1, 1},
+    {"a lock at the fetch, discarded: the transaction stands", "MF",
+     {"BEGIN TRANSACTION", "select Codigo from Docs", "?1222", "~", Estado}, 0, 1, 1},
+    {"a lock at the fetch, XACT_ABORT on: the transaction gone", "MF",
+     {"SET XACT_ABORT ON", "BEGIN TRANSACTION", "select Codigo from Docs", "?1222", "COMMIT TRANSACTION"}, 3902, 0, 0},
+    {"a deadlock at the fetch: the transaction gone", "MF",
+     {"BEGIN TRANSACTION", "select Codigo from Docs", "?1205", "COMMIT TRANSACTION"}, 3902, 0, 0},
+
     // A result set not read to its end nor discarded: the session takes nothing else
     {"a select's result set pending", "MF", {"BEGIN TRANSACTION", "select Codigo from Docs", Estado}, -1, 1, 1},
     {"a prepared select's too", "MF", {"*select Codigo from Docs where Codigo = ?", "BEGIN TRANSACTION"}, -1, 0, 0},
@@ -192,6 +217,10 @@ std::optional<Erro> Passo(Sessao &s, const std::string &passo)
     }
     if (passo == "~") {
         s.FechaResultados();
+        return std::nullopt;
+    }
+    if (passo.front() == '?') {
+        s.FalhouNaBusca(std::stol(passo.substr(1)));
         return std::nullopt;
     }
     if (passo.front() == '!') {

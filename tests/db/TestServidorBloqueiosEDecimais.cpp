@@ -1,7 +1,9 @@
 // What the SQL Server path does where the server and the embedded engine part
 // ways, driven through SQLite's ODBC driver: a lock another connection holds
-// (the driver's busy time-out plays the server's lock time-out), the lock
-// time-out every session is given as it opens, and exact decimals.
+// (the driver's busy time-out plays the server's lock time-out), the options
+// every session is given as it opens, an error named by its own number among
+// SQL Server's diagnostic records (through the tests' driver that answers as
+// SQL Server does), and exact decimals.
 #include "common/MensagemErro.h"
 #include "db/ComandoPreparado.h"
 #include "db/EsperaBloqueio.h"
@@ -18,6 +20,9 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -27,17 +32,22 @@ namespace {
 
 // The same wait as the embedded engine's: the statement waits while the text
 // of the wait shows, and goes on when the lock is let go, or fails after the
-// connection's time-out with the message of a locked database.
+// connection's time-out with the message of a locked database. Through the
+// driver that answers as SQL Server does, the write's lock time-out comes as
+// 1222 followed by 3621 "The statement has been terminated.", and is 1222.
 TEST(BloqueioOdbc, EsperaComoNoMotorEmbebido)
 {
     struct Caso {
         const char *nome;
-        int limite;   // ms the statement waits at most
-        bool liberta; // the other connection lets go once the wait is said
+        bool comoSqlServer; // the records 1222 then 3621, else SQLite's busy
+        int limite;         // ms the statement waits at most
+        bool liberta;       // the other connection lets go once the wait is said
     };
     const Caso casos[] = {
-        {"let go meanwhile", 8000, true},
-        {"never let go", 1300, false},
+        {"let go meanwhile", false, 8000, true},
+        {"never let go", false, 1300, false},
+        {"SQL Server's records, let go meanwhile", true, 8000, true},
+        {"SQL Server's records, never let go", true, 1300, false},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
@@ -49,8 +59,9 @@ TEST(BloqueioOdbc, EsperaComoNoMotorEmbebido)
         ASSERT_EQ(sqlite3_exec(outra, "create table Linhas (Codigo varchar(10))", nullptr, nullptr, nullptr), SQLITE_OK);
 
         Ligacao l;
-        l.AbreOdbc(QStringLiteral("DRIVER={SQLite3};Database=") + ficheiro + QStringLiteral(";Timeout=100;"), QString(),
-                   10, std::make_unique<DialectoOdbcTeste>(), 30);
+        l.AbreOdbc(c.comoSqlServer ? CadeiaComoSqlServer(ficheiro, QStringLiteral("Timeout=100;"))
+                                   : QStringLiteral("DRIVER={SQLite3};Database=") + ficheiro + QStringLiteral(";Timeout=100;"),
+                   QString(), 10, std::make_unique<DialectoOdbcTeste>(), 30);
         ASSERT_EQ(sqlite3_exec(outra, "begin immediate; insert into Linhas values ('outra')", nullptr, nullptr, nullptr),
                   SQLITE_OK);
 
@@ -98,6 +109,10 @@ TEST(BloqueioOdbc, EsperaComoNoMotorEmbebido)
         } else {
             ASSERT_TRUE(erro);
             EXPECT_EQ(erro->TipoErro(), ErroBD::Tipo::Bloqueio) << erro->Descricao().toStdString();
+            if (c.comoSqlServer) {
+                EXPECT_EQ(erro->Numero(), 1222);
+                EXPECT_FALSE(erro->Descricao().contains(QStringLiteral("terminated"))) << erro->what();
+            }
             // Said to the user as a lock of that database, as on the embedded engine.
             EXPECT_EQ(erro->BaseDados(), ficheiro);
             EXPECT_TRUE(CausaErro(*erro).contains(QStringLiteral("está bloqueada"))) << erro->Descricao().toStdString();
@@ -107,6 +122,61 @@ TEST(BloqueioOdbc, EsperaComoNoMotorEmbebido)
         }
         l.Fecha();
         sqlite3_close(outra);
+    }
+}
+
+// An error SQL Server follows with 3621 "The statement has been terminated."
+// (a key written twice, 2627) is named by its own number and text, whichever
+// way the statement goes; it ends the statement alone, and the group of
+// writes goes on.
+TEST(ErroOdbc, NomeadoPeloSeuNumero)
+{
+    struct Caso {
+        const char *nome;
+        std::function<void(Ligacao &)> escreve;
+        int linhas; // in the table afterwards
+    };
+    const Caso casos[] = {
+        {"prepared, with values",
+         [](Ligacao &l) { l.Executa(QStringLiteral("insert into Docs (Codigo) values (?)"), {QStringLiteral("A")}); }, 1},
+        {"a batch without values", [](Ligacao &l) { l.Executa(QStringLiteral("insert into Docs (Codigo) values ('A')")); },
+         1},
+        {"a parameter array, the row before it written",
+         [](Ligacao &l) {
+             ComandoPreparado lote(l, QStringLiteral("insert into Docs (Codigo) values (?)"));
+             lote.AdicionaLinha({QStringLiteral("B")});
+             lote.AdicionaLinha({QStringLiteral("A")});
+             lote.EnviaLinhas();
+         },
+         2},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        QTemporaryDir pasta;
+        ASSERT_TRUE(pasta.isValid());
+        Ligacao l;
+        l.AbreOdbc(CadeiaComoSqlServer(pasta.filePath(QStringLiteral("Docs.db"))), QString(), 10,
+                   std::make_unique<DialectoOdbcTeste>(), 30);
+        l.Executa(QStringLiteral("create table Docs (Codigo varchar(10) primary key)"));
+        l.Executa(QStringLiteral("insert into Docs (Codigo) values (?)"), {QStringLiteral("A")});
+        std::optional<ErroBD> erro;
+        try {
+            c.escreve(l);
+        } catch (const ErroBD &e) {
+            erro = e;
+        }
+        ASSERT_TRUE(erro);
+        EXPECT_EQ(erro->Numero(), 2627);
+        EXPECT_TRUE(erro->Descricao().startsWith(
+            QStringLiteral("[Microsoft][ODBC Driver 17 for SQL Server][SQL Server]Violation of PRIMARY KEY constraint 'PK_Docs'.")))
+            << erro->what();
+        EXPECT_FALSE(erro->Descricao().contains(QStringLiteral("terminated"))) << erro->what();
+        EXPECT_NO_THROW(l.ConfirmaGrupo());
+        Registos r;
+        r.Abre(l, QStringLiteral("select count(*) from Docs"));
+        EXPECT_EQ(r.Valor(0).toInt(), c.linhas);
+        r.Fecha();
+        EXPECT_NO_THROW(l.Fecha());
     }
 }
 
@@ -140,10 +210,12 @@ private:
 };
 
 // Every session of the layer, the reader's too, is given its lock time-out
-// as it opens, in a batch of its own, before anything else reaches it.
+// and XACT_ABORT off as it opens, in a batch of its own, before anything else
+// reaches it: a statement refused for a lock is sent again inside the
+// transaction, which no error may then have rolled back.
 TEST(BloqueioOdbc, CadaSessaoComecaPeloTempoDeBloqueio)
 {
-    const QString esperado = QStringLiteral("SET LOCK_TIMEOUT %1").arg(TempoBloqueioServidor);
+    const QString esperado = QStringLiteral("SET LOCK_TIMEOUT %1; SET XACT_ABORT OFF").arg(TempoBloqueioServidor);
     for (const bool odbc : {false, true}) {
         SCOPED_TRACE(odbc ? "ODBC" : "embedded");
         QTemporaryDir pasta;
@@ -230,6 +302,88 @@ TEST(DecimalOdbc, CadaValorDoIntervaloChegaExacto)
                                 .Consulta({DecimalBD::Variant(v.unidades)});
         ASSERT_EQ(linhas.size(), 1u);
         EXPECT_EQ(linhas[0][0].toInt(), 2) << v.texto;
+    }
+}
+
+// Money read back from SQL Server (its drivers describe it as decimal(19,4))
+// is exact at 4 decimals over the whole range, whichever way it is read: a
+// record set streamed from its reader, one read in full, a look-up. A value
+// a double holds comes as that double, as before; one it does not, as an
+// exact decimal.
+TEST(DecimalOdbc, DinheiroLidoExactoEmTodoOIntervalo)
+{
+    const struct {
+        int64_t unidades;
+        bool duplo; // a double holds it
+    } valores[] = {
+        {INT64_MAX, false}, {INT64_MIN, false}, {3211115430096691LL, false}, {-3211115430096691LL, false},
+        {1234567890120000LL, true}, {125000, true}, {1, true}, {-5000, true}, {0, true},
+    };
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    Ligacao l;
+    l.AbreOdbc(CadeiaComoSqlServer(pasta.filePath(QStringLiteral("dinheiro.db"))), QString(), 10,
+               std::make_unique<DialectoOdbcTeste>(), 30, {1252, true, false});
+    // "money text": SQLite keeps every digit of it, as SQL Server keeps money.
+    l.Executa(QStringLiteral("create table Valores (N integer, Valor money text)"));
+    int n = 0;
+    for (const auto &v : valores)
+        l.Executa(QStringLiteral("insert into Valores (N, Valor) values (?, ?)"), {n++, DecimalBD::Variant(v.unidades)});
+    l.ConfirmaGrupo();
+    auto unidades = [](const QVariant &v) -> std::optional<int64_t> {
+        if (const DecimalBD *d = DecimalBD::De(v))
+            return d->unidades;
+        if (v.typeId() == QMetaType::Double)
+            return static_cast<int64_t>(std::llround(v.toDouble() * 10000.0));
+        return std::nullopt;
+    };
+    const QString sql = QStringLiteral("select Valor from Valores where N >= ? order by N");
+    std::map<std::string, std::vector<QVariant>> lidos;
+    for (const Registos::Modo modo : {Registos::Modo::Leitura, Registos::Modo::LeituraCompleta}) {
+        Registos r;
+        r.Abre(l, sql, modo, {0});
+        auto &destino = lidos[modo == Registos::Modo::Leitura ? "streamed" : "read in full"];
+        for (; !r.Fim(); r.MoveSeguinte())
+            destino.push_back(r.Valor(0));
+    }
+    for (const auto &linha : l.Preparado(sql).Consulta({0}))
+        lidos["a look-up"].push_back(linha[0]);
+    for (const auto &[como, lidas] : lidos) {
+        SCOPED_TRACE(como);
+        ASSERT_EQ(lidas.size(), std::size(valores));
+        for (std::size_t i = 0; i < lidas.size(); ++i) {
+            EXPECT_EQ(unidades(lidas[i]), valores[i].unidades) << lidas[i].toString().toStdString();
+            EXPECT_EQ(lidas[i].typeId() == QMetaType::Double, valores[i].duplo) << valores[i].unidades;
+        }
+    }
+}
+
+// A decimal's text as the drivers write it (Microsoft's without the zero
+// before the point), to its units; nothing for what is no decimal of the range.
+TEST(DecimalOdbc, TextoDoDriver)
+{
+    const struct {
+        const char *texto;
+        std::optional<int64_t> unidades;
+    } casos[] = {
+        {"321111543009.6691", 3211115430096691LL},
+        {".5000", 5000},
+        {"-.5000", -5000},
+        {"12", 120000},
+        {" +3.1 ", 31000},
+        {"1.23455", 12346},   // past the fourth decimal, half away from zero
+        {"-1.23455", -12346},
+        {"1.23454", 12345},
+        {"-922337203685477.5808", INT64_MIN},
+        {"922337203685477.5808", std::nullopt},
+        {"1E+3", std::nullopt},
+        {"", std::nullopt},
+        {".", std::nullopt},
+        {"1.2.3", std::nullopt},
+    };
+    for (const auto &c : casos) {
+        const auto d = DecimalBD::DeTexto(QString::fromLatin1(c.texto));
+        EXPECT_EQ(d ? std::optional<int64_t>(d->unidades) : std::nullopt, c.unidades) << c.texto;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "db/Registos.h"
 #include "master/ConverteBancosCaixasPagaComo.h"
+#include "support/ModeloInstalado.h"
 #include "support/ServidorTeste.h"
 
 #include <map>
@@ -214,6 +215,31 @@ TEST_F(BancosCaixasPagaComo, FormasDePagamentoUltimoCaracter)
     EXPECT_EQ(Linhas(QStringLiteral("select Codigo, Descricao, Foto, Utilizador from PagaComo order by Codigo")),
               (QStringList{QStringLiteral("0|") + longa.left(25) + QStringLiteral("||00"), QStringLiteral("1|  Numerário||00")}));
     EXPECT_EQ(Estados().value(0), QStringLiteral("\r\nPAGACOMO -> 0"));
+}
+
+// The description keeps its first 25 characters, as many as the column holds
+// in the target's code page: under a UTF-8 collation an accented letter takes
+// two of its 25 bytes.
+TEST_F(BancosCaixasPagaComo, DescricaoDaFormaNaPaginaDoDestino)
+{
+    const struct {
+        int pagina;
+        const char *descricao;
+    } casos[] = {
+        {1252, "Transferência bancária a "},
+        {65001, "Transferência bancária "},
+    };
+    Origem(QStringLiteral("ZdTb05"), QStringLiteral("10"), QStringLiteral("Descr"),
+           QStringLiteral("Transferência bancária a 30 dias"));
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.pagina);
+        ModeloInstalado modelo(ModeloSqlServer::Driver::Microsoft);
+        modelo.DefinePaginaCodigo(NomeDestino(), c.pagina);
+        Converte(QStringLiteral("PagaComo"), 1);
+        EXPECT_EQ(Linhas(QStringLiteral("select Codigo, Descricao from PagaComo")),
+                  QStringList{QStringLiteral("0|") + QString::fromUtf8(c.descricao)});
+        EXPECT_EQ(modelo.Recusas().join(QLatin1Char('\n')).toStdString(), "");
+    }
 }
 
 // Cash boxes and payment forms delete their own table; banks have their own test.

@@ -4,6 +4,7 @@
 #include "exactlyonce/TrabalhosForaConversao.h"
 #include "master/ConverteTabela.h"
 #include "postconversion/ComandosPosConversao.h"
+#include "support/ModeloInstalado.h"
 #include "support/ServidorTeste.h"
 
 #include <QDate>
@@ -386,6 +387,48 @@ TEST_F(ProdutosTeste, CodigoMaiorQueAColunaNomeadoSemAlargar)
                                           "(ZdPr01, NumRegisto 3)"),
                            QStringLiteral("Código com mais de 20 caracteres (Produtos.Codigo)-> ") + enorme
                                + QStringLiteral(" (ZdPr01, NumRegisto 2)")})); // newest first
+}
+
+// The units and the product's supplier measured as the target measures its
+// columns: under a UTF-8 collation a unit keeps the characters its 3 bytes
+// hold, none cut in two, and an accented supplier code past the 15 bytes of
+// ForneceExterno is named as any code too long.
+TEST_F(ProdutosTeste, UnidadesEFornecedorNaPaginaDoDestino)
+{
+    struct Caso {
+        int pagina;
+        const char *uniC, *uniV;
+        bool forneceCabe;
+    };
+    const Caso casos[] = {
+        {1252, "Kgº", "m´2", true},
+        {65001, "Kg", "m´", false},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.pagina);
+        destino.Executa(QStringLiteral("delete from Produtos"));
+        destino.ConfirmaGrupo();
+        staging.Executa(QStringLiteral("delete from ZDPR01"));
+        staging.ConfirmaGrupo();
+        janela.relatorio.clear();
+        ModeloInstalado modelo(ModeloSqlServer::Driver::Microsoft);
+        modelo.DefinePaginaCodigo(NomeDestino(), c.pagina);
+        Produto(QStringLiteral("P1"), {{QStringLiteral("UniC"), QStringLiteral(" Kgºx")},
+                                       {QStringLiteral("UniV"), QStringLiteral("m'2")}});
+        Produto(QStringLiteral("P2"), {{QStringLiteral("Forn"), QStringLiteral("ÁÉÍÓÚáéí")}});
+        Converte();
+        EXPECT_EQ(janela.TextosMensagens().join(QLatin1Char('\n')).toStdString(), "");
+        EXPECT_EQ(Coluna(QStringLiteral("P1"), QStringLiteral("UnidadeCompra")).toString(), QString::fromUtf8(c.uniC));
+        EXPECT_EQ(Coluna(QStringLiteral("P1"), QStringLiteral("UnidadeVenda")).toString(), QString::fromUtf8(c.uniV));
+        EXPECT_EQ(Coluna(QStringLiteral("P2"), QStringLiteral("ForneceExterno")).toString(),
+                  c.forneceCabe ? QStringLiteral("ÁÉÍÓÚáéí") : QString());
+        const QString linha = QStringLiteral("Código com mais de 15 caracteres (Produtos.ForneceExterno)-> ÁÉÍÓÚáéí "
+                                             "(ZdPr01, NumRegisto %1)")
+                                  .arg(Valor(staging, QStringLiteral("select NumRegisto from ZDPR01 where Codi = 'P2'")).toInt());
+        EXPECT_EQ(janela.LinhasRelatorio().filter(QStringLiteral("Código com mais")).join(QLatin1Char('\n')).toStdString(),
+                  c.forneceCabe ? "" : linha.toStdString());
+        EXPECT_EQ(modelo.Recusas().join(QLatin1Char('\n')).toStdString(), "");
+    }
 }
 
 struct CasoLarguras {

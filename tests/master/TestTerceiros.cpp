@@ -2,6 +2,7 @@
 #include "common/Definicoes.h"
 #include "db/Registos.h"
 #include "master/ConverteTabela.h"
+#include "support/ModeloInstalado.h"
 #include "support/ServidorTeste.h"
 
 #include <QDate>
@@ -209,6 +210,25 @@ TEST_F(TesteTerceiros, CodigoMaiorQueAColunaNomeadoSemAlargar)
         EXPECT_EQ(*c.largura, c.larguraDepois);
         EXPECT_EQ(janela.LinhasRelatorio().join(QLatin1Char('\n')).toStdString(), relatorio.join(QLatin1Char('\n')).toStdString());
     }
+}
+
+// Under a UTF-8 target collation Codigo holds 20 bytes: an accented code
+// within its 20 characters but past its bytes is named as any code too long,
+// and the codes after it are converted; one of exactly 20 bytes fits.
+TEST_F(TesteTerceiros, CodigoAcentuadoMaiorQueAColunaEmBytes)
+{
+    ModeloInstalado modelo(ModeloSqlServer::Driver::Microsoft);
+    modelo.DefinePaginaCodigo(NomeDestino(), 65001);
+    TamCodCliente = 0;
+    InsereOrigem(QStringLiteral("ZDCL01"), QStringLiteral("ÁÉÍÓÚáéíóú1"));
+    InsereOrigem(QStringLiteral("ZDCL01"), QStringLiteral("ÁÉÍÓÚáéíóú"));
+    InsereOrigem(QStringLiteral("ZDCL01"), QStringLiteral("5"));
+    Converte(QStringLiteral("Clientes"));
+    EXPECT_EQ(janela.TextosMensagens().join(QLatin1Char('\n')).toStdString(), "");
+    EXPECT_EQ(Codigos(QStringLiteral("Clientes")), (QStringList{QStringLiteral("5"), QStringLiteral("ÁÉÍÓÚáéíóú")}));
+    EXPECT_EQ(janela.LinhasRelatorio().join(QLatin1Char('\n')).toStdString(),
+              "Código com mais de 20 caracteres (Clientes.Codigo)-> ÁÉÍÓÚáéíóú1 (ZdCl01, NumRegisto 1)");
+    EXPECT_EQ(modelo.Recusas().join(QLatin1Char('\n')).toStdString(), "");
 }
 
 TEST_F(TesteTerceiros, OutrosCredoresComCodigoOCNoGrupo002)

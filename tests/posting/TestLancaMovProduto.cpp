@@ -3,6 +3,8 @@
 
 #include "FixtureLancaMovProduto.h"
 
+#include "support/ModeloInstalado.h"
+
 namespace {
 
 QString U(const char *texto) { return QString::fromUtf8(texto); }
@@ -158,6 +160,33 @@ TEST_F(LancaMovProdutoTeste, UnidadeEVendedor)
         EXPECT_EQ(linhas.front()["Unidade"].toString(), U(c.unidade));
         EXPECT_EQ(linhas.front()["Vendedor"].toString(), U(c.vendedor));
     }
+}
+
+// Under a UTF-8 target collation the line's unit keeps the characters that
+// the 3 bytes of its column hold, none cut in two, its apostrophe replaced first.
+TEST_F(LancaMovProdutoTeste, UnidadeNaPaginaDoDestino)
+{
+    ModeloInstalado modelo(ModeloSqlServer::Driver::Microsoft);
+    modelo.DefinePaginaCodigo(NomeDestino(), 65001);
+    destino.Abre(Servidor(), NomeDestino(), QStringLiteral("sa"), QString(), 30, 15);
+    const struct {
+        const char *uniD, *unidade;
+    } casos[] = {{"Kgº", "Kg"}, {"K'g", "K´"}, {"ºC", "ºC"}, {"Kgs", "Kgs"}};
+    int documento = 0;
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.uniD);
+        const QString num1 = QString::number(++documento);
+        staging.Executa(QStringLiteral("insert into ZDPR03 (CONVERTIDO,CLIE,NUM1,CODI,QUAN,DATA,UNID,VEND) "
+                                       "values ('N','C1',?,'P1',1,'15/03/2014',?,1)"),
+                        {num1, U(c.uniD)});
+        ArgumentosMovProduto a;
+        a.num1 = a.numero = num1;
+        Lanca(a);
+        const auto linhas = LinhasDoNumero(num1);
+        ASSERT_EQ(linhas.size(), 1u);
+        EXPECT_EQ(linhas.front()["Unidade"].toString(), U(c.unidade));
+    }
+    EXPECT_EQ(modelo.Recusas().join(QLatin1Char('\n')).toStdString(), "");
 }
 
 struct CasoObra {

@@ -42,6 +42,7 @@ struct Linha {
     QString transaccao;
     long erro = 0;
     std::optional<std::pair<int, int>> resposta;
+    std::optional<long> busca; // the rows of the session's last run stopped with that error
 };
 
 // The number after "<chave>": in a line, if any.
@@ -100,6 +101,7 @@ std::optional<Linha> Le(const QByteArray &l)
     }
     if (const auto erro = Numero(l, "erro"))
         r.erro = *erro;
+    r.busca = Numero(l, "busca");
     const qsizetype t = l.indexOf("\"transaccao\":\"");
     if (t >= 0) {
         const qsizetype i = t + 14;
@@ -111,7 +113,7 @@ std::optional<Linha> Le(const QByteArray &l)
         if (n.size() == 2)
             r.resposta = std::make_pair(n[0].trimmed().toInt(), n[1].trimmed().toInt());
     }
-    return r.id >= 0 || !r.ids.empty() || !r.transaccao.isEmpty() ? std::optional<Linha>(r) : std::nullopt;
+    return r.id >= 0 || !r.ids.empty() || !r.transaccao.isEmpty() || r.busca ? std::optional<Linha>(r) : std::nullopt;
 }
 
 struct Sequencia {
@@ -237,7 +239,13 @@ int main(int argc, char **argv)
                 return true;
             };
             bool conhecido = true;
-            if (l->ids.empty()) {
+            if (l->busca) {
+                // What the failure did beyond the rows: a question of the state follows where it may matter.
+                if (s.recusa.isEmpty())
+                    for (Sessao &regras : s.regras)
+                        regras.FalhouNaBusca(*l->busca);
+                s.aposErro = true;
+            } else if (l->ids.empty()) {
                 conhecido = aplica(l->id, *l);
             } else {
                 const Linha simples;

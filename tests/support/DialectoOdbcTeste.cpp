@@ -29,3 +29,9 @@ QString DialectoOdbcTeste::ConsultaEstadoTransaccao() const
 {
     return QStringLiteral("select ZdEmTransaccao(), ZdEmTransaccao()");
 }
+
+QString CadeiaComoSqlServer(const QString &ficheiro, const QString &opcoes)
+{
+    return QStringLiteral("DRIVER={" CONVERSOR_DRIVER_COMO_SQLSERVER "};Database=") + ficheiro + QLatin1Char(';')
+           + opcoes;
+}

@@ -2,6 +2,8 @@
 
 #include "db/Dialecto.h"
 
+#include <QString>
+
 // The SQL Server dialect over SQLite's ODBC driver: the tests reach the ODBC
 // path that way. Only the catalogue, which SQLite keeps in its own way, the
 // identity read in the insert's batch, which SQLite's driver cannot return,
@@ -30,9 +32,14 @@ public:
     // SQLite's driver takes its busy time-out from the connection string
     // (Timeout=), which plays the server's lock time-out, and reports
     // SQLite's own codes; the tests' model of SQL Server gives SQL Server's.
-    QString TempoBloqueio(int) const override { return {}; }
+    QString OpcoesSessao(int) const override { return {}; }
     bool ErroBloqueio(long numero) const override
     {
         return DialectoSqlite().ErroBloqueio(numero) || DialectoSqlServer::ErroBloqueio(numero);
     }
 };
+
+// The connection string to a SQLite file through the tests' driver that
+// answers errors in SQL Server's diagnostic records (support/odbc), with
+// SQLite's driver options after it.
+QString CadeiaComoSqlServer(const QString &ficheiro, const QString &opcoes = QString());

@@ -100,12 +100,15 @@ bool ModeloInstalado::Bloqueado(Onde onde, int sessao, long linha)
     return true;
 }
 
-std::optional<ErroBD> ModeloInstalado::Busca(int sessao, long lidas)
+std::optional<ObservadorServidor::Recusa> ModeloInstalado::Busca(int sessao, long lidas)
 {
     if (!Bloqueado(Onde::Busca, sessao, lidas))
         return std::nullopt;
     const ModeloSqlServer::Erro e = ModeloSqlServer::ErroBloqueio();
-    return ErroBD(e.numero, e.texto);
+    ModeloSqlServer::Sessao &regras = Sessao(sessao).regras;
+    const bool aberta = regras.Nivel() > 0;
+    regras.FalhouNaBusca(e.numero);
+    return Recusa{ErroBD(e.numero, e.texto), aberta && regras.Nivel() == 0};
 }
 
 void ModeloInstalado::VitimaNoLote(long linha, std::function<bool(const QString &)> quando)

@@ -48,7 +48,8 @@ public:
     // text `quando` accepts: at the fetch after `linha` rows of its result
     // set, or at row `linha` of its parameter array (the rows before it
     // written); refused with the lock time-out (1222) on its next `vezes`
-    // tries, as long as the lock is held.
+    // tries, as long as the lock is held. At the fetch, a session whose
+    // XACT_ABORT is on loses its transaction with it.
     enum class Onde { Busca, Lote };
     void BloqueiaQuando(Onde onde, long linha, int vezes, std::function<bool(const QString &sql)> quando);
     int Bloqueios() const { return bloqueios_; } // the times a lock was met so
@@ -79,7 +80,7 @@ public:
     std::optional<ErroBD> Chamada(int sessao, ChamadaTransaccao chamada) override;
     EstadoTransaccao Estado(int sessao, EstadoTransaccao motor) override;
     void Fim(int sessao) override;
-    std::optional<ErroBD> Busca(int sessao, long lidas) override;
+    std::optional<Recusa> Busca(int sessao, long lidas) override;
     std::optional<FalhaLote> Lote(int sessao, std::size_t linhas) override;
     int PaginaCodigo(const Ligacao &ligacao, int motor) override;
 

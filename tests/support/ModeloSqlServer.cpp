@@ -307,10 +307,25 @@ static Classe ClassificaPrimeira(const QString &sql)
     return c;
 }
 
+// The last SET XACT_ABORT of a batch, wherever it stands in it.
+static std::optional<bool> XactAbortDoLote(const QString &sql)
+{
+    std::optional<bool> r;
+    QStringList p;
+    for (const QString &w : Palavras(sql))
+        p << w.toUpper();
+    for (qsizetype i = 0; i + 2 < p.size(); ++i)
+        if (p.at(i) == QLatin1String("SET") && p.at(i + 1) == QLatin1String("XACT_ABORT")
+            && (p.at(i + 2) == QLatin1String("ON") || p.at(i + 2) == QLatin1String("OFF")))
+            r = p.at(i + 2) == QLatin1String("ON");
+    return r;
+}
+
 Classe Classifica(const QString &sql)
 {
     Classe c = ClassificaPrimeira(sql);
     ResultadosDoLote(sql, c);
+    c.xactAbort = XactAbortDoLote(sql);
     return c;
 }
 
@@ -409,6 +424,8 @@ std::optional<Erro> Sessao::Instrucao(const Classe &c, bool preparada)
     }
     if (erro)
         return erro;
+    if (c.xactAbort)
+        xactAbort_ = *c.xactAbort;
     pendentes_ = c.resultados;
     // A transaction begun or ended inside a procedure call (sp_prepexec) is
     // done, and the call ends with this error.
@@ -505,10 +522,37 @@ void Sessao::AbortaLote()
 
 void Sessao::Falhou(const Classe &classe, long numero)
 {
+    if (xactAbort_ && numero != 0) {
+        AbortaLote();
+        return;
+    }
     switch (AlcanceDoErro(numero)) {
     case Alcance::Instrucao:
         // The rest of the batch ran: a result set after the failing statement still comes.
         pendentes_ = classe.resultadosAposErro;
+        return;
+    case Alcance::Vitima:
+        Vitima();
+        break;
+    case Alcance::Lote:
+        AbortaLote();
+        break;
+    case Alcance::Condena:
+        Condena();
+        FimDoLote();
+        break;
+    }
+    pendentes_ = false;
+}
+
+void Sessao::FalhouNaBusca(long numero)
+{
+    if (xactAbort_ && numero != 0) {
+        AbortaLote();
+        return;
+    }
+    switch (AlcanceDoErro(numero)) {
+    case Alcance::Instrucao:
         return;
     case Alcance::Vitima:
         Vitima();

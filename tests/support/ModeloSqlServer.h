@@ -60,6 +60,7 @@ struct Classe {
     Erro recusa;                  // for Recusada
     bool resultados = false;      // the batch returns a result set
     bool resultadosAposErro = false; // one still comes when its first statement fails alone
+    std::optional<bool> xactAbort; // the batch sets XACT_ABORT ON or OFF for the session
 };
 Classe Classifica(const QString &sql);
 
@@ -95,8 +96,13 @@ public:
     std::optional<Erro> Instrucao(const Classe &classe, bool preparada);
     std::optional<Erro> Executa(Chamada chamada);
     // The statement just let through failed with that error, as the server
-    // numbers it (another number: an error of one statement).
+    // numbers it (another number: an error of one statement; 0, one whose
+    // number is none of the server's). With XACT_ABORT on, any error of the
+    // server's ends the batch and rolls the transaction back.
     void Falhou(const Classe &classe, long numero);
+    // The rows of the pending result set stopped with that error: it stays
+    // pending until the client discards it, unless the error ended the batch.
+    void FalhouNaBusca(long numero);
     // The client discarded the pending result set (closed the cursor, read
     // every result to the end).
     void FechaResultados() { pendentes_ = false; }
@@ -119,6 +125,7 @@ public:
     int Estado() const;                     // XACT_STATE()
     std::size_t Salvaguardas() const { return salvaguardas_.size(); }
     bool Implicitas() const { return implicitas_; }
+    bool XactAbort() const { return xactAbort_; }
 
     // The session ends: what an open transaction wrote is rolled back by the
     // server, which the program never meant. nullopt when nothing written was open.
@@ -131,6 +138,7 @@ private:
     Driver driver_;
     bool autocommit_ = true;
     bool implicitas_ = false;
+    bool xactAbort_ = false; // SQL Server's default, where no user option turns it on
     int nivel_ = 0;
     bool condenada_ = false;
     bool escreveu_ = false; // the open transaction holds writes
