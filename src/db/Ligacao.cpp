@@ -6,6 +6,7 @@
 #include "db/EsperaBloqueio.h"
 #include "db/ValorBD.h"
 #include "db/FuncoesSqlite.h"
+#include "db/JournalUnidades.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -51,6 +52,8 @@ constexpr int JournalUnidadeEmMemoria = 128 * 1024 - 1;
 
 // Set as the program loads: the engine takes it only before its first use.
 [[maybe_unused]] const bool motorConfigurado = sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, JournalUnidadeEmMemoria) == SQLITE_OK;
+// Past that, the journal stays in memory too (JournalUnidades.h).
+[[maybe_unused]] const bool journalRegistado = RegistaJournalUnidades();
 
 #ifdef __GLIBC__
 // The held journal is one block, taken and freed by every unit. By default
