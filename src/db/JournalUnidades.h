@@ -14,7 +14,9 @@
 // many lines would cost the square of its lines. Here a write costs a copy
 // whatever the size, and a unit that begins the journal again (written from
 // its start: nothing before is needed any more) leaves the file for memory.
-constexpr long long JournalUnidadesEmMemoria = 16LL * 1024 * 1024;
+// An ordinary document's journal is a few hundred KB; one of thousands of
+// lines goes on in the file, as the engine's would, past this much memory.
+constexpr long long JournalUnidadesEmMemoria = 4LL * 1024 * 1024;
 
 // Makes it the engine's default, once; true when it is. Called after the
 // engine is configured and before the first connection opens.
