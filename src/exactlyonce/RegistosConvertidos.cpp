@@ -36,8 +36,9 @@ struct EstadoSeccao {
     // go with it when it is rolled back.
     bool seriesLidas = false;
     QSet<QString> series, seriesDaUnidade;
-    // The update of the staging table marked last, for the next of its rows.
-    const Ligacao *marcaLigacao = nullptr;
+    // The update of the staging table marked last, for the next of its rows
+    // (the connection as opened: its session).
+    int marcaSessao = 0;
     QString marcaTabela, marcaSql;
 };
 
@@ -316,9 +317,9 @@ void MarcaConvertido(Ligacao &staging, const QString &tabelaStaging, int32_t num
         return QStringLiteral("Update ") + staging.dialecto().Identificador(tabelaStaging)
                + QStringLiteral(" set Convertido='S' where NumRegisto=?");
     };
-    if (e && (e->marcaLigacao != &staging || e->marcaTabela != tabelaStaging)) {
+    if (e && (e->marcaSessao != staging.Sessao() || e->marcaTabela != tabelaStaging)) {
         e->marcaSql = texto();
-        e->marcaLigacao = &staging;
+        e->marcaSessao = staging.Sessao();
         e->marcaTabela = tabelaStaging;
     }
     staging.Preparado(e ? e->marcaSql : texto()).Executa({QVariant(numRegisto)});
