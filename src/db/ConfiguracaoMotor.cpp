@@ -2,6 +2,7 @@
 // takes them only before its first use, and the heap's only matter before
 // the first large block. Both are set as the program loads.
 #include "db/ConfiguracaoMotor.h"
+#include "db/JournalUnidades.h"
 
 #include <sqlite3.h>
 
@@ -19,6 +20,8 @@ constexpr int JournalUnidadeEmMemoria = 128 * 1024 - 1;
 
 // Set as the program loads: the engine takes it only before its first use.
 [[maybe_unused]] const bool motorConfigurado = sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, JournalUnidadeEmMemoria) == SQLITE_OK;
+// Past that, the journal stays in memory too (JournalUnidades.h).
+const bool journalRegistado = RegistaJournalUnidades();
 
 #ifdef __GLIBC__
 // The held journal is one block, taken and freed by every unit. By default
@@ -33,8 +36,8 @@ constexpr int JournalUnidadeEmMemoria = 128 * 1024 - 1;
 bool MotorConfigurado()
 {
 #ifdef __GLIBC__
-    return motorConfigurado && heapConfigurado;
+    return motorConfigurado && journalRegistado && heapConfigurado;
 #else
-    return motorConfigurado;
+    return motorConfigurado && journalRegistado;
 #endif
 }

@@ -119,17 +119,52 @@ void InsereLinha(Ligacao &destino, const QString &codigo, const QString &seccao,
                   p.compra, p.custo, p.medio});
 }
 
-// A row's place among a product's entries (Linha::Posicao), for the server to order them by.
-QString OrdemSql()
+// A row's place among a product's entries (Linha::Posicao), for the server to
+// compare them by; the columns of the table named `tabela` ("d."), or unnamed.
+QString OrdemSql(const QString &tabela = QString())
+{
+    QString s = QStringLiteral("(case when %1Seccao is null then case when %1Abertura=1 then %2 else -1 end "
+                               "when %1Seccao='' then -2")
+                    .arg(tabela)
+                    .arg(OrdemSeccao(SeccaoAbertura));
+    int i = 0;
+    for (const char *seccao : SeccoesComEntradas)
+        s += QStringLiteral(" when %1Seccao='%2' then %3").arg(tabela, QLatin1String(seccao)).arg(i++);
+    return s + QStringLiteral(" else %1 end)").arg(i);
+}
+
+// An entry's group, and the rows that come after the entry: a few, whatever
+// the product's history. Built once: a line runs it, with its values.
+const QString &EntradasDoGrupoEDepois()
 {
     static const QString sql = [] {
-        QString s = QStringLiteral("(case when Seccao is null then case when Abertura=1 then %1 else -1 end "
-                                   "when Seccao='' then -2")
-                        .arg(OrdemSeccao(SeccaoAbertura));
-        int i = 0;
-        for (const char *seccao : SeccoesComEntradas)
-            s += QStringLiteral(" when Seccao='%1' then %2").arg(QLatin1String(seccao)).arg(i++);
-        return s + QStringLiteral(" else %1 end)").arg(i);
+        const QString ordem = OrdemSql();
+        return QStringLiteral("select ") + Colunas
+               + QStringLiteral(" from DatasPrecosProdutos where Codigo=? and ((Seccao=? and CliFor=?) or Data>? or "
+                                "(Data=? and (")
+               + ordem + QStringLiteral(">? or (") + ordem
+               + QStringLiteral("=? and coalesce(NumRegistoOrigem,0)>?))))");
+    }();
+    return sql;
+}
+
+// The product's latest row up to the list's row given: the one no other row
+// up to it comes after (by date, the list's row, the source row, the row
+// written last). Asked so rather than by an order and its first row, which
+// the engine sorts in a table of its own opened for each line. Built once.
+const QString &UltimaAte()
+{
+    static const QString sql = [] {
+        const QString d = OrdemSql(QStringLiteral("d.")), e = OrdemSql(QStringLiteral("e."));
+        const QString od = QStringLiteral("coalesce(d.NumRegistoOrigem,0)"),
+                      oe = QStringLiteral("coalesce(e.NumRegistoOrigem,0)");
+        return QStringLiteral("select d.Seccao, d.UltPrecoCompra, d.UltPrecoCusto, d.PrecoMedioCusto from "
+                              "DatasPrecosProdutos d where d.Codigo=? and ")
+               + d + QStringLiteral("<=? and not exists (select 1 from DatasPrecosProdutos e where e.Codigo=d.Codigo and ")
+               + e + QStringLiteral("<=? and (e.Data>d.Data or (e.Data=d.Data and (") + e + QLatin1Char('>') + d
+               + QStringLiteral(" or (") + e + QLatin1Char('=') + d + QStringLiteral(" and (") + oe + QLatin1Char('>')
+               + od + QStringLiteral(" or (") + oe + QLatin1Char('=') + od
+               + QStringLiteral(" and e.NumRegisto>d.NumRegisto)))))))");
     }();
     return sql;
 }
@@ -200,17 +235,8 @@ bool RegistaEntradaPrecos(Ligacao &destino, const QString &codigo, const QString
     if (!OrigemEmCurso(destino, seccao, origem))
         return true;
     const int ordem = OrdemSeccao(seccao);
-    const QString ordemSql = OrdemSql(), origemSql = destino.dialecto().IsNull(QStringLiteral("NumRegistoOrigem"),
-                                                                               QStringLiteral("0"));
-    // The entry's group, and what comes after the entry: a few rows, whatever
-    // the product's history.
     const auto linhas =
-        destino
-            .Preparado(QStringLiteral("select ") + Colunas
-                       + QStringLiteral(" from DatasPrecosProdutos where Codigo=? and ((Seccao=? and CliFor=?) or Data>? "
-                                        "or (Data=? and (")
-                       + ordemSql + QStringLiteral(">? or (") + ordemSql + QStringLiteral("=? and ") + origemSql
-                       + QStringLiteral(">?))))"))
+        destino.Preparado(EntradasDoGrupoEDepois())
             .Consulta({codigo, seccao, Texto(cliFor), data, data, ordem, ordem, QVariant(static_cast<qint64>(origem))});
     const Ordem nova{data, ordem, origem};
     std::optional<Linha> grupo;
@@ -250,17 +276,8 @@ std::optional<PrecosEntrada> PrecosDaSaida(Ligacao &destino, const QString &codi
     int32_t origem = 0;
     if (!OrigemEmCurso(destino, seccao, origem))
         return std::nullopt;
-    const Dialecto &d = destino.dialecto();
-    const QString ordemSql = OrdemSql();
-    const auto linhas =
-        destino
-            .Preparado(QStringLiteral("select ") + d.Top(1)
-                       + QStringLiteral("Seccao, UltPrecoCompra, UltPrecoCusto, PrecoMedioCusto from "
-                                        "DatasPrecosProdutos where Codigo=? and ")
-                       + ordemSql + QStringLiteral("<=? order by Data desc, ") + ordemSql + QStringLiteral(" desc, ")
-                       + d.IsNull(QStringLiteral("NumRegistoOrigem"), QStringLiteral("0"))
-                       + QStringLiteral(" desc, NumRegisto desc") + d.Limite(1))
-            .Consulta({codigo, OrdemSeccao(seccao)});
+    const int ordem = OrdemSeccao(seccao);
+    const auto linhas = destino.Preparado(UltimaAte()).Consulta({codigo, ordem, ordem});
     // None, or an earlier version's date without its prices: the product's own.
     if (linhas.empty() || linhas.front()[0].isNull())
         return std::nullopt;

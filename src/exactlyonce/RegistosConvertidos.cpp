@@ -17,6 +17,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,10 @@ struct EstadoSeccao {
     // it runs over), and those of them it ran over, in the frame's words.
     std::optional<QSet<QString>> pedidas;
     std::vector<OrigemPorConverter> percorridas;
+    // The update of the staging table marked last, for the next of its rows
+    // (the connection as opened: its session).
+    int marcaSessao = 0;
+    QString marcaTabela, marcaSql;
 };
 
 namespace {
@@ -52,14 +57,20 @@ EstadoSeccao *&EstadoActual()
 
 constexpr std::size_t RegistosPorInsercao = 8;
 
-// An insert of n records.
-QString InsercaoRegistos(std::size_t n)
+// An insert of n records, its text built once.
+const QString &InsercaoRegistos(std::size_t n)
 {
-    QString sql = QStringLiteral("insert into RegistosConvertidos (Seccao, TabelaOrigem, NumRegistoOrigem, "
-                                 "TabelaDestino, NumRegistoDestino, Copia) values ");
-    for (std::size_t i = 0; i < n; ++i)
-        sql += i == 0 ? QStringLiteral("(?, ?, ?, ?, ?, ?)") : QStringLiteral(", (?, ?, ?, ?, ?, ?)");
-    return sql;
+    static const std::array<QString, RegistosPorInsercao + 1> textos = [] {
+        std::array<QString, RegistosPorInsercao + 1> t;
+        QString sql = QStringLiteral("insert into RegistosConvertidos (Seccao, TabelaOrigem, NumRegistoOrigem, "
+                                     "TabelaDestino, NumRegistoDestino, Copia) values ");
+        for (std::size_t i = 1; i < t.size(); ++i) {
+            sql += i == 1 ? QStringLiteral("(?, ?, ?, ?, ?, ?)") : QStringLiteral(", (?, ?, ?, ?, ?, ?)");
+            t[i] = sql;
+        }
+        return t;
+    }();
+    return textos.at(n);
 }
 
 void EscreveRegistos(EstadoSeccao &e, std::size_t inicio, std::size_t n)
@@ -282,14 +293,23 @@ void RegistaDestino(const QString &tabelaDestino, int64_t numRegisto)
 
 void MarcaConvertido(Ligacao &staging, const QString &tabelaStaging, int32_t numRegisto)
 {
-    // Once per converted row: prepared once per connection and table.
-    staging.Preparado(QStringLiteral("Update ") + staging.dialecto().Identificador(tabelaStaging)
-                      + QStringLiteral(" set Convertido='S' where NumRegisto=?"))
-        .Executa({QVariant(numRegisto)});
+    // Once per converted row: prepared once per connection and table, its
+    // text built once a table in a section.
+    EstadoSeccao *e = EstadoActual();
+    const auto texto = [&] {
+        return QStringLiteral("Update ") + staging.dialecto().Identificador(tabelaStaging)
+               + QStringLiteral(" set Convertido='S' where NumRegisto=?");
+    };
+    if (e && (e->marcaSessao != staging.Sessao() || e->marcaTabela != tabelaStaging)) {
+        e->marcaSql = texto();
+        e->marcaSessao = staging.Sessao();
+        e->marcaTabela = tabelaStaging;
+    }
+    staging.Preparado(e ? e->marcaSql : texto()).Executa({QVariant(numRegisto)});
     // A row that wrote target rows is recorded by them; one that wrote
     // nothing gets a record of its own, so that it counts as converted.
-    EstadoSeccao *e = EstadoActual();
-    if (e && e->origemRegistada && e->origemTabela == tabelaStaging.toUpper() && e->origemNumero == numRegisto)
+    if (e && e->origemRegistada && e->origemNumero == numRegisto
+        && e->origemTabela.compare(tabelaStaging, Qt::CaseInsensitive) == 0)
         return;
     OrigemConversao origem(tabelaStaging, numRegisto);
     Regista(QString(), 0);

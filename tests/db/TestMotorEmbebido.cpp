@@ -2,6 +2,7 @@
 #include "db/Dialecto.h"
 #include "db/ErroBD.h"
 #include "db/Esquema.h"
+#include "db/JournalUnidades.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
 #include "support/FalhaConfirmacao.h"
@@ -323,6 +324,52 @@ TEST_F(MotorEmbebido, UnidadeMaiorQueOJournalEmMemoria)
     l.ConfirmaGrupo();
     EXPECT_EQ(Conta(staging, QStringLiteral("ZDFR01"), QStringLiteral("Nome = '") + QString(500, QLatin1Char('b')) + "'"),
               linhas);
+}
+
+// Past its limit in memory a unit's journal goes to a file, and the next
+// unit of the same group, small, to memory again; each unit rolls back whole
+// from where its journal is.
+TEST_F(MotorEmbebido, JournalDaUnidadeEntreMemoriaEFicheiro)
+{
+    CriaTabelaStaging(QStringLiteral("ZDFR01\n  NumRegisto identity\n  Codi varchar(20)\n  Nome varchar(600)\n"));
+    constexpr int linhas = 3000, poucas = 100;
+    staging.IniciaTransaccao();
+    for (int i = 0; i < linhas; ++i)
+        staging.Executa(QStringLiteral("insert into ZDFR01 (Codi, Nome) values (?, ?)"),
+                        {QString::number(i), QString(500, QLatin1Char('a'))});
+    staging.ConfirmaTransaccao();
+
+    // One group for every unit below, whatever the time they take.
+    const Ligacao::LimitesGrupo grupos = Ligacao::DefineLimitesGrupo({1000 * 1000, 1000, 1000 * 1000 * 1000});
+    const long long emMemoria = DefineJournalUnidadesEmMemoria(512 * 1024);
+    const int ficheirosAntes = JournalUnidadesEmFicheiro();
+    Ligacao l;
+    l.Abre(Servidor(), NomeStaging(), QStringLiteral("sa"), QString(), 30, 15);
+    const QString muda = QStringLiteral("update ZDFR01 set Nome = ? where NumRegisto = ?");
+    auto unidade = [&](QChar letra, int ate) {
+        l.IniciaUnidade();
+        for (int i = 1; i <= ate; ++i)
+            l.Executa(muda, {QString(500, letra), i});
+    };
+    unidade(QLatin1Char('b'), linhas); // to a file
+    l.ConfirmaUnidade();
+    unidade(QLatin1Char('x'), poucas); // in memory
+    l.AnulaUnidade();
+    unidade(QLatin1Char('c'), linhas); // to a file again
+    l.AnulaUnidade();
+    unidade(QLatin1Char('d'), poucas);
+    l.ConfirmaUnidade();
+    l.ConfirmaGrupo();
+    const int ficheiros = JournalUnidadesEmFicheiro() - ficheirosAntes;
+    DefineJournalUnidadesEmMemoria(emMemoria);
+    Ligacao::DefineLimitesGrupo(grupos);
+
+    EXPECT_EQ(ficheiros, 2);
+    auto comNome = [&](QChar letra) {
+        return Conta(staging, QStringLiteral("ZDFR01"), QStringLiteral("Nome = '") + QString(500, letra) + "'");
+    };
+    EXPECT_EQ(comNome(QLatin1Char('b')), linhas - poucas);
+    EXPECT_EQ(comNome(QLatin1Char('d')), poucas);
 }
 
 TEST_F(MotorEmbebido, ConfirmacaoDeTransaccaoRecusada)
