@@ -1,30 +1,8 @@
 #include "db/PaginaServidor.h"
 
-#include <iconv.h>
+#include "common/ConversorIconv.h"
 
 #include <cstddef>
-
-namespace {
-
-QByteArray NomeIconv(int pagina)
-{
-    return "CP" + QByteArray::number(pagina);
-}
-
-bool MultiByte(int pagina)
-{
-    return pagina == 932 || pagina == 936 || pagina == 949 || pagina == 950;
-}
-
-} // namespace
-
-struct PaginaServidor::Iconv {
-    explicit Iconv(iconv_t conversor) : c(conversor) {}
-    Iconv(const Iconv &) = delete;
-    Iconv &operator=(const Iconv &) = delete;
-    ~Iconv() { iconv_close(c); }
-    iconv_t c;
-};
 
 PaginaServidor::PaginaServidor(int pagina) : pagina_(pagina)
 {
@@ -34,10 +12,10 @@ PaginaServidor::PaginaServidor(int pagina) : pagina_(pagina)
     }
     if (pagina <= 0)
         return;
-    if (MultiByte(pagina)) {
+    if (PaginaMultiByte(pagina)) {
         iconv_t c = iconv_open(NomeIconv(pagina).constData(), "UTF-16LE");
         if (c != reinterpret_cast<iconv_t>(-1))
-            iconv_ = std::make_unique<Iconv>(c);
+            iconv_ = std::make_unique<ConversorIconv>(c);
         else
             pagina_ = 0;
         return;
@@ -50,16 +28,9 @@ PaginaServidor::PaginaServidor(int pagina) : pagina_(pagina)
     mapa_.assign(0x10000, false);
     for (int u = 0; u < 0x80; ++u)
         mapa_[static_cast<std::size_t>(u)] = true;
-    for (int b = 0x80; b < 0x100; ++b) {
-        char entrada = static_cast<char>(b);
-        char16_t saida[2] = {0, 0};
-        char *pe = &entrada;
-        char *ps = reinterpret_cast<char *>(saida);
-        std::size_t ne = 1, ns = sizeof(saida);
-        iconv(c, nullptr, nullptr, nullptr, nullptr);
-        if (iconv(c, &pe, &ne, &ps, &ns) != static_cast<std::size_t>(-1) && ns == sizeof(saida) - 2)
-            mapa_[saida[0]] = true;
-    }
+    for (const char16_t u : MetadeSuperior(c))
+        if (u != u'\uFFFD')
+            mapa_[u] = true;
     iconv_close(c);
 }
 

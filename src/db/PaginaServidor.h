@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+struct ConversorIconv;
+
 // The code page of a SQL Server database's collation: which texts its
 // varchar columns hold exactly. 0 when unknown (or a collation without one):
 // then no text is taken to fit.
@@ -33,6 +35,5 @@ private:
     int pagina_ = 0;
     bool todos_ = false;         // UTF-8 collations hold any text
     std::vector<bool> mapa_;     // single-byte pages: the UTF-16 units they hold
-    struct Iconv;
-    std::unique_ptr<Iconv> iconv_; // multi-byte pages: asked text by text
+    std::unique_ptr<ConversorIconv> iconv_; // multi-byte pages: asked text by text
 };

@@ -1,5 +1,6 @@
 #include "dbase/PaginaCodigo.h"
 
+#include "common/ConversorIconv.h"
 #include "db/ErroBD.h"
 
 #include <cerrno>
@@ -27,18 +28,6 @@ constexpr Ldid TabelaLdid[] = {
     {0x79, 949},   {0x7A, 936},   {0x7B, 932},   {0x7C, 874},   {0x86, 737},   {0x87, 852},
     {0x88, 857},   {0xC8, 1250},  {0xC9, 1251},  {0xCA, 1254},  {0xCB, 1253},  {0xCC, 1257},
 };
-
-QByteArray NomeIconv(int pagina)
-{
-    if (pagina == 10000)
-        return "MACINTOSH";
-    return "CP" + QByteArray::number(pagina);
-}
-
-bool MultiByte(int pagina)
-{
-    return pagina == 932 || pagina == 936 || pagina == 949 || pagina == 950;
-}
 
 iconv_t AbreIconv(int pagina)
 {
@@ -102,38 +91,20 @@ int PaginaDoLdid(uint8_t ldid)
     return 0;
 }
 
-struct Descodificador::Iconv {
-    // Built in place: a copy would close the converter the first one still holds.
-    explicit Iconv(iconv_t conversor) : c(conversor) {}
-    Iconv(const Iconv &) = delete;
-    Iconv &operator=(const Iconv &) = delete;
-    ~Iconv() { iconv_close(c); }
-    iconv_t c;
-};
-
 Descodificador::Descodificador(int paginaCodigo) : pagina_(paginaCodigo)
 {
-    if (MultiByte(paginaCodigo)) {
+    if (PaginaMultiByte(paginaCodigo)) {
         umByte_ = false;
-        iconv_ = std::make_unique<Iconv>(AbreIconv(paginaCodigo));
+        iconv_ = std::make_unique<ConversorIconv>(AbreIconv(paginaCodigo));
         return;
     }
     // A single-byte page is one table of 256 characters, built once.
     iconv_t c = AbreIconv(paginaCodigo);
-    for (int b = 0; b < 256; ++b) {
-        if (b < 0x80) {
-            tabela_[b] = static_cast<char16_t>(b);
-            continue;
-        }
-        char entrada = static_cast<char>(b);
-        char16_t saida[2] = {0, 0};
-        char *pe = &entrada;
-        char *ps = reinterpret_cast<char *>(saida);
-        std::size_t ne = 1, ns = sizeof(saida);
-        iconv(c, nullptr, nullptr, nullptr, nullptr);
-        const std::size_t r = iconv(c, &pe, &ne, &ps, &ns);
-        tabela_[b] = (r == static_cast<std::size_t>(-1) || ns != sizeof(saida) - 2) ? u'\uFFFD' : saida[0];
-    }
+    const std::array<char16_t, 128> superior = MetadeSuperior(c);
+    for (int b = 0; b < 0x80; ++b)
+        tabela_[b] = static_cast<char16_t>(b);
+    for (int b = 0x80; b < 0x100; ++b)
+        tabela_[b] = superior[static_cast<std::size_t>(b - 0x80)];
     iconv_close(c);
 }
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+struct ConversorIconv;
+
 // Text of the dBase files: decoded with the code page that the file's
 // language-driver byte (header offset 29) names.
 
@@ -31,8 +33,7 @@ private:
     int pagina_;
     bool umByte_ = true;
     std::array<char16_t, 256> tabela_{};
-    struct Iconv;
-    std::unique_ptr<Iconv> iconv_; // multi-byte code pages
+    std::unique_ptr<ConversorIconv> iconv_; // multi-byte code pages
 };
 
 // For a file whose language-driver byte names no code page: weighs its text
