@@ -19,15 +19,29 @@ int LinhaDaChave(const QString &chave)
     return -1;
 }
 
-QString Lista(const QStringList &nomes)
+} // namespace
+
+void OrdenaPelaListaTabelas(QStringList &chaves)
+{
+    std::stable_sort(chaves.begin(), chaves.end(),
+                     [](const QString &a, const QString &b) { return PosicaoLinhaTabelas(a) < PosicaoLinhaTabelas(b); });
+}
+
+QString ListaEmLinhas(const QStringList &textos)
 {
     QString r;
-    for (const QString &n : nomes)
-        r += QStringLiteral("\n  ") + n;
+    for (const QString &t : textos)
+        r += QStringLiteral("\n  ") + t;
     return r;
 }
 
-} // namespace
+QString ListaLinhasTabelas(const QStringList &chaves)
+{
+    QString r;
+    for (const QString &c : chaves)
+        r += QStringLiteral("\n  ") + NomeLinhaTabelas(c);
+    return r;
+}
 
 QString OpcaoEliminar()
 {
@@ -117,8 +131,7 @@ QStringList LinhasPedidas(const std::vector<LinhaPorConverter> &pendentes, Motiv
     for (const LinhaPorConverter &p : pendentes)
         if (p.motivo == motivo && !chaves.contains(p.*campo))
             chaves << p.*campo;
-    std::stable_sort(chaves.begin(), chaves.end(),
-                     [](const QString &a, const QString &b) { return PosicaoLinhaTabelas(a) < PosicaoLinhaTabelas(b); });
+    OrdenaPelaListaTabelas(chaves);
     QStringList linhas;
     for (const QString &c : std::as_const(chaves))
         linhas << NomeLinhaTabelas(c);
@@ -161,18 +174,13 @@ QStringList RecusasPorMotivo(const std::vector<MemoriaExecucao::Recusa> &recusas
         for (const auto *r : g.recusas)
             linhas << r->linha;
         if (g.recusas.size() == 1) {
-            partes << QStringLiteral("Linha não convertida:") + Lista(linhas) + QLatin1Char('\n') + g.recusas.front()->motivo;
+            partes << QStringLiteral("Linha não convertida:") + ListaEmLinhas(linhas) + QLatin1Char('\n') + g.recusas.front()->motivo;
             continue;
         }
-        QString texto = QStringLiteral("Linhas não convertidas:") + Lista(linhas) + QLatin1Char('\n') + g.motivo;
+        QString texto = QStringLiteral("Linhas não convertidas:") + ListaEmLinhas(linhas) + QLatin1Char('\n') + g.motivo;
         if (!g.primeiro.isEmpty()) {
-            std::stable_sort(g.primeiro.begin(), g.primeiro.end(), [](const QString &a, const QString &b) {
-                return PosicaoLinhaTabelas(a) < PosicaoLinhaTabelas(b);
-            });
-            QStringList nomes;
-            for (const QString &c : std::as_const(g.primeiro))
-                nomes << NomeLinhaTabelas(c);
-            texto += Lista(nomes);
+            OrdenaPelaListaTabelas(g.primeiro);
+            texto += ListaLinhasTabelas(g.primeiro);
             if (std::any_of(g.recusas.begin(), g.recusas.end(), [&](const auto *r) { return !g.primeiro.contains(r->chave); }))
                 texto += QStringLiteral("\nDepois as restantes.");
         }
@@ -278,7 +286,7 @@ QString TextoFimExecucao(const std::vector<LinhaPorConverter> &pendentes, const 
             linhas << p.linha;
         partes << QStringLiteral("Converteram registos de uma cópia anterior dos ficheiros DBF que outras linhas lêem; "
                                  "execute-as também com a opção ")
-                      + OpcaoEliminar() + QLatin1Char(':') + Lista(linhas);
+                      + OpcaoEliminar() + QLatin1Char(':') + ListaEmLinhas(linhas);
     }
     // Allocations removed by this run, or by an earlier one whose allocation
     // rows have not converted again since.
@@ -287,20 +295,20 @@ QString TextoFimExecucao(const std::vector<LinhaPorConverter> &pendentes, const 
         if (!eliminadas.contains(l))
             eliminadas << l;
     if (!eliminadas.isEmpty()) {
-        QString texto = QStringLiteral("Foram eliminadas atribuições com os documentos de:") + Lista(eliminadas);
+        QString texto = QStringLiteral("Foram eliminadas atribuições com os documentos de:") + ListaEmLinhas(eliminadas);
         const QStringList porConverter =
             LinhasPedidas(pendentes, MotivoLinhaPorConverter::Atribuicoes, &LinhaPorConverter::seccao);
         if (!porConverter.isEmpty())
-            texto += QStringLiteral("\nConverta de novo:") + Lista(porConverter);
+            texto += QStringLiteral("\nConverta de novo:") + ListaEmLinhas(porConverter);
         partes << texto;
     }
     const QStringList retomadas =
         LinhasPedidas(pendentes, MotivoLinhaPorConverter::LinhasRetomadas, &LinhaPorConverter::seccao);
     if (!retomadas.isEmpty())
         partes << QStringLiteral("Linhas de produtos lançadas como inconsistências voltaram aos documentos de:")
-                      + Lista(LinhasPedidas(pendentes, MotivoLinhaPorConverter::LinhasRetomadas,
+                      + ListaEmLinhas(LinhasPedidas(pendentes, MotivoLinhaPorConverter::LinhasRetomadas,
                                             &LinhaPorConverter::pedidaPor))
-                      + QStringLiteral("\nConverta de novo:") + Lista(retomadas);
+                      + QStringLiteral("\nConverta de novo:") + ListaEmLinhas(retomadas);
     // Last: they come after the rows, on what the rows convert again.
     if (const QString fora = TextoTrabalhosPorRefazer(trabalhos); !fora.isEmpty())
         partes << fora;

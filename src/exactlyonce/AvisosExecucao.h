@@ -25,6 +25,12 @@ QString NomeLinhaTabelas(const QString &chave);
 // comes after every row.
 constexpr int ForaDaLista = std::numeric_limits<int>::max();
 int PosicaoLinhaTabelas(const QString &chave);
+// Keys put in the table list's order, as the user reads them.
+void OrdenaPelaListaTabelas(QStringList &chaves);
+// Texts one a line, indented, to follow what introduces them.
+QString ListaEmLinhas(const QStringList &textos);
+// The rows of the keys as the list shows them, one a line, indented.
+QString ListaLinhasTabelas(const QStringList &chaves);
 
 // A row that converts nothing: "Não Convertido-> <row>: <motivo>" in the
 // report, once per row and run; the motive in a message box at once outside

@@ -12,12 +12,6 @@
 
 namespace {
 
-void OrdenaPelaLista(QStringList &chaves)
-{
-    std::stable_sort(chaves.begin(), chaves.end(),
-                     [](const QString &a, const QString &b) { return PosicaoLinhaTabelas(a) < PosicaoLinhaTabelas(b); });
-}
-
 // The rows holding records of a copy other than `copia`: they must run again
 // with the delete option.
 QStringList SeccoesDeOutraCopia(Ligacao &destino, const QString &copia)
@@ -46,17 +40,9 @@ OrdemConclusao Ordem(const QStringList &porConcluir, const QStringList &deOutraC
     for (const QString &s : deOutraCopia)
         if (PosicaoLinhaTabelas(s) < ultima && !o.linhas.contains(s))
             o.linhas << s;
-    OrdenaPelaLista(o.linhas);
+    OrdenaPelaListaTabelas(o.linhas);
     o.eliminar = std::any_of(o.linhas.begin(), o.linhas.end(), [&](const QString &l) { return deOutraCopia.contains(l); });
     return o;
-}
-
-QString Lista(const QStringList &chaves)
-{
-    QString r;
-    for (const QString &c : chaves)
-        r += QStringLiteral("\n  ") + NomeLinhaTabelas(c);
-    return r;
 }
 
 // "A", "A" e "B", "A", "B" e "C".
@@ -91,17 +77,17 @@ MotivoRecusa MotivoEspera(const OrdemConclusao &o)
     if (o.eliminar) {
         const QString texto = InterrompidaECopiada(o) + QStringLiteral(" Execute primeiro, ") + ComAOpcao()
                               + QStringLiteral(", estas linhas:");
-        return {texto + Lista(o.linhas) + QStringLiteral("\nDepois esta linha."), texto, o.linhas};
+        return {texto + ListaLinhasTabelas(o.linhas) + QStringLiteral("\nDepois esta linha."), texto, o.linhas};
     }
     if (o.porConcluir.size() == 1)
         return {QStringLiteral("A conversão de outra linha foi interrompida antes do fim. Converta primeiro, até ao fim, "
                                "essa linha:")
-                    + Lista(o.linhas) + QStringLiteral("\nDepois esta linha."),
+                    + ListaLinhasTabelas(o.linhas) + QStringLiteral("\nDepois esta linha."),
                 QStringLiteral("A conversão de outra linha foi interrompida antes do fim. Converta primeiro, até ao fim:"),
                 o.linhas};
     return {QStringLiteral("A conversão de outras linhas foi interrompida antes do fim. Converta primeiro, até ao fim e "
                            "pela ordem da lista, essas linhas:")
-                + Lista(o.linhas) + QStringLiteral("\nDepois esta linha."),
+                + ListaLinhasTabelas(o.linhas) + QStringLiteral("\nDepois esta linha."),
             QStringLiteral("A conversão de outras linhas foi interrompida antes do fim. Converta primeiro, até ao fim e "
                            "pela ordem da lista:"),
             o.linhas};
@@ -115,7 +101,7 @@ QStringList LinhasPorConcluir(Ligacao &destino)
     for (const LinhaPorConverter &l : LeLinhasPorConverter(destino))
         if (l.motivo == MotivoLinhaPorConverter::Concluir && !r.contains(l.seccao))
             r << l.seccao;
-    OrdenaPelaLista(r);
+    OrdenaPelaListaTabelas(r);
     return r;
 }
 
@@ -155,13 +141,13 @@ QString TextoOrdemConclusao(const OrdemConclusao &o, const QString &depois)
         return {};
     if (o.eliminar)
         return InterrompidaECopiada(o) + QStringLiteral(" Execute, ") + ComAOpcao() + QStringLiteral(", estas linhas, ")
-               + depois + QLatin1Char(':') + Lista(o.linhas);
+               + depois + QLatin1Char(':') + ListaLinhasTabelas(o.linhas);
     if (o.porConcluir.size() == 1)
         return QStringLiteral("A conversão desta linha foi interrompida antes do fim; converta-a de novo, até ao fim, ")
-               + depois + QLatin1Char(':') + Lista(o.linhas);
+               + depois + QLatin1Char(':') + ListaLinhasTabelas(o.linhas);
     return QStringLiteral("A conversão destas linhas foi interrompida antes do fim; converta-as de novo, até ao fim e pela "
                           "ordem da lista, ")
-           + depois + QLatin1Char(':') + Lista(o.linhas);
+           + depois + QLatin1Char(':') + ListaLinhasTabelas(o.linhas);
 }
 
 bool ExigeLinhasConcluidas(Ligacao &destino, const QString &comando)

@@ -127,19 +127,8 @@ QStringList SeccoesDeOutraCopia(Ligacao &destino, const QString &chave, const QS
         seccoes << r.Valor(0).toString().toUpper();
     seccoes.removeDuplicates();
     // In the table list's order, as the user reads them.
-    std::stable_sort(seccoes.begin(), seccoes.end(), [](const QString &a, const QString &b) {
-        return PosicaoLinhaTabelas(a) < PosicaoLinhaTabelas(b);
-    });
+    OrdenaPelaListaTabelas(seccoes);
     return seccoes;
-}
-
-// The rows as the list shows them, one a line, apart from the option's name.
-QString Nomes(const QStringList &seccoes)
-{
-    QString r;
-    for (const QString &s : seccoes)
-        r += QStringLiteral("\n  ") + NomeLinhaTabelas(s);
-    return r;
 }
 
 } // namespace
@@ -191,7 +180,7 @@ bool IniciaSeccao(bool eliminar, const QStringList &tabelasStaging, const std::f
                     MotivoRecusa{copiados
                                      + QStringLiteral("depois da conversão de linhas que a antecedem na lista e lêem as "
                                                       "mesmas tabelas. Execute primeiro, com a opção ")
-                                     + OpcaoEliminar() + QStringLiteral(", estas linhas:") + Nomes(anteriores)
+                                     + OpcaoEliminar() + QStringLiteral(", estas linhas:") + ListaLinhasTabelas(anteriores)
                                      + (outras.contains(e->chave)
                                             ? QStringLiteral("\nDepois esta linha, também com essa opção.")
                                             : QStringLiteral("\nDepois esta linha.")),

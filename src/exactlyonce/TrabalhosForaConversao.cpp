@@ -81,14 +81,6 @@ void PedeRefazer(Ligacao &destino, TrabalhoFora t, const QString &terceiroDado, 
                     {Chave(t), Refazer, terceiro, p});
 }
 
-QString Lista(const QStringList &nomes)
-{
-    QString r;
-    for (const QString &n : nomes)
-        r += QStringLiteral("\n  ") + n;
-    return r;
-}
-
 // One entry per command, in the commands' order: its parties (allocation
 // tabs) and the rows whose delete undid it, each once, in the order asked.
 struct Agrupado {
@@ -273,7 +265,7 @@ QString TextoTrabalhosPorRefazer(const std::vector<TrabalhoPorRefazer> &trabalho
         return {};
     return QStringLiteral("Uma eliminação de registos convertidos desfez trabalho feito fora do Passo 3. Execute de novo, "
                           "até ao fim:")
-           + Lista(nomes);
+           + ListaEmLinhas(nomes);
 }
 
 void RelataTrabalhosPorRefazer(const std::vector<TrabalhoPorRefazer> &trabalhos)
