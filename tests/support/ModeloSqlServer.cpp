@@ -520,17 +520,15 @@ void Sessao::AbortaLote()
     pendentes_ = false;
 }
 
-void Sessao::Falhou(const Classe &classe, long numero)
+bool Sessao::FicaNaInstrucao(long numero)
 {
     if (xactAbort_ && numero != 0) {
         AbortaLote();
-        return;
+        return false;
     }
     switch (AlcanceDoErro(numero)) {
     case Alcance::Instrucao:
-        // The rest of the batch ran: a result set after the failing statement still comes.
-        pendentes_ = classe.resultadosAposErro;
-        return;
+        return true;
     case Alcance::Vitima:
         Vitima();
         break;
@@ -543,29 +541,19 @@ void Sessao::Falhou(const Classe &classe, long numero)
         break;
     }
     pendentes_ = false;
+    return false;
+}
+
+void Sessao::Falhou(const Classe &classe, long numero)
+{
+    // The rest of the batch ran: a result set after the failing statement still comes.
+    if (FicaNaInstrucao(numero))
+        pendentes_ = classe.resultadosAposErro;
 }
 
 void Sessao::FalhouNaBusca(long numero)
 {
-    if (xactAbort_ && numero != 0) {
-        AbortaLote();
-        return;
-    }
-    switch (AlcanceDoErro(numero)) {
-    case Alcance::Instrucao:
-        return;
-    case Alcance::Vitima:
-        Vitima();
-        break;
-    case Alcance::Lote:
-        AbortaLote();
-        break;
-    case Alcance::Condena:
-        Condena();
-        FimDoLote();
-        break;
-    }
-    pendentes_ = false;
+    FicaNaInstrucao(numero);
 }
 
 void Sessao::Adopta(int nivel, int estado)

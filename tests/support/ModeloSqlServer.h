@@ -116,6 +116,9 @@ public:
     void Condena();
     void FimDoLote();
     void AbortaLote();
+    // What an error undoes, as the server scopes it; true when it ends with
+    // its statement, the session as it was.
+    bool FicaNaInstrucao(long numero);
     // What the server answered to a question of its state, after an error
     // whose effect the rules cannot know (an error of the engine under the tests).
     void Adopta(int nivel, int estado);
