@@ -7,6 +7,10 @@
 // again, for as long as a statement refused at execute is sent again (the
 // same wait, said on the status line past its first second), and as it,
 // inside a group only while the server still holds the transaction.
+//
+// Every row of a query the layer reads, whichever way, has its values read
+// here (LeLinha): a decimal of the ODBC path by the layer itself, whole, or
+// an error naming its column.
 
 #include "db/Ligacao.h"
 

@@ -57,11 +57,11 @@ inline QVariant ValorDaBD(const QVariant &v)
     return v;
 }
 
-// How the values of a column are read back on the ODBC path. There Qt gives
-// every number that is not an integer as its text (the connection's high
-// precision), so that no decimal passes through a double on its way: a
-// decimal (SQL Server's money, its decimal and numeric) is read exact at 4
-// decimals, a floating-point number as the double it is.
+// How the values of a column are read back on the ODBC path: a decimal (SQL
+// Server's money, its decimal and numeric) as its text, which the layer reads
+// itself (ExecucaoOdbc::LeDecimal), exact at 4 decimals; a floating-point
+// number as the text Qt gives of it (the connection's high precision), the
+// double it is.
 enum class LeituraColuna : unsigned char { Valor, Decimal, Real };
 LeituraColuna LeituraDe(const QSqlField &campo);
 
