@@ -6,9 +6,9 @@
 // Server does) or while the rows come (the server refusing the fetch).
 #include "db/EsperaBloqueio.h"
 #include "db/Ligacao.h"
-#include "db/ObservadorServidor.h"
 #include "db/Registos.h"
 #include "support/DialectoOdbcTeste.h"
+#include "support/ObservadorAberto.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -29,17 +29,10 @@ namespace {
 // the lock is let go after `recusas` refusals (never, when negative). At
 // execute the lock is SQLite's own, held by another connection; at the fetch
 // the server refuses the first row.
-class ServidorComBloqueio : public ObservadorServidor {
+class ServidorComBloqueio : public ObservadorAberto {
 public:
     enum class Onde { Execucao, Busca };
-    ServidorComBloqueio(Onde onde, int recusas, sqlite3 *outra)
-        : onde_(onde), recusas_(recusas), outra_(outra), anterior_(ObservadorServidor::Instalado())
-    {
-        ObservadorServidor::Instala(this);
-    }
-    ~ServidorComBloqueio() override { ObservadorServidor::Instala(anterior_); }
-    ServidorComBloqueio(const ServidorComBloqueio &) = delete;
-    ServidorComBloqueio &operator=(const ServidorComBloqueio &) = delete;
+    ServidorComBloqueio(Onde onde, int recusas, sqlite3 *outra) : onde_(onde), recusas_(recusas), outra_(outra) {}
 
     qint64 relogio = 0;
     std::vector<qint64> pausas;
@@ -66,11 +59,6 @@ public:
         relogio += TempoBloqueioServidor;
         return Recusa{ErroBD(1222, QStringLiteral("Lock request time out period exceeded.")), false};
     }
-    void Falhou(int) override {}
-    void ResultadosFechados(int) override {}
-    std::optional<ErroBD> Chamada(int, ChamadaTransaccao) override { return std::nullopt; }
-    EstadoTransaccao Estado(int, EstadoTransaccao motor) override { return motor; }
-    void Fim(int) override {}
 
 private:
     // Whether the try now counted meets the lock.
@@ -80,7 +68,6 @@ private:
     int recusas_;
     sqlite3 *outra_;
     bool daLinhas_ = false; // the last statement is the test's
-    ObservadorServidor *anterior_;
 };
 
 TEST(EsperaDoServidor, CadaRecusaCustaUmPasso)

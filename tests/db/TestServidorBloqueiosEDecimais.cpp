@@ -8,10 +8,10 @@
 #include "db/ComandoPreparado.h"
 #include "db/EsperaBloqueio.h"
 #include "db/Ligacao.h"
-#include "db/ObservadorServidor.h"
 #include "db/Registos.h"
 #include "db/ValorBD.h"
 #include "support/DialectoOdbcTeste.h"
+#include "support/ObservadorAberto.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -181,13 +181,8 @@ TEST(ErroOdbc, NomeadoPeloSeuNumero)
 }
 
 // Sees what each session receives, and lets everything through.
-class Sessoes : public ObservadorServidor {
+class Sessoes : public ObservadorAberto {
 public:
-    Sessoes() : anterior_(ObservadorServidor::Instalado()) { ObservadorServidor::Instala(this); }
-    ~Sessoes() override { ObservadorServidor::Instala(anterior_); }
-    Sessoes(const Sessoes &) = delete;
-    Sessoes &operator=(const Sessoes &) = delete;
-
     struct Instrucao_ {
         QString sql;
         bool preparada;
@@ -199,14 +194,6 @@ public:
         vistas[sessao].push_back({sql, preparada});
         return std::nullopt;
     }
-    void Falhou(int) override {}
-    void ResultadosFechados(int) override {}
-    std::optional<ErroBD> Chamada(int, ChamadaTransaccao) override { return std::nullopt; }
-    EstadoTransaccao Estado(int, EstadoTransaccao motor) override { return motor; }
-    void Fim(int) override {}
-
-private:
-    ObservadorServidor *anterior_;
 };
 
 // Every session of the layer, the reader's too, is given its lock time-out
@@ -328,6 +315,16 @@ const ModoDriver ModosDriver[] = {
     {"in one piece, as FreeTDS", "DecimalNumaPeca=1;"},
 };
 
+// A connection through the tests' driver handing decimals out that way, to a
+// database of the folder with a table Valores; its "money text" column SQLite
+// keeps every digit of, as SQL Server keeps money.
+void AbreComValores(Ligacao &l, const QTemporaryDir &pasta, const ModoDriver &driver)
+{
+    l.AbreOdbc(CadeiaComoSqlServer(pasta.filePath(QStringLiteral("valores.db")), QString::fromLatin1(driver.opcoes)),
+               QString(), 10, std::make_unique<DialectoOdbcTeste>(), 30, {1252, true, false});
+    l.Executa(QStringLiteral("create table Valores (N integer, Valor money text)"));
+}
+
 // Money read back from SQL Server (its drivers describe it as decimal(19,4))
 // is exact at 4 decimals over the whole range, whichever way it is read: a
 // record set streamed from its reader, one read in full, a look-up; and
@@ -348,10 +345,7 @@ TEST(DecimalOdbc, DinheiroLidoExactoEmTodoOIntervalo)
         QTemporaryDir pasta;
         ASSERT_TRUE(pasta.isValid());
         Ligacao l;
-        l.AbreOdbc(CadeiaComoSqlServer(pasta.filePath(QStringLiteral("dinheiro.db")), QString::fromLatin1(driver.opcoes)),
-                   QString(), 10, std::make_unique<DialectoOdbcTeste>(), 30, {1252, true, false});
-        // "money text": SQLite keeps every digit of it, as SQL Server keeps money.
-        l.Executa(QStringLiteral("create table Valores (N integer, Valor money text)"));
+        AbreComValores(l, pasta, driver);
         int n = 0;
         for (const auto &v : valores)
             l.Executa(QStringLiteral("insert into Valores (N, Valor) values (?, ?)"), {n++, DecimalBD::Variant(v.unidades)});
@@ -403,9 +397,7 @@ TEST(DecimalOdbc, LidoExactoOuErroQueNomeiaAColuna)
         QTemporaryDir pasta;
         ASSERT_TRUE(pasta.isValid());
         Ligacao l;
-        l.AbreOdbc(CadeiaComoSqlServer(pasta.filePath(QStringLiteral("valores.db")), QString::fromLatin1(driver.opcoes)),
-                   QString(), 10, std::make_unique<DialectoOdbcTeste>(), 30, {1252, true, false});
-        l.Executa(QStringLiteral("create table Valores (N integer, Valor money text)"));
+        AbreComValores(l, pasta, driver);
         for (const auto &c : casos) {
             SCOPED_TRACE(c.nome);
             l.Executa(QStringLiteral("delete from Valores"));

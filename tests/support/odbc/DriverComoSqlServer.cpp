@@ -75,14 +75,20 @@ std::mutex mutex;
 std::unordered_map<SQLHANDLE, Instrucao> instrucoes;
 std::unordered_set<SQLHANDLE> ligacoesNumaPeca;
 
+// A text the driver manager hands over, of a length or ending in a null.
+std::string TextoDe(const SQLCHAR *texto, SQLINTEGER comprimento)
+{
+    if (!texto)
+        return {};
+    return comprimento == SQL_NTS ? std::string(reinterpret_cast<const char *>(texto))
+                                  : std::string(reinterpret_cast<const char *>(texto),
+                                                static_cast<std::size_t>(std::max<SQLINTEGER>(0, comprimento)));
+}
+
 // Whether a connection string asks for money in one piece.
 bool PedeNumaPeca(const SQLCHAR *texto, SQLSMALLINT comprimento)
 {
-    if (!texto)
-        return false;
-    std::string t = comprimento == SQL_NTS ? std::string(reinterpret_cast<const char *>(texto))
-                                           : std::string(reinterpret_cast<const char *>(texto),
-                                                         static_cast<std::size_t>(std::max<SQLSMALLINT>(0, comprimento)));
+    std::string t = TextoDe(texto, comprimento);
     for (char &c : t)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return t.find("decimalnumapeca=1") != std::string::npos;
@@ -99,11 +105,7 @@ void NovaLinha(SQLHANDLE h)
 
 bool Escreve(const SQLCHAR *texto, SQLINTEGER comprimento)
 {
-    if (!texto)
-        return false;
-    std::string t = comprimento == SQL_NTS ? std::string(reinterpret_cast<const char *>(texto))
-                                           : std::string(reinterpret_cast<const char *>(texto),
-                                                         static_cast<std::size_t>(std::max<SQLINTEGER>(0, comprimento)));
+    const std::string t = TextoDe(texto, comprimento);
     const auto inicio = t.find_first_not_of(" \t\r\n");
     if (inicio == std::string::npos)
         return false;
