@@ -54,3 +54,9 @@ std::optional<PrecosEntrada> PrecosDaSaida(Ligacao &destino, const QString &codi
 // `cliForRetomadas` took back, when not empty); each product whose prices one
 // of them set gets those of its latest entry left, or those it had before.
 void RepoePrecosProdutos(Ligacao &destino, const QString &seccao, const QString &cliForRetomadas);
+
+// The product `codigo` inserted again by its master row (its delete took it):
+// what it holds now is what it has before any entry, and its prices those of
+// its latest entry still in the target, as a delete of a row of entries
+// leaves them. Nothing when the table records none of it.
+void PrecosDasEntradasDoProduto(Ligacao &destino, const QString &codigo);

@@ -106,7 +106,7 @@ void ExecutaRecodificacao(Recodificacao &regra, const QString &comando)
             verificacao.Fecha();
             return;
         }
-        if (!ExigeLinhasConcluidas(verificacao, comando) || !regra.Verifica(verificacao)) {
+        if (!ExigeLinhasConcluidas(verificacao, comando, QStringLiteral("RECODIFICACAO")) || !regra.Verifica(verificacao)) {
             verificacao.Fecha();
             trabalho.Fecha();
             return;

@@ -10,6 +10,7 @@
 #include "db/Ligacao.h"
 #include "db/Registos.h"
 #include "support/ConversaoEmpresa.h"
+#include "support/SegueMensagens.h"
 #include "support/ModeloInstalado.h"
 
 #include <gtest/gtest.h>
@@ -22,64 +23,6 @@
 namespace {
 
 using namespace ConversaoEmpresa;
-
-QString Nome(const LinhaLista &l)
-{
-    return QString::fromUtf16(l.texto).trimmed();
-}
-
-QString Nome(const char16_t *chave)
-{
-    return Nome(LinhaHistorico(chave));
-}
-
-// A row of the list by its place in it, from 1.
-const LinhaLista &Linha(int numero)
-{
-    return numero <= static_cast<int>(std::size(Mestres)) ? Mestres[numero - 1]
-                                                          : Historico[numero - 1 - static_cast<int>(std::size(Mestres))];
-}
-
-// A row's number in the table list.
-int Numero(const LinhaLista &l)
-{
-    for (int n = 1; n <= static_cast<int>(std::size(Mestres) + std::size(Historico)); ++n)
-        if (&Linha(n) == &l)
-            return n;
-    return 0;
-}
-
-
-QString Fim(const Execucao &e)
-{
-    return e.mensagens.isEmpty() ? QString() : e.mensagens.last();
-}
-
-QString Texto(const QStringList &l)
-{
-    return l.join(QLatin1Char('\n'));
-}
-
-// The rows of the list a closing message names for the user to run, in
-// the order it names them: every row listed, but those named only as the
-// rows whose documents took something ("... documentos de:").
-std::vector<const LinhaLista *> Nomeadas(const QString &fim)
-{
-    std::vector<const LinhaLista *> r;
-    bool informativa = false;
-    for (const QString &linha : fim.split(QLatin1Char('\n'))) {
-        if (!linha.startsWith(QLatin1String("  "))) {
-            informativa = linha.endsWith(QLatin1String("documentos de:"));
-            continue;
-        }
-        if (informativa)
-            continue;
-        for (int n = 1; n <= static_cast<int>(std::size(Mestres) + std::size(Historico)); ++n)
-            if (Nome(Linha(n)) == linha.trimmed() && std::find(r.begin(), r.end(), &Linha(n)) == r.end())
-                r.push_back(&Linha(n));
-    }
-    return r;
-}
 
 // The target's records of a row: a delete that committed leaves none of them.
 QStringList RegistosDaLinha(const QString &pasta, const char16_t *chave)
@@ -507,29 +450,6 @@ TEST(LinhaPorConcluir, CredorEmFaltaTerminaALinha)
     EXPECT_FALSE(asAtribuicoes.erro) << Texto(asAtribuicoes.mensagens).toStdString();
     EXPECT_EQ(Conta(trabalho, QStringLiteral("Atribui where CliFor = 'F' and Terceiro like '%OC%'")), convertidas);
     EXPECT_EQ(Compara(Fotografa(primeira, false), Fotografa(trabalho, false)), "");
-}
-
-// The rows a user runs after the copy, each alone and with the delete option:
-// the first row each closing message names, until none is named. What a
-// message names first runs: none refuses.
-void SegueOPrimeiro(const QString &pasta, QString fim)
-{
-    std::printf("    runs");
-    for (int vez = 0;; ++vez) {
-        const std::vector<const LinhaLista *> nomeadas = Nomeadas(fim);
-        if (nomeadas.empty())
-            break;
-        ASSERT_LT(vez, 30) << "still asked:\n" << fim.toStdString();
-        const LinhaLista &primeira = *nomeadas.front();
-        std::printf(" %d", Numero(primeira));
-        const Execucao e = Executa(pasta, {&primeira}, true);
-        EXPECT_FALSE(e.erro) << Texto(e.mensagens).toStdString();
-        ASSERT_FALSE(Fim(e).contains(QStringLiteral("não convertida")))
-            << "row " << Numero(primeira) << ", named first, refused. The message that named it:\n"
-            << fim.toStdString() << "\nIts own:\n" << Fim(e).toStdString();
-        fim = Fim(e);
-    }
-    std::printf("\n");
 }
 
 // After rows 15 to 31, a row run again with the delete option and interrupted
