@@ -353,3 +353,17 @@ void RepoePrecosProdutos(Ligacao &destino, const QString &seccaoEliminada, const
     for (const qint64 n : apagar)
         destino.Executa(QStringLiteral("delete from DatasPrecosProdutos where NumRegisto = ?"), {QVariant(n)});
 }
+
+CodigosDatasPrecos::CodigosDatasPrecos(Ligacao &destino)
+    : destino_(destino), existe_(destino.ExisteTabela(NomeTabela))
+{
+}
+
+void CodigosDatasPrecos::Recodifica(const QString &antigo, const QString &novo)
+{
+    if (!existe_)
+        return;
+    // A code no product holds keeps no prices: none left there would come back to the product moved in.
+    destino_.Preparado(QStringLiteral("delete from DatasPrecosProdutos where Codigo=?")).Executa({novo});
+    destino_.Preparado(QStringLiteral("update DatasPrecosProdutos set Codigo=? where Codigo=?")).Executa({novo, antigo});
+}

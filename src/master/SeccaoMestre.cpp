@@ -137,6 +137,8 @@ void PercorreSeccaoMestre(ContextoMestre &ctx, const SeccaoMestre &s)
             }
             codigo = *preenchido;
         }
+        if (s.codigoActual)
+            codigo = s.codigoActual(codigo);
         codigo = TextoNaoNulo(codigo);
         if (s.aceitaLinha && !s.aceitaLinha(ctx.origem, codigo))
             continue;
