@@ -4,14 +4,16 @@
 // give its records the codes the target holds now.
 #include "common/Janela.h"
 #include "db/Ligacao.h"
-#include "db/Registos.h"
 #include "postconversion/ComandosPosConversao.h"
 #include "support/ConversaoEmpresa.h"
+#include "support/ServidorTeste.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -39,28 +41,6 @@ QStringList Recodifica(const QString &pasta, const Recodificacao &r)
     return j.TextosMensagens();
 }
 
-QStringList Consulta(const QString &pasta, const QString &sql)
-{
-    Ligacao destino;
-    destino.Abre(QStringLiteral("sqlite:") + pasta, Base, QStringLiteral("sa"), QString(), 30, 15);
-    QStringList r;
-    Registos q;
-    q.Abre(destino, sql);
-    for (; !q.Fim(); q.MoveSeguinte()) {
-        QStringList c;
-        for (int i = 0; i < q.NumeroCampos(); ++i)
-            c << q.Valor(i).toString();
-        r << c.join(QLatin1Char('|'));
-    }
-    std::sort(r.begin(), r.end());
-    return r;
-}
-
-int LinhasSubstituto(const QString &pasta)
-{
-    return Consulta(pasta, QStringLiteral("select count(*) from MovProduto where Codigo='S/Codigo'")).value(0).toInt();
-}
-
 // A row of the list by its place in it, from 1.
 const LinhaLista &Linha(int numero)
 {
@@ -73,6 +53,11 @@ struct Caso {
     std::vector<Recodificacao> recodificacoes;
     int linha; // run with the delete option
 };
+
+void PrintTo(const Caso &c, std::ostream *os)
+{
+    *os << c.nome;
+}
 
 // "P" takes the letter off every product code of the sample; "P00" leaves
 // "26" to "29" among them, which "Recodificar 26/27/28/29" recodes again: a
@@ -90,7 +75,22 @@ const Caso Casos[] = {
     {"CadeiaLinha12", {TiraP00, De26a29}, 12},
 };
 
-class RecodificacaoLinhasDeNovo : public ::testing::TestWithParam<Caso> {};
+class RecodificacaoLinhasDeNovo : public ServidorTeste, public ::testing::WithParamInterface<Caso> {
+protected:
+    // The query's rows on the folder's target, sorted.
+    static QStringList Consulta(const QString &pasta, const QString &sql)
+    {
+        Ligacao destino;
+        destino.Abre(QStringLiteral("sqlite:") + pasta, Base, QStringLiteral("sa"), QString(), 30, 15);
+        QStringList r = LinhasConsulta(destino, sql, QLatin1Char('|'));
+        std::sort(r.begin(), r.end());
+        return r;
+    }
+    static int LinhasSubstituto(const QString &pasta)
+    {
+        return Consulta(pasta, QStringLiteral("select count(*) from MovProduto where Codigo='S/Codigo'")).value(0).toInt();
+    }
+};
 
 TEST_P(RecodificacaoLinhasDeNovo, CodigosNovosFicam)
 {
