@@ -373,3 +373,17 @@ void PrecosDasEntradasDoProduto(Ligacao &destino, const QString &codigo)
     const auto &l = linhas.front();
     DefinePrecos(destino, codigo, {Preco(l[1]), Preco(l[2]), Preco(l[3])});
 }
+
+CodigosDatasPrecos::CodigosDatasPrecos(Ligacao &destino)
+    : destino_(destino), existe_(destino.ExisteTabela(NomeTabela))
+{
+}
+
+void CodigosDatasPrecos::Recodifica(const QString &antigo, const QString &novo)
+{
+    if (!existe_)
+        return;
+    // A code no product holds keeps no prices: none left there would come back to the product moved in.
+    destino_.Preparado(QStringLiteral("delete from DatasPrecosProdutos where Codigo=?")).Executa({novo});
+    destino_.Preparado(QStringLiteral("update DatasPrecosProdutos set Codigo=? where Codigo=?")).Executa({novo, antigo});
+}

@@ -131,6 +131,8 @@ void PercorreSeccaoMestre(ContextoMestre &ctx, const SeccaoMestre &s)
     ctx.origem.Abre(ctx.staging, s.consultaOrigem,
                     s.origemActualizavel ? Registos::Modo::Actualizacao : Registos::Modo::Leitura);
 
+    // What its delete kept for a row goes with the row, whole.
+    const bool mantidos = TemValoresMantidos(ctx.Tabela, destino);
     for (; !ctx.origem.Fim(); ctx.origem.MoveSeguinte()) {
         janela.AvancaBarra();
         janela.ProcessaEventos();
@@ -149,6 +151,8 @@ void PercorreSeccaoMestre(ContextoMestre &ctx, const SeccaoMestre &s)
             }
             codigo = *preenchido;
         }
+        if (s.codigoActual)
+            codigo = s.codigoActual(codigo);
         codigo = TextoNaoNulo(codigo);
         if (s.aceitaLinha && !s.aceitaLinha(ctx.origem, codigo))
             continue;
@@ -157,8 +161,6 @@ void PercorreSeccaoMestre(ContextoMestre &ctx, const SeccaoMestre &s)
                                    : ctx.Tabela + QStringLiteral(" -> ") + codigo);
 
         if (!(s.saltaCodigoVazio && AparaBrancos(codigo).isEmpty())) {
-            // What its delete kept for the row goes with the row, whole.
-            const bool mantidos = TemValoresMantidos(ctx.Tabela, destino);
             if (mantidos)
                 ctx.destino.IniciaUnidade();
             bool inserido = false;
