@@ -95,7 +95,9 @@ const Descricao Dados[] = {
     {Dado::CodigosProdutos, "Produtos", nullptr},
     {Dado::Unidades, "TabUnidades", nullptr},
     {Dado::TiposMovimento, "TabTipoMov", nullptr},
-    {Dado::TiposEmUso, "TabTipoMov", "UltNumero > 0"},
+    {Dado::TiposEmUso, "TabTipoMov",
+     "Codigo in (select Tipo from MovCliente) or Codigo in (select Tipo from MovFornece) or Codigo in (select Tipo "
+     "from MovProduto) or Codigo in (select Tipo from MovBanco) or Codigo in (select Tipo from MovCaixa)"},
     {Dado::DocumentosClientes, "MovCliente", nullptr},
     {Dado::AberturaClientes, "MovCliente", nullptr},
     {Dado::DocumentosFornecedores, "MovFornece", nullptr},

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -298,5 +299,104 @@ const Caso &CasoDe(int i)
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, EntreLinhas, ::testing::Range(0, static_cast<int>(std::size(Casos))));
+
+// Passo 6's reset clicked again on the list the tab still shows, drawn before
+// a delete of Passo 3 took the documents it had reset: the reset is not done
+// until, read afresh, no document waits for it.
+TEST(EntreLinhasPasso6, ResetNumaListaAntigaNaoOTomaPorFeito)
+{
+    const Empresa &empresa = Empresa::Uma();
+    const QString pasta = empresa.Pasta(QStringLiteral("entre-linhas-passo6"));
+    CopiaPasta(empresa.PastaLimpa(), pasta);
+    using S = JanelaConversor::Separador;
+    Consultor j;
+    Comando(j, pasta, VerificaAtribuicoesClientes);
+    ASSERT_GT(j.NumeroLinhasAtribuicoes(JanelaConversor::Terceiros::Clientes), 0);
+    j.atribuicoes[0].todos = true;
+    Comando(j, pasta, ActualizaSaldoDocClientes);
+    const QString porRepor = QStringLiteral("select count(*) from MovCliente where SaldoDoc = 0 and TotalDoc <> 0 and "
+                                            "Afecta not in ('NA','S+','S-') and not exists (select 1 from Atribui where "
+                                            "CliFor='C' and Terceiro=MovCliente.Codigo and ((Tipo0=MovCliente.Tipo and "
+                                            "Num0=MovCliente.Numero) or (Tipo1=MovCliente.Tipo and Num1=MovCliente.Numero)))");
+    ASSERT_EQ(Valor(pasta, porRepor).toInt(), 0);
+
+    const Execucao eliminacao = Linhas(pasta, {15}, true);
+    const QString fim = Ultima(eliminacao);
+    EXPECT_TRUE(fim.contains(QStringLiteral("Passo 6: Clientes"))) << fim.toStdString();
+    // One window: the tab shows what the run's end told it.
+    j.avisosSeparadores = eliminacao.avisos;
+    ASSERT_FALSE(j.AvisoSeparador(S::Passo6).isEmpty());
+    Ultima(Linhas(pasta, {21}, false));
+    ASSERT_GT(Valor(pasta, porRepor).toInt(), 0);
+
+    // The list still shows the documents as the first reset left them.
+    Comando(j, pasta, ActualizaSaldoDocClientes);
+    EXPECT_GT(Valor(pasta, porRepor).toInt(), 0);
+    EXPECT_FALSE(j.AvisoSeparador(S::Passo6).isEmpty());
+    EXPECT_TRUE(Ultima(Linhas(pasta, {30}, false)).contains(QStringLiteral("Passo 6: Clientes")));
+
+    Comando(j, pasta, VerificaAtribuicoesClientes);
+    Comando(j, pasta, ActualizaSaldoDocClientes);
+    EXPECT_EQ(Valor(pasta, porRepor).toInt(), 0);
+    EXPECT_TRUE(j.AvisoSeparador(S::Passo6).isEmpty()) << j.AvisoSeparador(S::Passo6).toStdString();
+}
+
+// The loyalty settings a points conversion set on clients (a key no row of
+// the list offers, so never asked again) are kept by the clients' delete,
+// whichever commit the run is interrupted after, once the row has run to
+// its end.
+TEST(EntreLinhasPontos, EliminacaoDosClientesMantemOsPontos)
+{
+    const Empresa &empresa = Empresa::Uma();
+    const QString base = empresa.Pasta(QStringLiteral("entre-linhas-pontos"));
+    const QString pasta = empresa.Pasta(QStringLiteral("entre-linhas-pontos-interrompida"));
+    CopiaPasta(empresa.PastaLimpa(), base);
+    {
+        Ligacao destino;
+        Abre(destino, base);
+        QStringList codigos;
+        {
+            Registos q;
+            q.Abre(destino, QStringLiteral("select Codigo from Clientes order by Codigo"));
+            for (; codigos.size() < 3 && !q.Fim(); q.MoveSeguinte())
+                codigos << q.Valor(0).toString();
+        }
+        for (const QString &c : codigos)
+            destino.Executa(QStringLiteral("update Clientes set ClientePontos=1, TipoControloSoma=2, ValorMinimoPontos=1 "
+                                           "where Codigo=?"),
+                            {c});
+        destino.ConfirmaGrupo();
+    }
+    const Fotografia antes = Fotografa(base, false);
+    GruposPequenos grupos;
+    for (int n = 1;; ++n) {
+        ASSERT_LT(n, 40);
+        SCOPED_TRACE("commit " + std::to_string(n));
+        CopiaPasta(base, pasta);
+        Ligacao::SimulaQueda(n);
+        Linhas(pasta, {7}, true);
+        const bool caiu = Ligacao::Caiu();
+        Ligacao::FimDaQueda();
+        // Converted to its end, as the messages ask.
+        if (caiu)
+            Ultima(Linhas(pasta, {7}, false));
+        EXPECT_EQ(Valor(pasta, QStringLiteral("select count(*) from Clientes where ClientePontos=1 and "
+                                              "TipoControloSoma=2 and ValorMinimoPontos=1"))
+                      .toInt(),
+                  3);
+        {
+            Ligacao destino;
+            Abre(destino, pasta);
+            if (destino.ExisteTabela(QStringLiteral("ValoresMantidos"))) {
+                Registos q;
+                q.Abre(destino, QStringLiteral("select count(*) from ValoresMantidos"));
+                EXPECT_EQ(q.Valor(0).toInt(), 0);
+            }
+        }
+        EXPECT_EQ(Compara(antes, Fotografa(pasta, false)), "");
+        if (!caiu || HasFailure())
+            break;
+    }
+}
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "db/Ligacao.h"
 #include "postconversion/ComandosPosConversao.h"
 #include "support/ConversaoEmpresa.h"
+#include "support/SegueMensagens.h"
 #include "support/ServidorTeste.h"
 
 #include <gtest/gtest.h>
@@ -22,31 +23,6 @@ using namespace ConversaoEmpresa;
 struct Recodificacao {
     const char *digitos; // "Retirar Dígitos" with these digits; none: "Recodificar 26/27/28/29"
 };
-
-// The recoding run on the folder's target as the window runs it; its messages.
-QStringList Recodifica(const QString &pasta, const Recodificacao &r)
-{
-    Consultor j;
-    j.servidor = QStringLiteral("sqlite:") + pasta;
-    j.baseDados = Base;
-    DefineJanela(&j);
-    if (r.digitos) {
-        j.digitosRetirar = QString::fromUtf8(r.digitos);
-        j.zerarCodigoResultante = 0;
-        RetiraDigitosCodigoProduto();
-    } else {
-        RecodificaProdutos26a29();
-    }
-    DefineJanela(nullptr);
-    return j.TextosMensagens();
-}
-
-// A row of the list by its place in it, from 1.
-const LinhaLista &Linha(int numero)
-{
-    return numero <= static_cast<int>(std::size(Mestres)) ? Mestres[numero - 1]
-                                                          : Historico[numero - 1 - static_cast<int>(std::size(Mestres))];
-}
 
 struct Caso {
     const char *nome; // of the test: the recodings, then the row
@@ -99,7 +75,7 @@ TEST_P(RecodificacaoLinhasDeNovo, CodigosNovosFicam)
     const QString pasta = empresa.Pasta(QStringLiteral("recodificada"));
     CopiaPasta(empresa.PastaLimpa(), pasta);
     for (const Recodificacao &r : c.recodificacoes) {
-        const QStringList mensagens = Recodifica(pasta, r);
+        const QStringList mensagens = Recodifica(pasta, r.digitos);
         ASSERT_TRUE(mensagens.size() >= 2 && mensagens.at(1).startsWith(QStringLiteral("Foi criada a tabela")))
             << mensagens.join(QLatin1Char('\n')).toStdString();
     }
