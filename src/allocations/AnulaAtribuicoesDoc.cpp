@@ -88,7 +88,7 @@ void AnulaAtribuicoesDocCliente()
     if (!AbreDestinoAtribuicoes(ligacao))
         return;
     try {
-        if (!ExigeLinhasConcluidas(ligacao, QStringLiteral("Passo 6, Acertar"))) {
+        if (!ExigeLinhasConcluidas(ligacao, QStringLiteral("Passo 6, Acertar"), QStringLiteral("ACERTAR_C"))) {
             ligacao.Fecha();
             return;
         }

@@ -16,7 +16,7 @@ void PreencheCamposVazios()
     if (!AbreDestino(ligacao, 120, 60))
         return;
     try {
-        if (!ExigeLinhasConcluidas(ligacao, QStringLiteral("Passo 5, 1ª Execução"))) {
+        if (!ExigeLinhasConcluidas(ligacao, QStringLiteral("Passo 5, 1ª Execução"), QStringLiteral("CAMPOSVAZIOS"))) {
             ligacao.Fecha();
             return;
         }

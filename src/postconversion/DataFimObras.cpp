@@ -75,7 +75,8 @@ void AcertaDataFimObras()
         return;
     }
     try {
-        if (!ExigeLinhasConcluidas(destino, QStringLiteral("Passo 5, Acertar Datas de Fim das Obras"))) {
+        if (!ExigeLinhasConcluidas(destino, QStringLiteral("Passo 5, Acertar Datas de Fim das Obras"),
+                                   QStringLiteral("DATAFIMOBRAS"))) {
             staging.Fecha();
             destino.Fecha();
             return;

@@ -115,7 +115,7 @@ void ReordenaGuiasRemessa()
     if (!AbreDestino(ligacao, 120, 60))
         return;
     try {
-        if (!ExigeLinhasConcluidas(ligacao, QStringLiteral("Passo 5, 4ª Execução"))) {
+        if (!ExigeLinhasConcluidas(ligacao, QStringLiteral("Passo 5, 4ª Execução"), QStringLiteral("GUIASREMESSA"))) {
             ligacao.Fecha();
             return;
         }

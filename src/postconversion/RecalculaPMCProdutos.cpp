@@ -136,7 +136,7 @@ void RecalculaPMCProdutos()
         return;
     bool espera = false;
     try {
-        if (!ExigeLinhasConcluidas(ligacao, QStringLiteral("Passo 5, 2ª Execução"))) {
+        if (!ExigeLinhasConcluidas(ligacao, QStringLiteral("Passo 5, 2ª Execução"), QStringLiteral("PRECOSMEDIOS"))) {
             ligacao.Fecha();
             return;
         }

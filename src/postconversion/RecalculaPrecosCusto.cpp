@@ -181,7 +181,7 @@ void RecalculaPrecosCusto()
                                QStringLiteral("Passo 5: 3ª Execução, Recalcular Preços de Custo nos Movimentos de Produtos"));
     bool espera = false;
     try {
-        if (!ExigeLinhasConcluidas(ligacao, QStringLiteral("Passo 5, 3ª Execução"))) {
+        if (!ExigeLinhasConcluidas(ligacao, QStringLiteral("Passo 5, 3ª Execução"), QStringLiteral("PRECOSCUSTO"))) {
             ligacao.Fecha();
             return;
         }

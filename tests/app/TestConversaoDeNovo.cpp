@@ -133,7 +133,11 @@ TEST(ConversaoDeNovo, NovaCopiaSemEliminarNadaComEliminarUmaVez)
     EXPECT_FALSE(sem.erro) << sem.mensagens.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(Compara(empresa.Limpa(false), Fotografa(trabalho, false)), "");
     ASSERT_EQ(sem.mensagens.size(), 2) << sem.mensagens.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(Fim(sem).startsWith(QStringLiteral("Fim da Conversão das Tabelas Seleccionadas.\n\nLinhas não convertidas:")));
+    // First what then runs: the rows of the earlier copy, with the delete option.
+    EXPECT_TRUE(Fim(sem).startsWith(QStringLiteral("Fim da Conversão das Tabelas Seleccionadas.\n\nOs ficheiros DBF foram "
+                                                   "copiados de novo")))
+        << Fim(sem).toStdString();
+    EXPECT_TRUE(Fim(sem).contains(QStringLiteral("\n\nLinhas não convertidas:"))) << Fim(sem).toStdString();
     EXPECT_TRUE(Fim(sem).contains(QStringLiteral("Os ficheiros DBF foram copiados de novo")));
     const QStringList recusadas = sem.relatorio.filter(QStringLiteral("Não Convertido-> "));
     EXPECT_EQ(recusadas.size(), static_cast<qsizetype>(std::size(Historico))) << recusadas.join(QLatin1Char('\n')).toStdString();
