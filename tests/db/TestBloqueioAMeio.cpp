@@ -41,13 +41,14 @@ protected:
         l.ConfirmaGrupo();
     }
 
-    void Abre()
+    // Without row versions: the reads are on the writing connection, read in full.
+    void Abre(Ligacao &ligacao, const PropriedadesServidor &propriedades = {1252, false, false})
     {
-        // Without row versions: the reads are on the writing connection, read in full.
-        l.AbreOdbc(QStringLiteral("DRIVER={SQLite3};Database=") + pasta.filePath(QStringLiteral("Docs.db"))
-                       + QStringLiteral(";StepAPI=1;Timeout=1500;SyncPragma=OFF;"),
-                   QString(), 10, std::make_unique<DialectoOdbcTeste>(), 30, {1252, false, false});
+        ligacao.AbreOdbc(QStringLiteral("DRIVER={SQLite3};Database=") + pasta.filePath(QStringLiteral("Docs.db"))
+                             + QStringLiteral(";StepAPI=1;Timeout=1500;SyncPragma=OFF;"),
+                         QString(), 10, std::make_unique<DialectoOdbcTeste>(), 30, propriedades);
     }
+    void Abre() { Abre(l); }
 
     void TearDown() override
     {
@@ -291,22 +292,40 @@ TEST_P(BloqueioAMeio, LoteReenviadoLinhaALinha)
 
 // A fetch that fails part way with an error that is no lock (here the
 // engine's own, at the third row): the read ends with that error, never with
-// the rows before it taken for all of them.
+// the rows before it taken for all of them; where the rows stream (the row
+// reader every converter reads its staging rows with, on a database that
+// keeps row versions) the caller has seen those rows, and then the error.
 TEST_P(BloqueioAMeio, FalhaAMeioDaLeituraEErro)
 {
     // Without parameters: SQLite's driver then steps through the rows as they are fetched.
     const QString sql = QStringLiteral("select N, abs(-9223372036854775807 - (N = 3)) from Linhas where N > 0");
-    for (const bool consulta : {false, true}) {
-        SCOPED_TRACE(consulta ? "a look-up" : "a record set read in full");
+    struct Caso {
+        const char *nome;
+        bool consulta;  // a statement the connection keeps, else a record set
+        bool versoes;   // the database keeps row versions: the set streams from a reader of its own
+        const char *lidas;
+    };
+    const Caso casos[] = {
+        {"a record set read in full", false, false, ""},
+        {"a look-up", true, false, ""},
+        {"a record set streamed", false, true, "1 2"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        Ligacao versionada;
+        if (c.versoes) {
+            Abre(versionada, {1252, true, false});
+            ASSERT_TRUE(versionada.LeituraSeparada());
+        }
         QStringList lidas;
         std::optional<ErroBD> erro;
         try {
-            if (consulta) {
+            if (c.consulta) {
                 for (const auto &linha : l.Preparado(sql).Consulta({}))
                     lidas << linha[0].toString();
             } else {
                 Registos r;
-                r.Abre(l, sql, Registos::Modo::Leitura);
+                r.Abre(c.versoes ? versionada : l, sql, Registos::Modo::Leitura);
                 for (; !r.Fim(); r.MoveSeguinte())
                     lidas << r.Valor(0).toString();
             }
@@ -315,7 +334,10 @@ TEST_P(BloqueioAMeio, FalhaAMeioDaLeituraEErro)
         }
         ASSERT_TRUE(erro) << lidas.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(erro->Descricao().contains(QStringLiteral("integer overflow"))) << erro->Descricao().toStdString();
-        EXPECT_TRUE(lidas.isEmpty());
+        EXPECT_EQ(lidas.join(QLatin1Char(' ')).toStdString(), c.lidas);
+        if (c.versoes) {
+            EXPECT_NO_THROW(versionada.Fecha());
+        }
         EXPECT_EQ(modelo.Bloqueios(), 0);
         // The connection goes on.
         EXPECT_EQ(Numeros(), "1 2 3 4 5 6");
