@@ -5,6 +5,7 @@
 #include "db/Dialecto.h"
 #include "db/Esquema.h"
 #include "db/Ligacao.h"
+#include "exactlyonce/DependenciasLinhas.h"
 #include "exactlyonce/EmTransaccao.h"
 #include "exactlyonce/RegistosConvertidos.h"
 
@@ -20,16 +21,19 @@ namespace {
 const QString NomeTabela = QStringLiteral("DatasPrecosProdutos");
 
 // The rows of the table list that post stock entries, in the list's order.
-const char *const SeccoesComEntradas[] = {"MOVCLIENTE", "MOVFORNECE", "MOVPRODUTO", "MOVPRODUTO_GUIAS",
-                                          "MOVPRODUTO_INCONSISTENCIA", "ZDPR02"};
+const QStringList &SeccoesComEntradas()
+{
+    static const QStringList seccoes = LinhasQueDefinemPrecos();
+    return seccoes;
+}
 const QString SeccaoAbertura = QStringLiteral("ZDPR02");
 const QString SeccaoSobrantes = QStringLiteral("MOVPRODUTO_INCONSISTENCIA");
 
 int OrdemSeccao(const QString &seccao)
 {
     int i = 0;
-    for (const char *s : SeccoesComEntradas) {
-        if (seccao.compare(QLatin1String(s), Qt::CaseInsensitive) == 0)
+    for (const QString &s : SeccoesComEntradas()) {
+        if (seccao.compare(s, Qt::CaseInsensitive) == 0)
             return i;
         ++i;
     }
@@ -128,8 +132,8 @@ QString OrdemSql(const QString &tabela = QString())
                     .arg(tabela)
                     .arg(OrdemSeccao(SeccaoAbertura));
     int i = 0;
-    for (const char *seccao : SeccoesComEntradas)
-        s += QStringLiteral(" when %1Seccao='%2' then %3").arg(tabela, QLatin1String(seccao)).arg(i++);
+    for (const QString &seccao : SeccoesComEntradas())
+        s += QStringLiteral(" when %1Seccao='%2' then %3").arg(tabela, seccao).arg(i++);
     return s + QStringLiteral(" else %1 end)").arg(i);
 }
 
@@ -365,7 +369,7 @@ void PrecosDasEntradasDoProduto(Ligacao &destino, const QString &codigo)
                                   "and Seccao=''"))
         .Executa({codigo, codigo, codigo, codigo});
     // Of every row of the list: the latest entry whatever row posted it.
-    const int todas = static_cast<int>(std::size(SeccoesComEntradas));
+    const int todas = static_cast<int>(SeccoesComEntradas().size());
     const auto linhas = destino.Preparado(UltimaAte()).Consulta({codigo, todas, todas});
     // None but the product's own, or an earlier version's date without prices.
     if (linhas.empty() || linhas.front()[0].isNull() || linhas.front()[0].toString().isEmpty())

@@ -495,6 +495,23 @@ QStringList LinhasEmFaltaNaCopia(Ligacao &destino, Ligacao &staging, const QStri
     return r;
 }
 
+QStringList LinhasDeclaradas()
+{
+    QStringList r;
+    for (std::size_t i = 0; i < LinhasDaLista; ++i)
+        r << QLatin1String(Declaracoes[i].chave);
+    return r;
+}
+
+QStringList LinhasQueDefinemPrecos()
+{
+    QStringList r;
+    for (std::size_t i = 0; i < LinhasDaLista; ++i)
+        if (Escreve(Declaracoes[i], Dado::PrecosProdutos))
+            r << QLatin1String(Declaracoes[i].chave);
+    return r;
+}
+
 QStringList TabelasAcertadas(const QString &chave)
 {
     QStringList r;

@@ -44,6 +44,13 @@ void RepoeValoresMantidos(Ligacao &destino, const QString &chave, const QString 
 QStringList LinhasPedidasQueLe(Ligacao &destino, const QString &chave);
 QStringList LinhasEmFaltaNaCopia(Ligacao &destino, Ligacao &staging, const QString &chave);
 
+// The rows of the list as the declaration names them (keys, upper case).
+QStringList LinhasDeclaradas();
+
+// The rows of the list that set a product's last prices with their stock
+// entries (keys, in the list's order).
+QStringList LinhasQueDefinemPrecos();
+
 // The target tables whose columns the command `chave` (of Passo 5) sets in
 // rows that rows of the table list made: a delete of their rows undoes it.
 QStringList TabelasAcertadas(const QString &chave);

@@ -5,6 +5,7 @@
 #include "common/Janela.h"
 #include "common/Relatorio.h"
 #include "db/ErroBD.h"
+#include "exactlyonce/DependenciasLinhas.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -161,6 +162,11 @@ TEST_F(Janela, ListaDeTabelasComOsTextosEChaves)
         EXPECT_EQ(j.lvwTabelas->topLevelItem(l)->text(2), QString::fromUtf8(e.origem)) << "row " << l + 1;
         EXPECT_NE(j.lvwTabelas->topLevelItem(l)->flags() & Qt::ItemIsUserCheckable, 0) << "row " << l + 1;
     }
+    // The declaration of who writes and reads what names the rows in the same order.
+    const QStringList declaradas = LinhasDeclaradas();
+    ASSERT_EQ(declaradas.size(), 31);
+    for (int l = 0; l < 31; ++l)
+        EXPECT_EQ(declaradas.at(l), j.DestinoLinhaTabelas(l).toUpper()) << "row " << l + 1;
     // Only "Tabelas" is seen.
     EXPECT_EQ(j.lvwTabelas->headerItem()->text(0), QStringLiteral("Tabelas"));
     EXPECT_FALSE(j.lvwTabelas->isColumnHidden(0));
