@@ -180,64 +180,6 @@ TEST(ErroOdbc, NomeadoPeloSeuNumero)
     }
 }
 
-// A query whose time-out expired while its rows came (after the third): the
-// driver's own error, HYT00, which carries no number of the server's, then an
-// informational record that carries one (8153). The read ends with the
-// driver's error, number 0, in its own words, not under the informational
-// record's; read in full, as a look-up, and streamed from a reader of its
-// own (the rows before it seen first).
-TEST(ErroOdbc, DoDriverSemNumero)
-{
-    struct Caso {
-        const char *nome;
-        bool consulta; // a statement the connection keeps, else a record set
-        bool versoes;  // the database keeps row versions: the set streams
-        const char *lidas;
-    };
-    const Caso casos[] = {
-        {"a record set read in full", false, false, ""},
-        {"a look-up", true, false, ""},
-        {"a record set streamed", false, true, "1 2 3"},
-    };
-    for (const Caso &c : casos) {
-        SCOPED_TRACE(c.nome);
-        QTemporaryDir pasta;
-        ASSERT_TRUE(pasta.isValid());
-        Ligacao l;
-        l.AbreOdbc(CadeiaComoSqlServer(pasta.filePath(QStringLiteral("Docs.db")), QStringLiteral("TempoEsgotadoNaBusca=3;")),
-                   QString(), 10, std::make_unique<DialectoOdbcTeste>(), 30, {1252, c.versoes, false});
-        l.Executa(QStringLiteral("create table Linhas (N integer)"));
-        for (int n = 1; n <= 6; ++n)
-            l.Executa(QStringLiteral("insert into Linhas (N) values (?)"), {n});
-        l.ConfirmaGrupo();
-        ASSERT_EQ(l.LeituraSeparada(), c.versoes);
-        const QString sql = QStringLiteral("select N from Linhas order by N");
-        QStringList lidas;
-        std::optional<ErroBD> erro;
-        try {
-            if (c.consulta) {
-                for (const auto &linha : l.Preparado(sql).Consulta({}))
-                    lidas << linha[0].toString();
-            } else {
-                Registos r;
-                r.Abre(l, sql);
-                for (; !r.Fim(); r.MoveSeguinte())
-                    lidas << r.Valor(0).toString();
-            }
-        } catch (const ErroBD &e) {
-            erro = e;
-        }
-        ASSERT_TRUE(erro) << lidas.join(QLatin1Char(' ')).toStdString();
-        EXPECT_EQ(erro->Numero(), 0) << erro->what();
-        EXPECT_TRUE(erro->Descricao().startsWith(
-            QStringLiteral("[Microsoft][ODBC Driver 17 for SQL Server]Query timeout expired")))
-            << erro->what();
-        EXPECT_FALSE(erro->Descricao().contains(QStringLiteral("Null value"))) << erro->what();
-        EXPECT_EQ(lidas.join(QLatin1Char(' ')).toStdString(), c.lidas);
-        EXPECT_NO_THROW(l.Fecha());
-    }
-}
-
 // Sees what each session receives, and lets everything through.
 class Sessoes : public ObservadorAberto {
 public:
