@@ -16,6 +16,15 @@ namespace {
 
 QString U(const char *texto) { return QString::fromUtf8(texto); }
 
+struct Seccao {
+    const char *tabela, *chave, *tipo;
+};
+const Seccao Seccoes[] = {{"ZDFR03", "MovFornece", "VFA"}, {"ZDOC03", "MovFornece_OC", "OCF"}};
+
+struct DocumentoOrigem {
+    const char *num1, *data, *total;
+};
+
 // A supplier F1 and an other creditor OC7, an invoice kind of each, their series at 41.
 class NumerosDocumentos : public ConversaoMovimentosTeste {
 protected:
@@ -45,6 +54,14 @@ protected:
         InsereDocumentoFornecedor(staging, tabela, d);
     }
 
+    // The documents into the staging table of each row, in this order.
+    void Documentos(const std::vector<DocumentoOrigem> &documentos)
+    {
+        for (const Seccao &s : Seccoes)
+            for (const DocumentoOrigem &d : documentos)
+                Documento(U(s.tabela), d.num1, d.data, d.total);
+    }
+
     void NovaCopia()
     {
         for (const char *t : {"ZDFR03", "ZDOC03"})
@@ -63,15 +80,6 @@ protected:
                                  "where Tipo='%1' order by Numero")
                                    .arg(tipo));
     }
-};
-
-struct Seccao {
-    const char *tabela, *chave, *tipo;
-};
-const Seccao Seccoes[] = {{"ZDFR03", "MovFornece", "VFA"}, {"ZDOC03", "MovFornece_OC", "OCF"}};
-
-struct DocumentoOrigem {
-    const char *num1, *data, *total;
 };
 
 struct CasoCopia {
@@ -96,19 +104,13 @@ class NumerosNovaCopia : public NumerosDocumentos, public ::testing::WithParamIn
 TEST_P(NumerosNovaCopia, CadaDocumentoComOSeuNumero)
 {
     const CasoCopia &c = GetParam();
-    for (const Seccao &s : Seccoes) {
-        SCOPED_TRACE(s.chave);
-        for (const DocumentoOrigem &d : c.antes)
-            Documento(U(s.tabela), d.num1, d.data, d.total);
-    }
+    Documentos(c.antes);
     for (const Seccao &s : Seccoes) {
         Converte(U(s.chave));
         ASSERT_EQ(Numeros(U(s.tipo)), c.primeiros) << s.chave;
     }
     NovaCopia();
-    for (const Seccao &s : Seccoes)
-        for (const DocumentoOrigem &d : c.depois)
-            Documento(U(s.tabela), d.num1, d.data, d.total);
+    Documentos(c.depois);
     for (const Seccao &s : Seccoes) {
         Converte(U(s.chave), 1);
         EXPECT_EQ(Numeros(U(s.tipo)), c.numeros) << s.chave;
@@ -178,9 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
 // follows the first mend, so it keeps its number through the second too.
 TEST_F(NumerosDocumentos, DuasCorreccoesSeguidas)
 {
+    Documentos({{"10", "15/03/2005", "123"}, {"10", "15/03/2005", "200"}});
     for (const Seccao &s : Seccoes) {
-        Documento(U(s.tabela), "10", "15/03/2005", "123");
-        Documento(U(s.tabela), "10", "15/03/2005", "200");
         Converte(U(s.chave));
         ASSERT_EQ(Numeros(U(s.tipo)), (QStringList{U("10 2005-03-15 123.0 -> 00000042"), U("10 2005-03-15 200.0 -> 00000043")}))
             << s.chave;
@@ -200,9 +201,7 @@ TEST_F(NumerosDocumentos, DuasCorreccoesSeguidas)
     for (const auto &c : copias) {
         SCOPED_TRACE(c.nome);
         NovaCopia();
-        for (const Seccao &s : Seccoes)
-            for (const DocumentoOrigem &d : c.documentos)
-                Documento(U(s.tabela), d.num1, d.data, d.total);
+        Documentos(c.documentos);
         for (const Seccao &s : Seccoes) {
             Converte(U(s.chave), 1);
             EXPECT_EQ(Numeros(U(s.tipo)), c.numeros) << s.chave;

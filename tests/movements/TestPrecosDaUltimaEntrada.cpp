@@ -165,6 +165,18 @@ protected:
         destino.ConfirmaGrupo();
     }
 
+    // A supplier's line of P1 at 9 without its document, which row 25 posts: its staging row.
+    int32_t LinhaSobrante()
+    {
+        InsereTipoComChave(destino, U("AE+"), U(""), U("ST"), U("NA"), U("E+"));
+        LinhaProduto l;
+        l.forn = U("F1");
+        l.num1 = U("99");
+        l.data = U("10/02/2016");
+        l.puni = U("9");
+        return InsereLinhaProduto(staging, l);
+    }
+
     // A client's credit note of P1 at the price, on the date.
     void NotaCredito(const char *data, const char *preco) { DocumentoDoCliente("70", "NC", "C", data, preco); }
 
@@ -260,13 +272,7 @@ TEST_P(SaidaAntesDeUmaLinhaPosterior, CopiaOsDaPropriaLinha)
         Existencia("5");
         Abertura();
     } else {
-        InsereTipoComChave(destino, U("AE+"), U(""), U("ST"), U("NA"), U("E+"));
-        LinhaProduto l;
-        l.forn = U("F1");
-        l.num1 = U("99");
-        l.data = U("10/02/2016");
-        l.puni = U("9");
-        InsereLinhaProduto(staging, l);
+        LinhaSobrante();
         Converte(U("MovProduto_Inconsistencia"));
     }
     ASSERT_EQ(Precos(), U(c.precos));
@@ -307,13 +313,7 @@ TEST_F(PrecosDepoisDeEliminar, EmpateDaOUltimoLancado)
 // posts it again.
 TEST_F(PrecosDepoisDeEliminar, LinhaRetomadaLevaOsSeusPrecos)
 {
-    InsereTipoComChave(destino, U("AE+"), U(""), U("ST"), U("NA"), U("E+"));
-    LinhaProduto l;
-    l.forn = U("F1");
-    l.num1 = U("99");
-    l.data = U("10/02/2016");
-    l.puni = U("9");
-    const int32_t sobra = InsereLinhaProduto(staging, l);
+    const int32_t sobra = LinhaSobrante();
     Converte(U("MovFornece"));
     Converte(U("MovProduto_Inconsistencia"));
     ASSERT_EQ(Convertido(U("ZDPR03"), sobra), U("S"));
