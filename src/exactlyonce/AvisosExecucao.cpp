@@ -245,42 +245,28 @@ void RelataPedidosFimExecucao(const std::vector<LinhaPorConverter> &pendentes, c
                              + QStringLiteral(": converteu registos de uma cópia anterior dos ficheiros DBF; converta-a "
                                               "de novo com a opção ")
                              + OpcaoEliminar() + QLatin1Char('.'));
-    for (const QString &linha : LinhasPedidas(pendentes, MotivoLinhaPorConverter::Eliminados, &LinhaPorConverter::seccao))
-        EscreveRelatorio(QStringLiteral("Converter de Novo-> ") + linha + QStringLiteral(": a eliminação de registos de ")
-                         + LinhasPedidas(PedidosDaLinha(pendentes, linha), MotivoLinhaPorConverter::Eliminados,
-                                         &LinhaPorConverter::pedidaPor)
-                               .join(QStringLiteral(", "))
-                         + QStringLiteral(" levou o que converteu; converta-a de novo, até ao fim, antes das linhas que "
-                                          "o lêem."));
-    for (const QString &linha : LinhasPedidas(pendentes, MotivoLinhaPorConverter::NovaCopia, &LinhaPorConverter::seccao))
-        EscreveRelatorio(QStringLiteral("Converter de Novo-> ") + linha
-                         + QStringLiteral(": os ficheiros DBF foram copiados de novo e a base de dados intermédia não tem "
-                                          "o que esta linha lá deixa para ")
-                         + LinhasPedidas(PedidosDaLinha(pendentes, linha), MotivoLinhaPorConverter::NovaCopia,
-                                         &LinhaPorConverter::pedidaPor)
-                               .join(QStringLiteral(", "))
-                         + QStringLiteral("; converta-a de novo antes dessa linha."));
-    for (const QString &linha : LinhasPedidas(pendentes, MotivoLinhaPorConverter::Esperou, &LinhaPorConverter::seccao))
-        EscreveRelatorio(QStringLiteral("Converter de Novo-> ") + linha
-                         + QStringLiteral(": não foi convertida porque lê o que ")
-                         + LinhasPedidas(PedidosDaLinha(pendentes, linha), MotivoLinhaPorConverter::Esperou,
-                                         &LinhaPorConverter::pedidaPor)
-                               .join(QStringLiteral(", "))
-                         + QStringLiteral(" ainda tinha de converter de novo; converta-a depois dessa linha."));
-    for (const QString &linha : LinhasPedidas(pendentes, MotivoLinhaPorConverter::Atribuicoes, &LinhaPorConverter::seccao))
-        EscreveRelatorio(QStringLiteral("Converter de Novo-> ") + linha
-                         + QStringLiteral(": foram eliminadas atribuições que converteu com os documentos de ")
-                         + LinhasPedidas(PedidosDaLinha(pendentes, linha), MotivoLinhaPorConverter::Atribuicoes,
-                                         &LinhaPorConverter::pedidaPor)
-                               .join(QStringLiteral(", "))
-                         + QLatin1Char('.'));
-    for (const QString &linha : LinhasPedidas(pendentes, MotivoLinhaPorConverter::LinhasRetomadas, &LinhaPorConverter::seccao))
-        EscreveRelatorio(QStringLiteral("Converter de Novo-> ") + linha
-                         + QStringLiteral(": as linhas que lançou voltaram aos documentos de ")
-                         + LinhasPedidas(PedidosDaLinha(pendentes, linha), MotivoLinhaPorConverter::LinhasRetomadas,
-                                         &LinhaPorConverter::pedidaPor)
-                               .join(QStringLiteral(", "))
-                         + QStringLiteral("; converta-a de novo para as que eles não tomarem."));
+    // A line per row asked, naming the rows that asked: in order, the oldest motive lowest.
+    const struct {
+        MotivoLinhaPorConverter motivo;
+        const char *antes, *depois;
+    } pedidos[] = {
+        {MotivoLinhaPorConverter::Eliminados, ": a eliminação de registos de ",
+         " levou o que converteu; converta-a de novo, até ao fim, antes das linhas que o lêem."},
+        {MotivoLinhaPorConverter::NovaCopia,
+         ": os ficheiros DBF foram copiados de novo e a base de dados intermédia não tem o que esta linha lá deixa para ",
+         "; converta-a de novo antes dessa linha."},
+        {MotivoLinhaPorConverter::Esperou, ": não foi convertida porque lê o que ",
+         " ainda tinha de converter de novo; converta-a depois dessa linha."},
+        {MotivoLinhaPorConverter::Atribuicoes, ": foram eliminadas atribuições que converteu com os documentos de ", "."},
+        {MotivoLinhaPorConverter::LinhasRetomadas, ": as linhas que lançou voltaram aos documentos de ",
+         "; converta-a de novo para as que eles não tomarem."},
+    };
+    for (const auto &p : pedidos)
+        for (const QString &linha : LinhasPedidas(pendentes, p.motivo, &LinhaPorConverter::seccao))
+            EscreveRelatorio(QStringLiteral("Converter de Novo-> ") + linha + QString::fromUtf8(p.antes)
+                             + LinhasPedidas(PedidosDaLinha(pendentes, linha), p.motivo, &LinhaPorConverter::pedidaPor)
+                                   .join(QStringLiteral(", "))
+                             + QString::fromUtf8(p.depois));
     // Last, so that it stands first: the report's newest line is on top.
     QString antes = QStringLiteral("converta-a de novo, até ao fim, antes das outras linhas.");
     if (ordem.eliminar) {
