@@ -291,9 +291,10 @@ INSTANTIATE_TEST_SUITE_P(Casos, SaidaAntesDeUmaLinhaPosterior,
                                            CasoPosterior{"linha sobrante", false, "9.0 9.0 9.0"}),
                          [](const auto &i) { return std::to_string(i.index); });
 
-// Two entries of P1 from one source row, of one date and row (the lines of a
-// client and of a supplier in the groups row 25 keeps apart): the product
-// takes the prices of the one posted last, and so does an exit of the row.
+// Two entries of P1 tied on date, row and source row, kept in two groups (a
+// client's line and a supplier's): the product takes the prices of the one
+// posted last, and an exit of the row copies the same, as a delete would
+// leave them.
 TEST_F(PrecosDepoisDeEliminar, EmpateDaOUltimoLancado)
 {
     SeccaoConversao seccao(destino, staging, U("MOVPRODUTO_INCONSISTENCIA"));
