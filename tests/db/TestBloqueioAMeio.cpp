@@ -5,7 +5,7 @@
 // the rows read so far dropped and the query run again, the array undone and
 // its rows sent one by one, inside the caller's unit too. A failure part way
 // that is no lock (an error of the engine's while rows come, a deadlock at a
-// row of an array) ends the statement with its own error.
+// row of an array, a query timed out) ends the statement with its own error.
 #include "common/MensagemErro.h"
 #include "db/CapturaSql.h"
 #include "db/ComandoPreparado.h"
@@ -41,13 +41,14 @@ protected:
         l.ConfirmaGrupo();
     }
 
-    void Abre()
+    // Without row versions: the reads are on the writing connection, read in full.
+    void Abre(Ligacao &ligacao, const PropriedadesServidor &propriedades = {1252, false, false})
     {
-        // Without row versions: the reads are on the writing connection, read in full.
-        l.AbreOdbc(QStringLiteral("DRIVER={SQLite3};Database=") + pasta.filePath(QStringLiteral("Docs.db"))
-                       + QStringLiteral(";StepAPI=1;Timeout=1500;SyncPragma=OFF;"),
-                   QString(), 10, std::make_unique<DialectoOdbcTeste>(), 30, {1252, false, false});
+        ligacao.AbreOdbc(QStringLiteral("DRIVER={SQLite3};Database=") + pasta.filePath(QStringLiteral("Docs.db"))
+                             + QStringLiteral(";StepAPI=1;Timeout=1500;SyncPragma=OFF;"),
+                         QString(), 10, std::make_unique<DialectoOdbcTeste>(), 30, propriedades);
     }
+    void Abre() { Abre(l); }
 
     void TearDown() override
     {
@@ -289,24 +290,55 @@ TEST_P(BloqueioAMeio, LoteReenviadoLinhaALinha)
     }
 }
 
-// A fetch that fails part way with an error that is no lock (here the
-// engine's own, at the third row): the read ends with that error, never with
-// the rows before it taken for all of them.
+// A fetch that fails part way with an error that is no lock: the engine's
+// own at the third row, or a query's time-out after the third row, which SQL
+// Server's driver reports as its own error (HYT00, no number of the
+// server's) followed by an informational record that carries one (8153).
+// The read ends with that error, in its own number and words, never with the
+// rows before it taken for all of them; where the rows stream (the row reader
+// every converter reads its staging rows with, on a database that keeps row
+// versions) the caller has seen those rows, and then the error.
 TEST_P(BloqueioAMeio, FalhaAMeioDaLeituraEErro)
 {
-    // Without parameters: SQLite's driver then steps through the rows as they are fetched.
-    const QString sql = QStringLiteral("select N, abs(-9223372036854775807 - (N = 3)) from Linhas where N > 0");
-    for (const bool consulta : {false, true}) {
-        SCOPED_TRACE(consulta ? "a look-up" : "a record set read in full");
+    struct Caso {
+        const char *nome;
+        bool consulta;      // a statement the connection keeps, else a record set
+        bool versoes;       // the database keeps row versions: the set streams from a reader of its own
+        bool tempoEsgotado; // through the tests' driver that answers as SQL Server does
+        const char *lidas;
+    };
+    const Caso casos[] = {
+        {"a record set read in full", false, false, false, ""},
+        {"a look-up", true, false, false, ""},
+        {"a record set streamed", false, true, false, "1 2"},
+        {"a record set read in full, timed out", false, false, true, ""},
+        {"a look-up, timed out", true, false, true, ""},
+        {"a record set streamed, timed out", false, true, true, "1 2 3"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        Ligacao outra;
+        if (c.tempoEsgotado)
+            outra.AbreOdbc(CadeiaComoSqlServer(pasta.filePath(QStringLiteral("Docs.db")),
+                                               QStringLiteral("TempoEsgotadoNaBusca=3;")),
+                           QString(), 10, std::make_unique<DialectoOdbcTeste>(), 30, {1252, c.versoes, false});
+        else if (c.versoes)
+            Abre(outra, {1252, true, false});
+        Ligacao &ligacao = outra.EstaAberta() ? outra : l;
+        ASSERT_EQ(ligacao.LeituraSeparada(), c.versoes);
+        // Without parameters: SQLite's driver then steps through the rows as they are fetched.
+        const QString sql = c.tempoEsgotado
+                                ? QStringLiteral("select N from Linhas where N > 0 order by N")
+                                : QStringLiteral("select N, abs(-9223372036854775807 - (N = 3)) from Linhas where N > 0");
         QStringList lidas;
         std::optional<ErroBD> erro;
         try {
-            if (consulta) {
-                for (const auto &linha : l.Preparado(sql).Consulta({}))
+            if (c.consulta) {
+                for (const auto &linha : ligacao.Preparado(sql).Consulta({}))
                     lidas << linha[0].toString();
             } else {
                 Registos r;
-                r.Abre(l, sql, Registos::Modo::Leitura);
+                r.Abre(ligacao, sql, Registos::Modo::Leitura);
                 for (; !r.Fim(); r.MoveSeguinte())
                     lidas << r.Valor(0).toString();
             }
@@ -314,8 +346,19 @@ TEST_P(BloqueioAMeio, FalhaAMeioDaLeituraEErro)
             erro = e;
         }
         ASSERT_TRUE(erro) << lidas.join(QLatin1Char(' ')).toStdString();
-        EXPECT_TRUE(erro->Descricao().contains(QStringLiteral("integer overflow"))) << erro->Descricao().toStdString();
-        EXPECT_TRUE(lidas.isEmpty());
+        if (c.tempoEsgotado) {
+            EXPECT_EQ(erro->Numero(), 0) << erro->what();
+            EXPECT_TRUE(erro->Descricao().startsWith(
+                QStringLiteral("[Microsoft][ODBC Driver 17 for SQL Server]Query timeout expired")))
+                << erro->what();
+            EXPECT_FALSE(erro->Descricao().contains(QStringLiteral("Null value"))) << erro->what();
+        } else {
+            EXPECT_TRUE(erro->Descricao().contains(QStringLiteral("integer overflow"))) << erro->what();
+        }
+        EXPECT_EQ(lidas.join(QLatin1Char(' ')).toStdString(), c.lidas);
+        if (outra.EstaAberta()) {
+            EXPECT_NO_THROW(outra.Fecha());
+        }
         EXPECT_EQ(modelo.Bloqueios(), 0);
         // The connection goes on.
         EXPECT_EQ(Numeros(), "1 2 3 4 5 6");

@@ -6,6 +6,7 @@
 #include "exactlyonce/AvisosExecucao.h"
 #include "exactlyonce/ConverterDeNovo.h"
 #include "exactlyonce/CopiaStaging.h"
+#include "exactlyonce/EliminaConvertidos.h"
 #include "exactlyonce/LinhasPorConcluir.h"
 #include "exactlyonce/MemoriaExecucao.h"
 #include "exactlyonce/RegistosConvertidos.h"
@@ -15,6 +16,9 @@
 #include "support/ServidorTeste.h"
 
 #include <functional>
+#include <ostream>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -154,6 +158,153 @@ TEST_F(EsperaConclusao, DuasLinhasEsperamPelaMesma)
                                + QStringLiteral("\nDepois as restantes.")))
         << parte.toStdString();
 }
+
+// Row 16 started, with the delete option or without, and stopped before its
+// end: row 19 waits for it, converting nothing, and names it; once row 16 has
+// run to its end, row 19 runs.
+TEST_F(EsperaConclusao, IniciadaComOuSemEliminar)
+{
+    const QStringList fornecedores{QStringLiteral("ZdFr03"), QStringLiteral("ZdPr03")};
+    const QStringList caixa{QStringLiteral("ZdCx03")};
+    for (const bool eliminar : {false, true}) {
+        SCOPED_TRACE(eliminar ? "with the delete option" : "without the delete option");
+        {
+            SeccaoConversao s(destino, staging, QStringLiteral("MOVFORNECE"));
+            ASSERT_TRUE(IniciaSeccao(eliminar, fornecedores));
+            destino.ConfirmaGrupo();
+        }
+        janela.mensagens.clear();
+        {
+            SeccaoConversao s(destino, staging, QStringLiteral("MOVCAIXA"));
+            EXPECT_FALSE(IniciaSeccao(false, caixa));
+        }
+        ASSERT_EQ(janela.mensagens.size(), 1u);
+        EXPECT_TRUE(janela.mensagens[0].texto.endsWith(QStringLiteral("essa linha:\n  Movimentos de Fornecedores/Produtos\n"
+                                                                      "Depois esta linha.")))
+            << janela.mensagens[0].texto.toStdString();
+        for (const auto &[seccao, tabelas] : {std::pair{"MOVFORNECE", fornecedores}, std::pair{"MOVCAIXA", caixa}}) {
+            SeccaoConversao s(destino, staging, QString::fromLatin1(seccao));
+            EXPECT_TRUE(IniciaSeccao(false, tabelas)) << seccao;
+            SeccaoConcluida();
+            destino.ConfirmaGrupo();
+        }
+        EXPECT_TRUE(LinhasPorConcluir(destino).isEmpty());
+    }
+}
+
+// Row 20 refused in a run while row 16 stood unfinished; row 16 then ran to
+// its end, and row 20 after it, in the same run: the run's closing message
+// names nothing not converted.
+TEST_F(EsperaConclusao, RecusadaEDepoisConvertida)
+{
+    PreparaLinhasPorConverter(destino);
+    RegistaInicioLinha(destino, QStringLiteral("MOVFORNECE"));
+    destino.ConfirmaGrupo();
+    MemoriaExecucao execucao;
+    {
+        SeccaoConversao s(destino, staging, QStringLiteral("MOVPRODUTO"));
+        EXPECT_FALSE(IniciaSeccao(false, {QStringLiteral("ZdPr03")}));
+    }
+    ASSERT_TRUE(TextoFimExecucao(LeLinhasPorConverter(destino)).contains(QStringLiteral("Linha não convertida")));
+    const std::pair<const char *, QStringList> depois[] = {
+        {"MOVFORNECE", {QStringLiteral("ZdFr03"), QStringLiteral("ZdPr03")}},
+        {"MOVPRODUTO", {QStringLiteral("ZdPr03")}},
+    };
+    for (const auto &[seccao, tabelas] : depois) {
+        SeccaoConversao s(destino, staging, QString::fromLatin1(seccao));
+        ASSERT_TRUE(IniciaSeccao(false, tabelas)) << seccao;
+        SeccaoConcluida();
+        destino.ConfirmaGrupo();
+    }
+    const QString fim = TextoFimExecucao(LeLinhasPorConverter(destino));
+    EXPECT_FALSE(fim.contains(QStringLiteral("não convertida"))) << fim.toStdString();
+    EXPECT_FALSE(fim.contains(NomeLinhaTabelas(QStringLiteral("MOVPRODUTO")))) << fim.toStdString();
+}
+
+// Rows 15, 16 and 20 converted; then rows interrupted, each once its delete
+// committed, after a new copy of the files or beside records an earlier
+// version wrote without naming their copy.
+struct CasoPorConcluir {
+    const char *nome;
+    bool novaCopia;               // the files copied again before the interruptions
+    QStringList semCopia;         // rows whose records name no copy
+    QStringList interrompidas;    // in the order they were interrupted
+    QStringList comecam;          // the rows that may start now
+    QStringList primeiro;         // what the others are told to run first, in order
+    bool eliminar;                // with the delete option
+};
+
+std::ostream &operator<<(std::ostream &os, const CasoPorConcluir &c) { return os << c.nome; }
+
+class PrimeiraPorConcluir : public EsperaConclusao, public ::testing::WithParamInterface<CasoPorConcluir> {};
+
+// Of the unfinished rows the first in list order may start, and so may the
+// rows above it that hold records of another copy; no other row: each is
+// refused and told to run those, in list order, with the delete option when
+// one of them holds such records. Whatever order the rows were interrupted in.
+TEST_P(PrimeiraPorConcluir, SoAPrimeiraEAsDeOutraCopiaAcima)
+{
+    const CasoPorConcluir &c = GetParam();
+    for (const char *seccao : {"MOVCLIENTE", "MOVFORNECE", "MOVPRODUTO"})
+        Converte(QString::fromLatin1(seccao));
+    for (const QString &seccao : c.semCopia)
+        destino.Executa(QStringLiteral("update RegistosConvertidos set Copia = null where Seccao = ?"), {seccao});
+    destino.ConfirmaGrupo();
+    if (c.novaCopia) {
+        RegistaNovaCopia(staging);
+        MarcaCopiaCompleta(staging);
+    }
+    for (const QString &seccao : c.interrompidas) {
+        EliminaConvertidos(destino, staging, seccao);
+        destino.ConfirmaGrupo();
+    }
+
+    for (const char *seccao : {"MOVCLIENTE", "MOVFORNECE", "MOVCAIXA", "MOVPRODUTO"}) {
+        const QString k = QString::fromLatin1(seccao);
+        SCOPED_TRACE(seccao);
+        janela.mensagens.clear();
+        const bool comeca = LinhaPodeComecar(destino, staging, k);
+        EXPECT_EQ(comeca, c.comecam.contains(k));
+        if (comeca)
+            continue;
+        ASSERT_EQ(janela.mensagens.size(), 1u);
+        const QString &texto = janela.mensagens[0].texto;
+        EXPECT_TRUE(texto.endsWith(ListaLinhasTabelas(c.primeiro) + QStringLiteral("\nDepois esta linha.")))
+            << texto.toStdString();
+        EXPECT_EQ(texto.contains(OpcaoEliminar()), c.eliminar) << texto.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, PrimeiraPorConcluir,
+    ::testing::Values(
+        // Row 15 holds what it took of the earlier copy: it runs again first,
+        // with the delete option; row 20, below row 16, after it.
+        CasoPorConcluir{"depois de uma nova copia",
+                        true,
+                        {},
+                        {QStringLiteral("MOVFORNECE")},
+                        {QStringLiteral("MOVCLIENTE"), QStringLiteral("MOVFORNECE")},
+                        {QStringLiteral("MOVCLIENTE"), QStringLiteral("MOVFORNECE")},
+                        true},
+        // Row 15, run as that message says, interrupted in turn: it is the
+        // first unfinished row, though row 16 was interrupted first.
+        CasoPorConcluir{"a de cima interrompida depois",
+                        true,
+                        {},
+                        {QStringLiteral("MOVFORNECE"), QStringLiteral("MOVCLIENTE")},
+                        {QStringLiteral("MOVCLIENTE")},
+                        {QStringLiteral("MOVCLIENTE"), QStringLiteral("MOVFORNECE")},
+                        false},
+        // Records that name no copy are of another copy too.
+        CasoPorConcluir{"registos sem copia acima",
+                        false,
+                        {QStringLiteral("MOVCLIENTE")},
+                        {QStringLiteral("MOVFORNECE")},
+                        {QStringLiteral("MOVCLIENTE"), QStringLiteral("MOVFORNECE")},
+                        {QStringLiteral("MOVCLIENTE"), QStringLiteral("MOVFORNECE")},
+                        true}),
+    [](const auto &i) { return std::to_string(i.index); });
 
 // Row 16 started and not finished: "Passo 5", "Passo 6" and the allocation
 // tabs each refuse in one box naming it, and change nothing; once it has

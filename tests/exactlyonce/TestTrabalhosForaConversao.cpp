@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <functional>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -29,21 +31,24 @@ struct Caso {
     Separador separador;
     QString nomeado; // in the closing message, below its heading; empty: nothing
     QString aviso;   // on the tab
+    // Row 15's documents have no product line of their own; row 25 posted a
+    // client's line that none of them took.
+    bool sobrante = false;
 };
 
 std::ostream &operator<<(std::ostream &os, const Caso &c) { return os << c.nome; }
 
 // Client C1's invoice of 80, settled in the source with no allocation, and an
 // open invoice of 80 with an open receipt of 30 (row 15, "MOVCLIENTE"), with a
-// line of a product; client C2's opening document of 50, settled likewise
-// (row 26, "ZDCL02").
+// line of a product (or that line posted by row 25); client C2's opening
+// document of 50, settled likewise (row 26, "ZDCL02").
 class TrabalhosForaTeste : public ServidorTeste, public ::testing::WithParamInterface<Caso> {
 public:
     void SetUp() override
     {
         ServidorTeste::SetUp();
         CriaStaging();
-        for (const char *t : {"ZDCL03", "ZDCL02"}) {
+        for (const char *t : {"ZDCL03", "ZDCL02", "ZDPR03"}) {
             CriaTabelaStaging(QString::fromLatin1(t) + QStringLiteral("\n  NumRegisto identity\n  Convertido varchar(1)\n"));
             for (int i = 0; i < 3; ++i)
                 Insere(staging, QString::fromLatin1(t), {QStringLiteral("Convertido")}, {QStringLiteral("N")});
@@ -56,6 +61,8 @@ public:
         destino.Executa(QStringLiteral("update ParamGeral set FormulaPrecoMedioCusto=1"));
         PreparaRegistosConvertidos(destino);
         ConverteClientes();
+        if (GetParam().sobrante)
+            ConverteSobrante();
         SeccaoConversao s(destino, staging, QStringLiteral("ZDCL02"));
         Converte(QStringLiteral("ZDCL02"), 1, {{QStringLiteral("MovCliente"), Documento("C2", "SIC", "00000001", "D+", 50, 0)}});
         destino.ConfirmaGrupo();
@@ -66,11 +73,22 @@ public:
     void ConverteClientes()
     {
         SeccaoConversao s(destino, staging, QStringLiteral("MOVCLIENTE"));
-        Converte(QStringLiteral("ZDCL03"), 1,
-                 {{QStringLiteral("MovCliente"), Documento("C1", "FAC", "00000001", "D+", 80, 0)},
-                  {QStringLiteral("MovProduto"), Linha()}});
+        std::vector<std::pair<QString, int64_t>> factura{
+            {QStringLiteral("MovCliente"), Documento("C1", "FAC", "00000001", "D+", 80, 0)}};
+        if (!GetParam().sobrante)
+            factura.push_back({QStringLiteral("MovProduto"), Linha("FC")});
+        Converte(QStringLiteral("ZDCL03"), 1, factura);
         Converte(QStringLiteral("ZDCL03"), 2, {{QStringLiteral("MovCliente"), Documento("C1", "FAC", "00000002", "D+", 80, 80)}});
         Converte(QStringLiteral("ZDCL03"), 3, {{QStringLiteral("MovCliente"), Documento("C1", "REC", "00000001", "C+", 30, 30)}});
+        SeccaoConcluida();
+    }
+
+    // Row 25's line of the client that no document took, over the staging row it was asked again.
+    void ConverteSobrante()
+    {
+        SeccaoConversao s(destino, staging, QStringLiteral("MOVPRODUTO_INCONSISTENCIA"));
+        Converte(QStringLiteral("ZDPR03"), 1, {{QStringLiteral("MovProduto"), Linha("ST")}});
+        LinhaPercorrida(QStringLiteral("ZDPR03"), 1);
         SeccaoConcluida();
     }
 
@@ -84,14 +102,15 @@ public:
                                       QString::fromLatin1(numero), QString::fromLatin1(afecta), total, saldo})
             .toLongLong();
     }
-    int64_t Linha()
+    int64_t Linha(const char *aplic)
     {
         return destino
             .InsereDevolveIdentidade(QStringLiteral("insert into MovProduto (Codigo, Descricao, Tipo, Numero, Data, Aplic, "
                                                     "CliFor, AfectaStk, QuantNormal, Preco, ValorIliq, TotalDesconto, "
                                                     "ValDespesa, UPCompra, UPCusto, PMCusto, Vendedor, Unidade) values "
-                                                    "('P1', 'P1', 'FAC', '00000001', '2014-02-01', 'FC', 'C', 'S+', 1, "
-                                                    "10, 10, 0, 0, 0, 0, 0, '', 'Uni')"))
+                                                    "('P1', 'P1', 'FAC', '00000001', '2014-02-01', ?, 'C', 'S+', 1, "
+                                                    "10, 10, 0, 0, 0, 0, 0, '', 'Uni')"),
+                                     {QString::fromLatin1(aplic)})
             .toLongLong();
     }
     void Converte(const QString &tabelaStaging, int n, const std::vector<std::pair<QString, int64_t>> &linhas)
@@ -153,6 +172,8 @@ TEST_P(TrabalhosForaTeste, NomeadoAteSerFeitoDeNovo)
         ConverteClientes();
     else
         RegistaFimLinha(destino, QString::fromLatin1(c.seccao));
+    if (c.sobrante)
+        ConverteSobrante();
     EXPECT_EQ(LeTrabalhosPorRefazer(destino).size(), trabalhos.size());
     c.comando(*this);
     EXPECT_TRUE(LeTrabalhosPorRefazer(destino).empty());
@@ -172,6 +193,12 @@ INSTANTIATE_TEST_SUITE_P(
              QStringLiteral("Passo 5: 2ª Execução"), DesfezPasso5 + QStringLiteral("2ª Execução.")},
         Caso{"precos de custo", [](TrabalhosForaTeste &) { RecalculaPrecosCusto(); }, "MOVCLIENTE", Separador::Passo5,
              QStringLiteral("Passo 5: 3ª Execução"), DesfezPasso5 + QStringLiteral("3ª Execução.")},
+        // The delete takes back only the line row 25 posted: the prices and
+        // the costs were worked out over it.
+        Caso{"precos medios de linha sobrante", [](TrabalhosForaTeste &) { RecalculaPMCProdutos(); }, "MOVCLIENTE",
+             Separador::Passo5, QStringLiteral("Passo 5: 2ª Execução"), DesfezPasso5 + QStringLiteral("2ª Execução."), true},
+        Caso{"precos de custo de linha sobrante", [](TrabalhosForaTeste &) { RecalculaPrecosCusto(); }, "MOVCLIENTE",
+             Separador::Passo5, QStringLiteral("Passo 5: 3ª Execução"), DesfezPasso5 + QStringLiteral("3ª Execução."), true},
         // The delivery notes' numbers are in none of the rows the delete takes.
         Caso{"guias de remessa", [](TrabalhosForaTeste &) { ReordenaGuiasRemessa(); }, "MOVCLIENTE", Separador::Passo5,
              {}, {}},

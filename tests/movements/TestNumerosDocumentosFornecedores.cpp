@@ -16,6 +16,15 @@ namespace {
 
 QString U(const char *texto) { return QString::fromUtf8(texto); }
 
+struct Seccao {
+    const char *tabela, *chave, *tipo;
+};
+const Seccao Seccoes[] = {{"ZDFR03", "MovFornece", "VFA"}, {"ZDOC03", "MovFornece_OC", "OCF"}};
+
+struct DocumentoOrigem {
+    const char *num1, *data, *total;
+};
+
 // A supplier F1 and an other creditor OC7, an invoice kind of each, their series at 41.
 class NumerosDocumentos : public ConversaoMovimentosTeste {
 protected:
@@ -45,6 +54,14 @@ protected:
         InsereDocumentoFornecedor(staging, tabela, d);
     }
 
+    // The documents into the staging table of each row, in this order.
+    void Documentos(const std::vector<DocumentoOrigem> &documentos)
+    {
+        for (const Seccao &s : Seccoes)
+            for (const DocumentoOrigem &d : documentos)
+                Documento(U(s.tabela), d.num1, d.data, d.total);
+    }
+
     void NovaCopia()
     {
         for (const char *t : {"ZDFR03", "ZDOC03"})
@@ -65,19 +82,11 @@ protected:
     }
 };
 
-struct Seccao {
-    const char *tabela, *chave, *tipo;
-};
-const Seccao Seccoes[] = {{"ZDFR03", "MovFornece", "VFA"}, {"ZDOC03", "MovFornece_OC", "OCF"}};
-
-struct DocumentoOrigem {
-    const char *num1, *data, *total;
-};
-
 struct CasoCopia {
     const char *nome;
     std::vector<DocumentoOrigem> antes, depois; // in the files' order
     QStringList primeiros, numeros;             // after the first run, after the new copy
+    const char *ultimo = "00000044";            // the series after the new copy
 };
 
 std::ostream &operator<<(std::ostream &os, const CasoCopia &c) { return os << c.nome; }
@@ -95,24 +104,18 @@ class NumerosNovaCopia : public NumerosDocumentos, public ::testing::WithParamIn
 TEST_P(NumerosNovaCopia, CadaDocumentoComOSeuNumero)
 {
     const CasoCopia &c = GetParam();
-    for (const Seccao &s : Seccoes) {
-        SCOPED_TRACE(s.chave);
-        for (const DocumentoOrigem &d : c.antes)
-            Documento(U(s.tabela), d.num1, d.data, d.total);
-    }
+    Documentos(c.antes);
     for (const Seccao &s : Seccoes) {
         Converte(U(s.chave));
         ASSERT_EQ(Numeros(U(s.tipo)), c.primeiros) << s.chave;
     }
     NovaCopia();
-    for (const Seccao &s : Seccoes)
-        for (const DocumentoOrigem &d : c.depois)
-            Documento(U(s.tabela), d.num1, d.data, d.total);
+    Documentos(c.depois);
     for (const Seccao &s : Seccoes) {
         Converte(U(s.chave), 1);
         EXPECT_EQ(Numeros(U(s.tipo)), c.numeros) << s.chave;
         EXPECT_EQ(Valor(destino, U("select UltNumero from TabTipoMov where Codigo='%1'").arg(U(s.tipo))).toString(),
-                  U("00000044"))
+                  U(c.ultimo))
             << s.chave;
     }
 }
@@ -133,6 +136,20 @@ INSTANTIATE_TEST_SUITE_P(
                   {U("10 2005-03-15 123.0 -> 00000042"), U("10 2005-03-15 123.0 -> 00000043"),
                    U("11 2005-03-20 123.0 -> 00000044")},
                   {U("10 2005-03-15 123.0 -> 00000042"), U("11 2005-03-20 123.0 -> 00000044")}},
+        // Of two that nothing told apart, one mended: the free number is its own.
+        CasoCopia{"iguais em tudo, o total de um corrigido",
+                  {{"10", "15/03/2005", "123"}, {"10", "15/03/2005", "123"}, {"11", "20/03/2005", "123"}},
+                  {{"10", "15/03/2005", "123"}, {"10", "15/03/2005", "150"}, {"11", "20/03/2005", "123"}},
+                  {U("10 2005-03-15 123.0 -> 00000042"), U("10 2005-03-15 123.0 -> 00000043"),
+                   U("11 2005-03-20 123.0 -> 00000044")},
+                  {U("10 2005-03-15 123.0 -> 00000042"), U("10 2005-03-15 150.0 -> 00000043"),
+                   U("11 2005-03-20 123.0 -> 00000044")}},
+        // Both taken out, and one of that number new to the files, of another
+        // date and total: a new document, which takes a new number, not
+        // theirs (they keep them for when they come back).
+        CasoCopia{"os dois retirados e um novo do mesmo numero", DoisDoMesmoNumero,
+                  {{"10", "16/04/2005", "300"}, {"11", "20/03/2005", "123"}}, Primeiros,
+                  {U("11 2005-03-20 123.0 -> 00000044"), U("10 2005-04-16 300.0 -> 00000045")}, "00000045"},
         // A mend in the source: the document is the same one.
         CasoCopia{"a data de um corrigida", DoisDoMesmoNumero,
                   {{"10", "15/03/2005", "123"}, {"10", "15/03/2005", "200"}, {"11", "22/03/2005", "123"}}, Primeiros,
@@ -157,6 +174,40 @@ INSTANTIATE_TEST_SUITE_P(
                   {U("10 2005-03-15 123.0 -> 00000042"), U("10 2005-03-15 100.0 -> 00000043"),
                    U("11 2005-03-20 123.0 -> 00000044")}}),
     [](const auto &i) { return std::to_string(i.index); });
+
+// Of two documents alike in number and date, the first's date mended in one
+// new copy of the files, and its total in the next: the record it took
+// follows the first mend, so it keeps its number through the second too.
+TEST_F(NumerosDocumentos, DuasCorreccoesSeguidas)
+{
+    Documentos({{"10", "15/03/2005", "123"}, {"10", "15/03/2005", "200"}});
+    for (const Seccao &s : Seccoes) {
+        Converte(U(s.chave));
+        ASSERT_EQ(Numeros(U(s.tipo)), (QStringList{U("10 2005-03-15 123.0 -> 00000042"), U("10 2005-03-15 200.0 -> 00000043")}))
+            << s.chave;
+    }
+    const struct {
+        const char *nome;
+        std::vector<DocumentoOrigem> documentos;
+        QStringList numeros;
+    } copias[] = {
+        {"the date mended",
+         {{"10", "16/03/2005", "123"}, {"10", "15/03/2005", "200"}},
+         {U("10 2005-03-16 123.0 -> 00000042"), U("10 2005-03-15 200.0 -> 00000043")}},
+        {"then the total",
+         {{"10", "16/03/2005", "150"}, {"10", "15/03/2005", "200"}},
+         {U("10 2005-03-16 150.0 -> 00000042"), U("10 2005-03-15 200.0 -> 00000043")}},
+    };
+    for (const auto &c : copias) {
+        SCOPED_TRACE(c.nome);
+        NovaCopia();
+        Documentos(c.documentos);
+        for (const Seccao &s : Seccoes) {
+            Converte(U(s.chave), 1);
+            EXPECT_EQ(Numeros(U(s.tipo)), c.numeros) << s.chave;
+        }
+    }
+}
 
 // A document new to the source, alike in number to one converted and read
 // before it (an earlier date): the one converted keeps its number, the new

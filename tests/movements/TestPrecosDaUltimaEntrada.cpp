@@ -7,10 +7,14 @@
 #include "ConversaoMovimentosTeste.h"
 
 #include "balances/ConverteSaldosIniciais.h"
+#include "common/Montante.h"
 #include "db/Esquema.h"
 #include "exactlyonce/CopiaStaging.h"
+#include "exactlyonce/RegistosConvertidos.h"
+#include "posting/PrecosProduto.h"
 #include "support/StagingMovimentos.h"
 
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -161,6 +165,18 @@ protected:
         destino.ConfirmaGrupo();
     }
 
+    // A supplier's line of P1 at 9 without its document, which row 25 posts: its staging row.
+    int32_t LinhaSobrante()
+    {
+        InsereTipoComChave(destino, U("AE+"), U(""), U("ST"), U("NA"), U("E+"));
+        LinhaProduto l;
+        l.forn = U("F1");
+        l.num1 = U("99");
+        l.data = U("10/02/2016");
+        l.puni = U("9");
+        return InsereLinhaProduto(staging, l);
+    }
+
     // A client's credit note of P1 at the price, on the date.
     void NotaCredito(const char *data, const char *preco) { DocumentoDoCliente("70", "NC", "C", data, preco); }
 
@@ -229,18 +245,76 @@ TEST_F(PrecosDepoisDeEliminar, SaidaCopiaAsEntradasDaPropriaLinha)
         EXPECT_EQ(p, U("12.0 12.0 12.0"));
 }
 
+// A client's credit note of P1 at 12, then the client's invoice of P1; a row
+// later in the list then posts a later entry of P1, whose prices the product
+// takes; row 15 runs again with the delete option. The invoice's exit copies
+// the prices its own row's credit note left, as in a run of the list in its
+// order, not those the product holds.
+struct CasoPosterior {
+    const char *nome;
+    bool abertura; // the opening stock (row 29), else a supplier's line posted by row 25
+    const char *precos;
+};
+
+std::ostream &operator<<(std::ostream &os, const CasoPosterior &c) { return os << c.nome; }
+
+class SaidaAntesDeUmaLinhaPosterior : public PrecosDepoisDeEliminar,
+                                      public ::testing::WithParamInterface<CasoPosterior> {};
+
+TEST_P(SaidaAntesDeUmaLinhaPosterior, CopiaOsDaPropriaLinha)
+{
+    const CasoPosterior &c = GetParam();
+    InsereTipoComChave(destino, U("FAC"), U("C1FTD"), U("CL"), U("D+"), U("S-"));
+    NotaCredito("01/02/2015", "12");
+    DocumentoDoCliente("71", "FT", "D", "05/02/2015", "20");
+    Converte(U("MovCliente"));
+    if (c.abertura) {
+        Existencia("5");
+        Abertura();
+    } else {
+        LinhaSobrante();
+        Converte(U("MovProduto_Inconsistencia"));
+    }
+    ASSERT_EQ(Precos(), U(c.precos));
+
+    Converte(U("MovCliente"), 1);
+    EXPECT_EQ(Precos(), U(c.precos));
+    const QStringList saidas =
+        Coluna(destino, U("select UPCompra || ' ' || UPCusto || ' ' || PMCusto from MovProduto where Tipo='FAC'"));
+    ASSERT_FALSE(saidas.isEmpty());
+    for (const QString &p : saidas)
+        EXPECT_EQ(p, U("12.0 12.0 12.0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, SaidaAntesDeUmaLinhaPosterior,
+                         ::testing::Values(CasoPosterior{"abertura", true, "5.0 5.0 5.0"},
+                                           CasoPosterior{"linha sobrante", false, "9.0 9.0 9.0"}),
+                         [](const auto &i) { return std::to_string(i.index); });
+
+// Two entries of P1 tied on date, row and source row, kept in two groups (a
+// client's line and a supplier's): the product takes the prices of the one
+// posted last, and an exit of the row copies the same, as a delete would
+// leave them.
+TEST_F(PrecosDepoisDeEliminar, EmpateDaOUltimoLancado)
+{
+    SeccaoConversao seccao(destino, staging, U("MOVPRODUTO_INCONSISTENCIA"));
+    UnidadeConversao unidade(destino, &staging);
+    OrigemConversao origem(U("ZDPR03"), 7);
+    DefinePrecosEntrada(destino, U("P1"), U("2016-02-10"), U("C"), 12, 12, 12);
+    DefinePrecosEntrada(destino, U("P1"), U("2016-02-10"), U("F"), 9, 9, 9);
+    EXPECT_EQ(Precos(), U("9.0 9.0 9.0"));
+    QVariant compra, custo, medio;
+    PrecosSaida(destino, U("P1"), compra, custo, medio);
+    for (const QVariant &p : {compra, custo, medio})
+        EXPECT_EQ(Montante::DeVariant(p).ParaTexto(), U("9")) << p.toString().toStdString();
+}
+
 // A supplier's line without its document, posted by row 25 at 9: row 16 run
 // with the delete option takes it back, and its prices with it, until row 25
 // posts it again.
 TEST_F(PrecosDepoisDeEliminar, LinhaRetomadaLevaOsSeusPrecos)
 {
-    InsereTipoComChave(destino, U("AE+"), U(""), U("ST"), U("NA"), U("E+"));
-    LinhaProduto l;
-    l.forn = U("F1");
-    l.num1 = U("99");
-    l.data = U("10/02/2016");
-    l.puni = U("9");
-    const int32_t sobra = InsereLinhaProduto(staging, l);
+    const int32_t sobra = LinhaSobrante();
     Converte(U("MovFornece"));
     Converte(U("MovProduto_Inconsistencia"));
     ASSERT_EQ(Convertido(U("ZDPR03"), sobra), U("S"));

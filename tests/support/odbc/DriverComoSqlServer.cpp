@@ -15,6 +15,12 @@
 // caller's buffer with no 01004 warning and SQL_SUCCESS, the next read of it
 // in the same row SQL_NO_DATA. SQLite's own driver hands a text out in parts.
 //
+// With "TempoEsgotadoNaBusca=n", a query's fetch after its first n rows fails
+// as a query whose time-out expired fails on SQL Server: the driver's own
+// error, HYT00 "Query timeout expired", which carries no number of the
+// server's, followed by an informational record that does (8153, a Null left
+// out of an aggregate, sent with the rows before).
+//
 // Loaded by the driver manager from its path: "DRIVER=<this library>;Database=...".
 
 #include <sql.h>
@@ -24,6 +30,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 #include <mutex>
@@ -69,11 +76,15 @@ struct Instrucao {
     std::size_t dados = 0; // the records SQLError has handed out
     bool numaPeca = false; // of a connection opened with DecimalNumaPeca=1
     std::vector<SQLUSMALLINT> lidas; // money columns of the row already handed out whole
+    bool consulta = false; // its text reads rows
+    long esgotaApos = -1;  // of a connection opened with TempoEsgotadoNaBusca=n: n
+    long buscadas = 0;     // rows fetched since it last ran
 };
 
 std::mutex mutex;
 std::unordered_map<SQLHANDLE, Instrucao> instrucoes;
 std::unordered_set<SQLHANDLE> ligacoesNumaPeca;
+std::unordered_map<SQLHANDLE, long> ligacoesEsgotam;
 
 // A text the driver manager hands over, of a length or ending in a null.
 std::string TextoDe(const SQLCHAR *texto, SQLINTEGER comprimento)
@@ -85,13 +96,28 @@ std::string TextoDe(const SQLCHAR *texto, SQLINTEGER comprimento)
                                                 static_cast<std::size_t>(std::max<SQLINTEGER>(0, comprimento)));
 }
 
+std::string Minusculas(std::string t)
+{
+    for (char &c : t)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return t;
+}
+
 // Whether a connection string asks for money in one piece.
 bool PedeNumaPeca(const SQLCHAR *texto, SQLSMALLINT comprimento)
 {
-    std::string t = TextoDe(texto, comprimento);
-    for (char &c : t)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return t.find("decimalnumapeca=1") != std::string::npos;
+    return Minusculas(TextoDe(texto, comprimento)).find("decimalnumapeca=1") != std::string::npos;
+}
+
+// The rows after which a connection string asks its queries' fetch to time out; -1: never.
+long EsgotaApos(const SQLCHAR *texto, SQLSMALLINT comprimento)
+{
+    const std::string t = Minusculas(TextoDe(texto, comprimento));
+    const std::string chave = "tempoesgotadonabusca=";
+    const auto p = t.find(chave);
+    if (p == std::string::npos)
+        return -1;
+    return std::strtol(t.c_str() + p + chave.size(), nullptr, 10);
 }
 
 // A new row or result: every column can be read again.
@@ -103,16 +129,46 @@ void NovaLinha(SQLHANDLE h)
         it->second.lidas.clear();
 }
 
-bool Escreve(const SQLCHAR *texto, SQLINTEGER comprimento)
+// The statement's first word, in lower case.
+std::string PrimeiraPalavra(const SQLCHAR *texto, SQLINTEGER comprimento)
 {
     const std::string t = TextoDe(texto, comprimento);
     const auto inicio = t.find_first_not_of(" \t\r\n");
     if (inicio == std::string::npos)
-        return false;
+        return {};
     std::string palavra;
     for (std::size_t i = inicio; i < t.size() && std::isalpha(static_cast<unsigned char>(t[i])); ++i)
         palavra += static_cast<char>(std::tolower(static_cast<unsigned char>(t[i])));
-    return palavra == "insert" || palavra == "update" || palavra == "delete";
+    return palavra;
+}
+
+// A statement's text given to run: whether it writes or reads rows, none fetched yet.
+void Texto(Instrucao &i, const SQLCHAR *texto, SQLINTEGER comprimento)
+{
+    const std::string palavra = PrimeiraPalavra(texto, comprimento);
+    i.registos.clear();
+    i.escreve = palavra == "insert" || palavra == "update" || palavra == "delete";
+    i.consulta = palavra == "select";
+    i.buscadas = 0;
+}
+
+// A fetch of the statement's next row: false, the time-out's records left to
+// be read, where its connection asks the fetch to time out there.
+bool BuscaPermitida(SQLHSTMT h)
+{
+    std::lock_guard<std::mutex> l(mutex);
+    const auto it = instrucoes.find(h);
+    if (it == instrucoes.end())
+        return true;
+    Instrucao &i = it->second;
+    if (!i.consulta || i.esgotaApos < 0 || i.buscadas < i.esgotaApos) {
+        ++i.buscadas;
+        return true;
+    }
+    i.registos = {{"HYT00", 0, "[Microsoft][ODBC Driver 17 for SQL Server]Query timeout expired"},
+                  {"01003", 8153, Prefixo + "Warning: Null value is eliminated by an aggregate or other SET operation."}};
+    i.dados = 0;
+    return false;
 }
 
 // Each call on a statement starts with its records of the last call gone.
@@ -289,7 +345,10 @@ EXPORTA SQLRETURN SQL_API SQLAllocHandle(SQLSMALLINT tipo, SQLHANDLE entrada, SQ
     const SQLRETURN r = original ? original(tipo, entrada, saida) : SQL_ERROR;
     if (SQL_SUCCEEDED(r) && tipo == SQL_HANDLE_STMT && saida) {
         std::lock_guard<std::mutex> l(mutex);
-        instrucoes[*saida].numaPeca = ligacoesNumaPeca.count(entrada) > 0;
+        Instrucao &i = instrucoes[*saida];
+        i.numaPeca = ligacoesNumaPeca.count(entrada) > 0;
+        const auto esgota = ligacoesEsgotam.find(entrada);
+        i.esgotaApos = esgota == ligacoesEsgotam.end() ? -1 : esgota->second;
     }
     return r;
 }
@@ -299,9 +358,12 @@ EXPORTA SQLRETURN SQL_API SQLDriverConnect(SQLHDBC d, SQLHWND w, SQLCHAR *entrad
 {
     static const auto original = Real<decltype(&::SQLDriverConnect)>("SQLDriverConnect");
     const SQLRETURN r = original ? original(d, w, entrada, ne, saida, ns, c, f) : SQL_ERROR;
-    if (SQL_SUCCEEDED(r) && PedeNumaPeca(entrada, ne)) {
+    if (SQL_SUCCEEDED(r)) {
         std::lock_guard<std::mutex> l(mutex);
-        ligacoesNumaPeca.insert(d);
+        if (PedeNumaPeca(entrada, ne))
+            ligacoesNumaPeca.insert(d);
+        if (const long n = EsgotaApos(entrada, ne); n >= 0)
+            ligacoesEsgotam[d] = n;
     }
     return r;
 }
@@ -398,6 +460,7 @@ EXPORTA SQLRETURN SQL_API SQLFreeHandle(SQLSMALLINT tipo, SQLHANDLE h)
     } else if (tipo == SQL_HANDLE_DBC) {
         std::lock_guard<std::mutex> l(mutex);
         ligacoesNumaPeca.erase(h);
+        ligacoesEsgotam.erase(h);
     }
     return original ? original(tipo, h) : SQL_ERROR;
 }
@@ -419,9 +482,7 @@ EXPORTA SQLRETURN SQL_API SQLPrepare(SQLHSTMT h, SQLCHAR *texto, SQLINTEGER comp
     static const auto original = Real<decltype(&::SQLPrepare)>("SQLPrepare");
     {
         std::lock_guard<std::mutex> l(mutex);
-        Instrucao &i = instrucoes[h];
-        i.registos.clear();
-        i.escreve = Escreve(texto, comprimento);
+        Texto(instrucoes[h], texto, comprimento);
     }
     return original ? original(h, texto, comprimento) : SQL_ERROR;
 }
@@ -432,8 +493,7 @@ EXPORTA SQLRETURN SQL_API SQLExecDirect(SQLHSTMT h, SQLCHAR *texto, SQLINTEGER c
     {
         std::lock_guard<std::mutex> l(mutex);
         Instrucao &i = instrucoes[h];
-        i.registos.clear();
-        i.escreve = Escreve(texto, comprimento);
+        Texto(i, texto, comprimento);
         i.lidas.clear();
     }
     return Traduz(h, original ? original(h, texto, comprimento) : SQL_ERROR);
@@ -444,6 +504,12 @@ EXPORTA SQLRETURN SQL_API SQLExecute(SQLHSTMT h)
     static const auto original = Real<decltype(&::SQLExecute)>("SQLExecute");
     Esquece(h);
     NovaLinha(h);
+    {
+        std::lock_guard<std::mutex> l(mutex);
+        const auto it = instrucoes.find(h);
+        if (it != instrucoes.end())
+            it->second.buscadas = 0;
+    }
     return Traduz(h, original ? original(h) : SQL_ERROR);
 }
 
@@ -452,6 +518,8 @@ EXPORTA SQLRETURN SQL_API SQLFetch(SQLHSTMT h)
     static const auto original = Real<decltype(&::SQLFetch)>("SQLFetch");
     Esquece(h);
     NovaLinha(h);
+    if (!BuscaPermitida(h))
+        return SQL_ERROR;
     return Traduz(h, original ? original(h) : SQL_ERROR);
 }
 
@@ -460,6 +528,8 @@ EXPORTA SQLRETURN SQL_API SQLFetchScroll(SQLHSTMT h, SQLSMALLINT orientacao, SQL
     static const auto original = Real<decltype(&::SQLFetchScroll)>("SQLFetchScroll");
     Esquece(h);
     NovaLinha(h);
+    if (orientacao == SQL_FETCH_NEXT && !BuscaPermitida(h))
+        return SQL_ERROR;
     return Traduz(h, original ? original(h, orientacao, deslocamento) : SQL_ERROR);
 }
 
