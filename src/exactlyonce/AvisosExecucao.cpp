@@ -2,6 +2,7 @@
 
 #include "common/Janela.h"
 #include "common/Relatorio.h"
+#include "common/Texto.h"
 #include "exactlyonce/MemoriaExecucao.h"
 
 #include <algorithm>
@@ -239,16 +240,14 @@ void RelataPedidosFimExecucao(const std::vector<LinhaPorConverter> &pendentes, c
     for (const QString &linha : LinhasPedidas(pendentes, MotivoLinhaPorConverter::Atribuicoes, &LinhaPorConverter::seccao))
         EscreveRelatorio(QStringLiteral("Converter de Novo-> ") + linha
                          + QStringLiteral(": foram eliminadas atribuições que converteu com os documentos de ")
-                         + LinhasPedidas(PedidosDaLinha(pendentes, linha), MotivoLinhaPorConverter::Atribuicoes,
-                                         &LinhaPorConverter::pedidaPor)
-                               .join(QStringLiteral(", "))
+                         + ListaComE(LinhasPedidas(PedidosDaLinha(pendentes, linha), MotivoLinhaPorConverter::Atribuicoes,
+                                                   &LinhaPorConverter::pedidaPor))
                          + QLatin1Char('.'));
     for (const QString &linha : LinhasPedidas(pendentes, MotivoLinhaPorConverter::LinhasRetomadas, &LinhaPorConverter::seccao))
         EscreveRelatorio(QStringLiteral("Converter de Novo-> ") + linha
                          + QStringLiteral(": as linhas que lançou voltaram aos documentos de ")
-                         + LinhasPedidas(PedidosDaLinha(pendentes, linha), MotivoLinhaPorConverter::LinhasRetomadas,
-                                         &LinhaPorConverter::pedidaPor)
-                               .join(QStringLiteral(", "))
+                         + ListaComE(LinhasPedidas(PedidosDaLinha(pendentes, linha),
+                                                   MotivoLinhaPorConverter::LinhasRetomadas, &LinhaPorConverter::pedidaPor))
                          + QStringLiteral("; converta-a de novo para as que eles não tomarem."));
     // Last, so that it stands first: the report's newest line is on top.
     QString antes = QStringLiteral("converta-a de novo, até ao fim, antes das outras linhas.");
@@ -258,7 +257,7 @@ void RelataPedidosFimExecucao(const std::vector<LinhaPorConverter> &pendentes, c
             nomes << NomeLinhaTabelas(c);
         antes = QStringLiteral("os ficheiros DBF foram depois copiados de novo; execute, pela ordem da lista e com a "
                                "opção ")
-                + OpcaoEliminar() + QStringLiteral(", estas linhas: ") + nomes.join(QStringLiteral(", "))
+                + OpcaoEliminar() + QStringLiteral(", estas linhas: ") + ListaComE(nomes)
                 + QLatin1Char('.');
     }
     for (const QString &c : ordem.porConcluir)

@@ -133,7 +133,9 @@ TEST(ConversaoDeNovo, NovaCopiaSemEliminarNadaComEliminarUmaVez)
     EXPECT_FALSE(sem.erro) << sem.mensagens.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(Compara(empresa.Limpa(false), Fotografa(trabalho, false)), "");
     ASSERT_EQ(sem.mensagens.size(), 2) << sem.mensagens.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(Fim(sem).startsWith(QStringLiteral("Fim da Conversão das Tabelas Seleccionadas.\n\nLinhas não convertidas:")));
+    // Every row refused: the box does not open as a run that converted them.
+    EXPECT_TRUE(Fim(sem).startsWith(QStringLiteral("Linhas não convertidas:")))
+        << Fim(sem).toStdString();
     EXPECT_TRUE(Fim(sem).contains(QStringLiteral("Os ficheiros DBF foram copiados de novo")));
     const QStringList recusadas = sem.relatorio.filter(QStringLiteral("Não Convertido-> "));
     EXPECT_EQ(recusadas.size(), static_cast<qsizetype>(std::size(Historico))) << recusadas.join(QLatin1Char('\n')).toStdString();
@@ -305,9 +307,11 @@ TEST_P(NovaCopiaLinhaALinha, CadaLinhaSozinhaComEliminar)
         const Execucao e = Executa(trabalho, {chave}, true);
         EXPECT_FALSE(e.erro) << e.mensagens.join(QLatin1Char('\n')).toStdString();
         ultimoFim = Fim(e);
-        // A refusal is said once, at the run's end.
-        EXPECT_TRUE(Fim(e).startsWith(QStringLiteral("Fim da Conversão das Tabelas Seleccionadas.")));
-        const bool recusada = !e.mensagens.filter(QStringLiteral("não convertida")).isEmpty();
+        const bool recusada = !e.mensagens.filter(QStringLiteral("Linha não convertida:")).isEmpty();
+        // A refusal is said once, at the run's end, which opens as one that converted nothing.
+        EXPECT_TRUE(Fim(e).startsWith(recusada ? QStringLiteral("Linha não convertida:\n")
+                                               : QStringLiteral("Fim da Conversão das Tabelas Seleccionadas.")))
+            << Fim(e).toStdString();
         EXPECT_LE(e.mensagens.filter(QStringLiteral("não convertida")).size(), 1) << e.mensagens.join(QLatin1Char('\n')).toStdString();
         if (std::u16string_view(chave) == u"MovProduto_Inconsistencia") {
             EXPECT_EQ(recusada, !std::all_of(antes25.begin(), antes25.end(), [&](const QString &n) { return feitas.contains(n); }));
