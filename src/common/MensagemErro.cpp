@@ -44,10 +44,6 @@ QString Maiuscula(QString texto)
     return texto;
 }
 
-} // namespace
-
-namespace {
-
 ExecucaoLista *&ExecucaoActual()
 {
     static ExecucaoLista *actual = nullptr;

@@ -273,7 +273,8 @@ void RelataTrabalhosPorRefazer(const std::vector<TrabalhoPorRefazer> &trabalhos)
 {
     for (const Agrupado &a : Agrupa(trabalhos))
         EscreveRelatorio(QStringLiteral("Executar de Novo-> ") + NomeComTerceiros(a)
-                         + (a.pedidaPor.size() == 1 ? QStringLiteral(": a eliminação de ") : QStringLiteral(": as eliminações de "))
+                         + (a.pedidaPor.size() == 1 ? QStringLiteral(": a eliminação de ")
+                                                    : QStringLiteral(": as eliminações de "))
                          + ListaComE(a.pedidaPor)
                          + (a.pedidaPor.size() == 1 ? QStringLiteral(" desfez") : QStringLiteral(" desfizeram"))
                          + QStringLiteral(" o que foi feito; execute de novo, até ao fim."));

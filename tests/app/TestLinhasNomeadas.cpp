@@ -3,55 +3,22 @@
 // (an unfinished row runs first) and whatever ended it: in its box, on top of
 // the report's box and at the end of the report's file; the unfinished row's
 // report line is there too.
+#include "ListaCompletaTeste.h"
+
 #include "app/Comandos.h"
-#include "common/Definicoes.h"
 #include "common/Relatorio.h"
 #include "db/EsperaBloqueio.h"
 #include "exactlyonce/ConverterDeNovo.h"
 #include "exactlyonce/LinhasPorConcluir.h"
-#include "support/ConversaoEmpresa.h"
-#include "support/ServidorTeste.h"
 
 #include <functional>
-#include <set>
 
 namespace {
 
 using Icone = JanelaConversor::Icone;
 
-class LinhasNomeadas : public ServidorTeste {
+class LinhasNomeadas : public ListaCompletaTeste {
 protected:
-    void SetUp() override
-    {
-        ServidorTeste::SetUp();
-        TamCodCliente = TamCodFornece = TamCodProduto = 0;
-    }
-
-    // The table list as the window shows it, the rows of those places (from 0) ticked.
-    void Marca(const std::set<int> &marcadas)
-    {
-        janela.tabelas.clear();
-        int l = 0;
-        for (const auto *lista : {&ConversaoEmpresa::Mestres[0], &ConversaoEmpresa::Historico[0]}) {
-            const int n = lista == ConversaoEmpresa::Mestres ? 14 : 17;
-            for (int i = 0; i < n; ++i, ++l)
-                janela.tabelas.push_back({QString::fromUtf16(lista[i].texto), QString::fromUtf16(lista[i].destino),
-                                          marcadas.count(l) > 0});
-        }
-    }
-
-    // The sellers' source file, one row, with the columns given.
-    void Vendedores(const QString &colunas)
-    {
-        CriaStaging();
-        staging.Executa(QStringLiteral("drop table if exists ZdVd01"));
-        CriaTabelaStaging(QStringLiteral("ZdVd01\n  NumRegisto identity\n  CONVERTIDO varchar(1)\n  Codi varchar(10)\n")
-                          + colunas);
-        Insere(staging, QStringLiteral("ZdVd01"), {QStringLiteral("CONVERTIDO"), QStringLiteral("Codi")},
-               {QStringLiteral("N"), QStringLiteral("01")});
-        staging.Fecha();
-    }
-
     void PorConcluir(const QString &chave)
     {
         PreparaLinhasPorConverter(destino);
@@ -73,7 +40,6 @@ TEST_F(LinhasNomeadas, CadaLinhaMarcadaPorConverterENomeada)
     const QString interrompida = QStringLiteral(": a sua conversão foi interrompida antes do fim; converta-a de novo, até "
                                                 "ao fim, antes das outras linhas.");
     QStringList todas;
-    Marca({});
     for (const auto &l : janela.tabelas)
         todas << l.texto;
     struct Caso {

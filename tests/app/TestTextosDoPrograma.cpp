@@ -3,9 +3,10 @@
 // its table and what it should hold; numbers and lists in the words for one
 // and for several, row names quoted without their trailing blank; and a
 // command with nothing to work on says what it lacks.
+#include "ListaCompletaTeste.h"
+
 #include "allocations/ComandosAtribuicoes.h"
 #include "app/Comandos.h"
-#include "common/Definicoes.h"
 #include "common/Janela.h"
 #include "db/ErroBD.h"
 #include "db/Ligacao.h"
@@ -15,51 +16,20 @@
 #include "exactlyonce/LinhasPorConcluir.h"
 #include "exactlyonce/TrabalhosForaConversao.h"
 #include "postconversion/ComandosPosConversao.h"
-#include "support/ConversaoEmpresa.h"
 #include "support/EscritorDbf.h"
-#include "support/ServidorTeste.h"
 
 #include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <functional>
-#include <initializer_list>
 
 namespace {
 
 using Icone = JanelaConversor::Icone;
 
-class TextosDoPrograma : public ServidorTeste {
+class TextosDoPrograma : public ListaCompletaTeste {
 protected:
-    void SetUp() override
-    {
-        ServidorTeste::SetUp();
-        TamCodCliente = TamCodFornece = TamCodProduto = 0;
-        for (const auto &l : ConversaoEmpresa::Mestres)
-            janela.tabelas.push_back({QString::fromUtf16(l.texto), QString::fromUtf16(l.destino), false});
-        for (const auto &l : ConversaoEmpresa::Historico)
-            janela.tabelas.push_back({QString::fromUtf16(l.texto), QString::fromUtf16(l.destino), false});
-    }
-
-    void Marca(std::initializer_list<int> linhas)
-    {
-        for (auto &l : janela.tabelas)
-            l.marcada = false;
-        for (int l : linhas)
-            janela.tabelas[static_cast<std::size_t>(l)].marcada = true;
-    }
-
-    // The sellers' source file, one row, with the columns given.
-    void Vendedores(const QString &colunas)
-    {
-        CriaStaging();
-        CriaTabelaStaging(QStringLiteral("ZdVd01\n  NumRegisto identity\n  CONVERTIDO varchar(1)\n  Codi varchar(10)\n")
-                          + colunas);
-        Insere(staging, QStringLiteral("ZdVd01"), {QStringLiteral("CONVERTIDO"), QStringLiteral("Codi")},
-               {QStringLiteral("N"), QStringLiteral("01")});
-    }
-
     QString UltimaMensagem() const { return janela.mensagens.empty() ? QString() : janela.mensagens.back().texto; }
 };
 

@@ -225,8 +225,9 @@ private:
     // (AvisosSeparadores.cpp).
     void LeAvisosSeparadores();
     void LigaLeituraAvisos();
-    // A status line in the style of lblStatusFinal, for a tab that has none.
-    QLabel *CriaEstadoSeparador(const QString &nome);
+    // A status line in the style of lblStatusFinal (framed, "...", hidden
+    // until a command shows it), that many lines high.
+    QLabel *CriaEstadoSeparador(const QString &nome, int linhas = 2);
     // The status line of the tab of that index, lblStatus and lblStatusFinal
     // apart; none for "Passo 1".
     QLabel *EstadoDoSeparador(int pagina) const;

@@ -342,13 +342,13 @@ void FrmConversor::ProcessaEventos()
     passagem_.start();
 }
 
-QLabel *FrmConversor::CriaEstadoSeparador(const QString &nome)
+QLabel *FrmConversor::CriaEstadoSeparador(const QString &nome, int linhas)
 {
     QLabel *estado = Rotulo(QStringLiteral("..."), true);
     estado->setObjectName(nome);
     estado->setFrameShape(QFrame::Box);
     estado->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    estado->setMinimumHeight(2 * estado->fontMetrics().lineSpacing() + 6);
+    estado->setMinimumHeight(linhas * estado->fontMetrics().lineSpacing() + 6);
     // Its place stays kept while it is hidden, so that showing it moves nothing.
     QSizePolicy politica = estado->sizePolicy();
     politica.setRetainSizeWhenHidden(true);
