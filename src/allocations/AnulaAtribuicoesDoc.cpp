@@ -91,7 +91,7 @@ void AnulaAtribuicoesDocCliente()
     if (!AbreDestinoAtribuicoes(ligacao))
         return;
     try {
-        if (!ExigeLinhasConcluidas(ligacao, comando)) {
+        if (!ExigeLinhasConcluidas(ligacao, comando, QStringLiteral("ACERTAR_C"))) {
             ligacao.Fecha();
             return;
         }

@@ -137,7 +137,7 @@ void AtribuiPorAntiguidade(const Variante &v)
         return;
     bool espera = false;
     try {
-        if (!ExigeLinhasConcluidas(ligacao, v.comando)) {
+        if (!ExigeLinhasConcluidas(ligacao, v.comando, ChaveTrabalho(v.trabalho))) {
             ligacao.Fecha();
             return;
         }

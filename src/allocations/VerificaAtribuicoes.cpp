@@ -65,6 +65,29 @@ QString ConsultaDocumentos(const Dialecto &d, const Metade &m)
            + QStringLiteral(".Data,") + t + QStringLiteral(".Numero");
 }
 
+// A document the reset would give its balance back to: neither balance nor
+// allocation, and a total.
+bool ParaRepor(const Montante &total, const Montante &saldo, const Montante &atribuido)
+{
+    return saldo != total && total - saldo != atribuido && saldo == Montante() && atribuido == Montante();
+}
+
+// Whether, read afresh, some document of the half still waits for the reset.
+bool HaParaRepor(Ligacao &ligacao, const Metade &m)
+{
+    Registos r;
+    r.Abre(ligacao, ConsultaDocumentos(ligacao.dialecto(), m));
+    for (; !r.Fim(); r.MoveSeguinte()) {
+        const QVariant total = r.Valor(QStringLiteral("TotalDoc"));
+        const QVariant saldo = r.Valor(QStringLiteral("SaldoDoc"));
+        const QVariant atribuido = r.Valor(QStringLiteral("MAtribuido"));
+        if (!total.isNull() && !saldo.isNull() && !atribuido.isNull()
+            && ParaRepor(Montante::DeVariant(total), Montante::DeVariant(saldo), Montante::DeVariant(atribuido)))
+            return true;
+    }
+    return false;
+}
+
 QString TextoMontante(const QVariant &v)
 {
     return v.isNull() ? QString() : Montante::DeVariant(v).ParaTexto();
@@ -79,7 +102,7 @@ void VerificaAtribuicoes(const Metade &m)
         return;
     try {
         // The list is what "Z" acts on: not drawn from half-converted documents.
-        if (!ExigeLinhasConcluidas(ligacao, m.verificar)) {
+        if (!ExigeLinhasConcluidas(ligacao, m.verificar, ChaveTrabalho(m.trabalho))) {
             ligacao.Fecha();
             return;
         }
@@ -112,7 +135,7 @@ void VerificaAtribuicoes(const Metade &m)
                     if (m.numeroFor)
                         celulas << TextoCampo(r.Valor(QStringLiteral("NumeroFor")));
                     j.AdicionaLinhaAtribuicoes(m.lado, celulas);
-                    paraRepor = paraRepor || (s == Montante() && a == Montante());
+                    paraRepor = paraRepor || ParaRepor(t, s, a);
                 }
             }
             r.MoveSeguinte();
@@ -178,7 +201,7 @@ void ActualizaSaldoDoc(const Metade &m)
     try {
         // Each row opens its own connection, and says so when it does not open.
         if (Ligacao ligacao; AbreDestinoAtribuicoes(ligacao, true)) {
-            const bool pode = ExigeLinhasConcluidas(ligacao, m.actualizar);
+            const bool pode = ExigeLinhasConcluidas(ligacao, m.actualizar, ChaveTrabalho(m.trabalho));
             ligacao.Fecha();
             if (!pode)
                 return;
@@ -200,10 +223,13 @@ void ActualizaSaldoDoc(const Metade &m)
                     concluido = false;
             }
         }
+        // A list drawn before a delete, or one row of it, may leave documents
+        // still to reset: the reset is done when none is left, read afresh.
         if (concluido) {
             Ligacao ligacao;
             if (AbreDestinoAtribuicoes(ligacao)) {
-                TrabalhoConcluido(ligacao, m.trabalho);
+                if (!HaParaRepor(ligacao, m))
+                    TrabalhoConcluido(ligacao, m.trabalho);
                 ligacao.Fecha();
             }
         }

@@ -108,8 +108,9 @@ Pendentes LePendentes(JanelaConversor &janela, bool silencioso)
                             QStringLiteral("SQL"), 10, 10, silencioso))
             return {};
         p.pedidos = LeLinhasPorConverter(ligacao);
+        // The copy tells the rows that hold records of an earlier one.
         QString copia;
-        if (!LinhasPorConcluir(ligacao).isEmpty()) {
+        {
             Ligacao staging;
             if (AbreLigacaoSQL(staging, janela.Servidor(), QStringLiteral("ZD_") + janela.BaseDados(), janela.Login(),
                                janela.Password(), QStringLiteral("SQL"), 10, 10, true))

@@ -8,6 +8,7 @@
 #include "common/Texto.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
+#include "exactlyonce/CodigosRecodificados.h"
 #include "exactlyonce/RegistosConvertidos.h"
 #include "posting/LancaSaldoInicialProduto.h"
 
@@ -59,7 +60,8 @@ void SaldosProdutos(ContextoSaldos &ctx)
             const std::optional<QString> cabe =
                 CodigoMestre(QString(), codi, TamCodProduto, tamanhoCodigo, ctx.destino.Pagina());
             // A code too long for the target is no product of it.
-            QString codigo = cabe.value_or(QString());
+            const QString feito = cabe.value_or(QString());
+            QString codigo = cabe ? CodigoProdutoActual(ctx.destino, feito) : feito;
             const QString nome = cabe ? QStringLiteral("Produto ") + codigo
                                       : NomeCodigoLongo(QStringLiteral("Produto "), QString(), codi, tamanhoCodigo);
             const bool existe = cabe && ExisteCodigo(ctx.destino, QStringLiteral("Produtos"), codigo);
@@ -86,8 +88,9 @@ void SaldosProdutos(ContextoSaldos &ctx)
                 if (!tipo)
                     continue;
                 const QString armazem = CodigoArmazem(depa);
+                // An earlier version's key holds the code as made, before any recoding.
                 NumeraAbertura(ctx, *tipo, QStringLiteral("MovProduto"), tabelaSaldos,
-                               {codi.toString(), depa.toString()}, {codigo, armazem});
+                               {codi.toString(), depa.toString()}, {feito, armazem});
                 if (!SerieNumeraSaldo(ctx, *tipo, QStringLiteral("MovProduto"), tabelaSaldos, saldo->numRegisto))
                     continue;
                 LancaUnidade(ctx, tabelaSaldos, saldo->numRegisto, *tipo, [&] {

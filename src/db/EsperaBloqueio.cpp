@@ -1,5 +1,6 @@
 #include "db/EsperaBloqueio.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <sqlite3.h>
@@ -22,6 +23,32 @@ AvisoEsperaBloqueio &Aviso()
 
 int limiteTestes = 0;
 int emEspera = 0;
+
+RelogioEspera &Relogio()
+{
+    static RelogioEspera relogio;
+    return relogio;
+}
+
+qint64 Agora()
+{
+    if (Relogio().agora)
+        return Relogio().agora();
+    static const QElapsedTimer origem = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return origem.elapsed();
+}
+
+void Pausa(qint64 milissegundos)
+{
+    if (Relogio().pausa)
+        Relogio().pausa(milissegundos);
+    else
+        QThread::msleep(static_cast<unsigned long>(milissegundos));
+}
 
 void Avisa(const EsperaBloqueio &espera)
 {
@@ -101,28 +128,31 @@ void RegistaEsperaSqlite(sqlite3 *handle, const QString &baseDados, const QStrin
     sqlite3_busy_handler(handle, Espera, c);
 }
 
-EsperaServidor::EsperaServidor(const QString &baseDados, int milissegundos)
-    : baseDados_(baseDados), limite_(std::max(1, milissegundos))
+RelogioEspera DefineRelogioEspera(RelogioEspera relogio)
 {
-    inicio_.start();
-    tentativa_.start();
+    return std::exchange(Relogio(), std::move(relogio));
+}
+
+EsperaServidor::EsperaServidor(const QString &baseDados, int milissegundos)
+    : baseDados_(baseDados), limite_(std::max(1, milissegundos)), inicio_(Agora()), tentativa_(inicio_)
+{
 }
 
 bool EsperaServidor::OutraVez()
 {
     const qint64 limite = limiteTestes > 0 ? limiteTestes : limite_;
-    if (inicio_.elapsed() >= limite)
+    if (Agora() - inicio_ >= limite)
         return false;
     // A refusal sooner than the lock time-out waits the rest of it: the tries
     // keep their pace.
-    const qint64 pausa = std::min<qint64>(TempoBloqueioServidor - tentativa_.elapsed(), limite - inicio_.elapsed());
+    const qint64 pausa = std::min<qint64>(TempoBloqueioServidor - (Agora() - tentativa_), limite - (Agora() - inicio_));
     if (pausa > 0)
-        QThread::msleep(static_cast<unsigned long>(pausa));
-    const qint64 decorridos = inicio_.elapsed();
+        Pausa(pausa);
+    const qint64 decorridos = Agora() - inicio_;
     if (decorridos >= limite)
         return false;
     if (decorridos >= AvisoAoFimDe)
         Avisa({baseDados_, QString(), decorridos, limite});
-    tentativa_.restart();
+    tentativa_ = Agora();
     return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QElapsedTimer>
+#include <QtGlobal>
 #include <QString>
 #include <functional>
 
@@ -33,6 +33,16 @@ bool EmEsperaBloqueio();
 // each connection's own time-out). Returns the value it replaces.
 int DefineLimiteEsperaBloqueio(int milissegundos);
 
+// The clock the server's waits (EsperaServidor) count on: milliseconds since
+// any fixed point, and a pause of that many. The tests give their own, to
+// count a wait in steps rather than time it; empty members, the machine's.
+// Returns the clock it replaces.
+struct RelogioEspera {
+    std::function<qint64()> agora;
+    std::function<void(qint64)> pausa;
+};
+RelogioEspera DefineRelogioEspera(RelogioEspera relogio);
+
 // The wait of one SQLite connection to that database and file, given up
 // after that many milliseconds.
 void RegistaEsperaSqlite(sqlite3 *handle, const QString &baseDados, const QString &ficheiro, int milissegundos);
@@ -44,7 +54,9 @@ void RegistaEsperaSqlite(sqlite3 *handle, const QString &baseDados, const QStrin
 constexpr int TempoBloqueioServidor = 250;
 
 // A SQL Server statement refused by the lock time-out (1222) did nothing, and
-// the transaction stays as it was: it may be sent again. One per statement.
+// the transaction stays as it was: it may be sent again. One per statement,
+// made before its first try: the server's own wait (TempoBloqueioServidor)
+// is the first step of it, and the connection's time-out counts from there.
 class EsperaServidor {
 public:
     EsperaServidor(const QString &baseDados, int milissegundos);
@@ -56,5 +68,5 @@ public:
 private:
     QString baseDados_;
     qint64 limite_;
-    QElapsedTimer inicio_, tentativa_;
+    qint64 inicio_, tentativa_; // on the clock of the waits
 };

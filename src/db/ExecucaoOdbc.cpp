@@ -10,6 +10,7 @@
 #include <sqlext.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -25,6 +26,8 @@ constexpr qsizetype TamanhoMaximoDeclarado = 4000;
 constexpr SQLULEN PrecisaoDecimal = 19;
 constexpr SQLSMALLINT EscalaDecimal = 4;
 constexpr std::size_t LarguraDecimal = 24; // "-922337203685477.5808" and its terminator
+// Read back: SQL Server's widest decimal, 38 digits with its sign, point and terminator, and room to spare.
+constexpr std::size_t LarguraDecimalLido = 64;
 
 SQLHSTMT HandleDe(const QSqlQuery &q)
 {
@@ -242,6 +245,33 @@ bool ErroDaInstrucao(const QSqlQuery &q, ErroOdbc &erro)
 {
     SQLHSTMT h = HandleDe(q);
     return h && ErroDe(h, SQL_HANDLE_STMT, erro);
+}
+
+Decimal LeDecimal(const QSqlQuery &q, int coluna, QByteArray &texto, ErroOdbc &erro)
+{
+    SQLHSTMT h = HandleDe(q);
+    if (!h) {
+        erro = {0, QStringLiteral("Instrução ODBC sem handle.")};
+        return Decimal::Falhou;
+    }
+    char valor[LarguraDecimalLido] = {};
+    SQLLEN comprimento = 0;
+    const SQLRETURN r =
+        SQLGetData(h, static_cast<SQLUSMALLINT>(coluna + 1), SQL_C_CHAR, valor, sizeof(valor), &comprimento);
+    if (!SQL_SUCCEEDED(r)) {
+        erro = ErroDe(h);
+        return Decimal::Falhou;
+    }
+    if (comprimento == SQL_NULL_DATA)
+        return Decimal::Nulo;
+    const std::size_t escritos = strnlen(valor, sizeof(valor));
+    texto = QByteArray(valor, static_cast<qsizetype>(
+                                  comprimento >= 0 ? std::min(escritos, static_cast<std::size_t>(comprimento)) : escritos));
+    // A warning converting a number to text is a cut (01004) or decimals
+    // dropped (01S07): the value is not the server's.
+    const bool cortado = r == SQL_SUCCESS_WITH_INFO || comprimento < 0
+                         || static_cast<std::size_t>(comprimento) >= sizeof(valor);
+    return cortado ? Decimal::Cortado : Decimal::Lido;
 }
 
 void Descarta(QSqlQuery &q)

@@ -2,6 +2,7 @@
 
 #include "db/PaginaServidor.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 #include <QVariant>
@@ -38,6 +39,18 @@ struct ErroOdbc {
 // "The statement has been terminated." nor an informational record. False
 // when the handle holds none.
 bool ErroDaInstrucao(const QSqlQuery &q, ErroOdbc &erro);
+
+// A decimal column (SQL Server's decimal, numeric and money) of the row q
+// stands on, read as its text by the layer itself. Qt's ODBC plugin reads one
+// into a buffer of the column's size and two: a negative money of fifteen
+// integer digits is a character longer, and a driver that gives a
+// fixed-length value in one piece (FreeTDS) cuts it there without a word.
+// This buffer holds the longest decimal SQL Server has; a value the driver
+// still gives cut or with any warning is Cortado, never a value (its start in
+// `texto`). The driver is asked in column order: the columns before it must
+// have been read.
+enum class Decimal { Lido, Nulo, Cortado, Falhou };
+Decimal LeDecimal(const QSqlQuery &q, int coluna, QByteArray &texto, ErroOdbc &erro);
 
 // Discards what a statement left on its handle, whether it ran or failed: its
 // cursor closed and every pending result with it (SQLFreeStmt SQL_CLOSE), so

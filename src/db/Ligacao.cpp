@@ -158,8 +158,9 @@ QSqlDatabase Ligacao::CriaLigacaoQt(bool principal)
             QSqlDatabase::removeDatabase(nome);
             throw Erro(NumeroErro(e), e.text());
         }
-        // Every number that is not an integer comes as its text, so that money
-        // never passes through a double (ValorBD.h, LeituraColuna).
+        // Every number that is not an integer comes as its text, so that none
+        // passes through a double; decimals the layer reads itself (ValorBD.h,
+        // LeituraColuna).
         db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     }
     const int sessao = contadorLigacoes;

@@ -5,6 +5,7 @@
 #include "db/Dialecto.h"
 #include "db/ErroBD.h"
 #include "db/ExecucaoOdbc.h"
+#include "db/ValorBD.h"
 
 #include <QSqlDatabase>
 #include <QSqlRecord>
@@ -215,9 +216,9 @@ public:
     // Runs the statement prepared in q (prepared here first with `prepara`)
     // with these values on that session, said to the capture and the tests'
     // model before and after each try. On SQL Server a try refused for a lock
-    // did nothing, and is sent again while `espera` lasts (one of its own when
-    // none is given), inside a group only while the server still holds the
-    // transaction. Its error when it failed, read from the statement's
+    // did nothing, and is sent again while `espera` lasts (one of its own,
+    // counted from the first try, when none is given), inside a group only
+    // while the server still holds the transaction. Its error when it failed, read from the statement's
     // diagnostic records before anything else is done with it; what it left
     // pending is the caller's to discard.
     std::optional<ErroBD> EnviaPreparada(QSqlQuery &q, const CapturaSql::Texto &texto, const QVariantList &parametros,
@@ -236,6 +237,17 @@ public:
         std::vector<std::vector<QVariant>> linhas;
     };
     Lidas LeTudo(QSqlQuery &q, const CapturaSql::Texto &texto, const QVariantList &parametros);
+    // How each column of a result is read back (ValorBD.h): as the engine
+    // gives it on the embedded engine; on the ODBC path a decimal exact, a
+    // floating-point number as its double.
+    std::vector<LeituraColuna> Leituras(const QSqlRecord &campos) const;
+    // The values of the row q stands on, each column read as `leituras` says:
+    // a decimal of the ODBC path read by the layer itself
+    // (ExecucaoOdbc::LeDecimal). A value the driver gave cut, or one no
+    // DecimalBD holds (past the range: an overflow), is an error naming its
+    // column, never a value. What q has pending is then the caller's to discard.
+    std::optional<ErroBD> LeLinha(QSqlQuery &q, const std::vector<LeituraColuna> &leituras,
+                                  std::vector<QVariant> &linha) const;
     const PaginaServidor &Pagina() const { return pagina_; }
     void NotaEscrita(int escritas = 1);     // called after each write, for grouping
     // Before and after a statement reaches a session of the server (0 the
@@ -283,6 +295,9 @@ private:
     void PreparaSqlite(QSqlDatabase &db);
     // The session's options (its lock time-out, XACT_ABORT off), as it opens.
     void DefineOpcoesSessao(QSqlDatabase &db, int sessao);
+    // A statement's wait for a lock on SQL Server, made before its first try:
+    // the connection's time-out, counted from there.
+    EsperaServidor NovaEspera() const;
     // After a try refused for a lock: whether to send it again (the wait not
     // over, and the transaction, where one is open, still held by the server).
     bool OutraVezAposBloqueio(const ErroBD &erro, EsperaServidor &espera, int sessao);
@@ -320,6 +335,8 @@ private:
     void PerdeGrupo(const ErroBD &erro);
     void VerificaTransaccaoAposErro(const ErroBD &erro);
     ErroBD ErroSegundo(const Dialecto &regras, long numero, const QString &texto) const;
+    // The database an error names (on the embedded engine, its file too).
+    QString NomeDaBase() const;
     // The refusal of the tests' model of SQL Server, if it refuses.
     std::optional<ErroBD> RecusaDoServidor(const CapturaSql::Texto &texto, bool preparada, int sessao = 0);
     // The engine loses its transaction as the server lost it (the tests' model).

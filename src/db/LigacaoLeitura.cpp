@@ -7,6 +7,10 @@
 // again, for as long as a statement refused at execute is sent again (the
 // same wait, said on the status line past its first second), and as it,
 // inside a group only while the server still holds the transaction.
+//
+// Every row of a query the layer reads, whichever way, has its values read
+// here (LeLinha): a decimal of the ODBC path by the layer itself, whole, or
+// an error naming its column.
 
 #include "db/Ligacao.h"
 
@@ -19,6 +23,7 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <algorithm>
 #include <optional>
@@ -26,7 +31,7 @@
 
 Ligacao::Lidas Ligacao::LeTudo(QSqlQuery &q, const CapturaSql::Texto &texto, const QVariantList &parametros)
 {
-    EsperaServidor espera(baseDados_, std::max(1, tempoLigacao_) * 1000);
+    EsperaServidor espera = NovaEspera();
     for (;;) {
         if (const auto erro = EnviaPreparada(q, texto, parametros, 0, &espera)) {
             // What the failed statement left pending goes before the error
@@ -36,11 +41,7 @@ Ligacao::Lidas Ligacao::LeTudo(QSqlQuery &q, const CapturaSql::Texto &texto, con
         }
         Lidas lidas;
         lidas.campos = q.record();
-        const auto colunas = static_cast<std::size_t>(lidas.campos.count());
-        std::vector<LeituraColuna> leituras(colunas, LeituraColuna::Valor);
-        if (!embebida_)
-            for (std::size_t c = 0; c < colunas; ++c)
-                leituras[c] = LeituraDe(lidas.campos.field(static_cast<int>(c)));
+        const std::vector<LeituraColuna> leituras = Leituras(lidas.campos);
         std::optional<ErroBD> erro;
         bool perdida = false; // the tests' model of SQL Server rolled the transaction back with it
         for (;;) {
@@ -51,9 +52,12 @@ Ligacao::Lidas Ligacao::LeTudo(QSqlQuery &q, const CapturaSql::Texto &texto, con
             }
             if (!q.next())
                 break;
-            std::vector<QVariant> linha(colunas);
-            for (std::size_t c = 0; c < colunas; ++c)
-                linha[c] = ValorDaBD(q.value(static_cast<int>(c)), leituras[c]);
+            std::vector<QVariant> linha;
+            if (auto invalido = LeLinha(q, leituras, linha)) {
+                // The layer's own refusal: the server neither failed nor lost anything.
+                Descarta(q);
+                throw *invalido;
+            }
             lidas.linhas.push_back(std::move(linha));
             LinhasLidas::Conta();
         }
@@ -73,4 +77,60 @@ Ligacao::Lidas Ligacao::LeTudo(QSqlQuery &q, const CapturaSql::Texto &texto, con
         if (embebida_ || erro->TipoErro() != ErroBD::Tipo::Bloqueio || !OutraVezAposBloqueio(*erro, espera, 0))
             LancaErro(*erro);
     }
+}
+
+std::vector<LeituraColuna> Ligacao::Leituras(const QSqlRecord &campos) const
+{
+    std::vector<LeituraColuna> leituras(static_cast<std::size_t>(campos.count()), LeituraColuna::Valor);
+    if (!embebida_)
+        for (std::size_t c = 0; c < leituras.size(); ++c)
+            leituras[c] = LeituraDe(campos.field(static_cast<int>(c)));
+    return leituras;
+}
+
+std::optional<ErroBD> Ligacao::LeLinha(QSqlQuery &q, const std::vector<LeituraColuna> &leituras,
+                                       std::vector<QVariant> &linha) const
+{
+    linha.resize(leituras.size());
+    for (std::size_t c = 0; c < leituras.size(); ++c) {
+        const int coluna = static_cast<int>(c);
+        QVariant valor;
+        if (leituras[c] == LeituraColuna::Decimal) {
+            // Qt reads the columns before it first, each in turn (the one
+            // read here before it again, which the driver answers with no
+            // data): the driver is asked in column order.
+            if (coluna > 0)
+                q.value(coluna - 1);
+            QByteArray texto;
+            ExecucaoOdbc::ErroOdbc e;
+            switch (ExecucaoOdbc::LeDecimal(q, coluna, texto, e)) {
+            case ExecucaoOdbc::Decimal::Lido: valor = QString::fromLatin1(texto); break;
+            case ExecucaoOdbc::Decimal::Nulo: linha[c] = QVariant(); continue;
+            case ExecucaoOdbc::Decimal::Falhou: return Erro(e.numero ? e.numero : ErrosBD::Generico, e.texto);
+            case ExecucaoOdbc::Decimal::Cortado:
+                return Erro(ErrosBD::Generico,
+                            QStringLiteral("O driver ODBC deu cortado o valor da coluna \"%1\" (\"%2\"), que não foi "
+                                           "lido.")
+                                .arg(q.record().fieldName(coluna), QString::fromLatin1(texto)));
+            }
+        } else {
+            valor = q.value(coluna);
+        }
+        bool excede = false;
+        if (std::optional<QVariant> v = ValorDaBD(valor, leituras[c], excede)) {
+            linha[c] = std::move(*v);
+            continue;
+        }
+        const QString nome = q.record().fieldName(coluna);
+        if (!excede)
+            return Erro(ErrosBD::Generico, QStringLiteral("O valor \"%1\" da coluna \"%2\" não é um número decimal.")
+                                               .arg(valor.toString(), nome));
+        // The program's overflow, as a sum past the range: not the engine's number 6.
+        return ErroBD(ErrosBD::Excesso,
+                      QStringLiteral("Capacidade excedida: o valor %1 da coluna \"%2\" fica fora do intervalo dos "
+                                     "valores monetários (de -922337203685477.5808 a 922337203685477.5807). (%3)")
+                          .arg(valor.toString(), nome, NomeDaBase()),
+                      ErroBD::Tipo::Excesso, baseDados_);
+    }
+    return std::nullopt;
 }

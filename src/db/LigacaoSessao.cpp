@@ -144,15 +144,17 @@ ErroBD Ligacao::ErroSegundo(const Dialecto &regras, long numero, const QString &
     const ErroBD::Tipo tipo = regras.ErroBloqueio(numero)            ? ErroBD::Tipo::Bloqueio
                               : regras.ErroSnapshotDesligado(numero) ? ErroBD::Tipo::SnapshotDesligado
                                                                      : ErroBD::Tipo::Geral;
-    QString base;
-    if (!embebida_)
-        base = QStringLiteral("base de dados \"%1\"").arg(baseDados_);
-    else if (emMemoria_)
-        base = QStringLiteral("base de dados \"%1\", pasta \"%2\"").arg(baseDados_, QDir::toNativeSeparators(ficheiro_));
-    else
-        base = QStringLiteral("base de dados \"%1\", ficheiro \"%2\"").arg(baseDados_, QDir::toNativeSeparators(ficheiro_));
     // What these mean to the user is said where the error is shown (common/MensagemErro.h).
-    return ErroBD(numero, texto + QStringLiteral(" (") + base + QLatin1Char(')'), tipo, baseDados_);
+    return ErroBD(numero, texto + QStringLiteral(" (") + NomeDaBase() + QLatin1Char(')'), tipo, baseDados_);
+}
+
+QString Ligacao::NomeDaBase() const
+{
+    if (!embebida_)
+        return QStringLiteral("base de dados \"%1\"").arg(baseDados_);
+    if (emMemoria_)
+        return QStringLiteral("base de dados \"%1\", pasta \"%2\"").arg(baseDados_, QDir::toNativeSeparators(ficheiro_));
+    return QStringLiteral("base de dados \"%1\", ficheiro \"%2\"").arg(baseDados_, QDir::toNativeSeparators(ficheiro_));
 }
 
 bool Ligacao::Prepara(QSqlQuery &q, const QString &sql) const
@@ -176,7 +178,11 @@ std::optional<ErroBD> Ligacao::EnviaPreparada(QSqlQuery &q, const CapturaSql::Te
                                               const QVariantList &parametros, int sessao, EsperaServidor *espera,
                                               bool prepara)
 {
+    // The wait counts from the first try, whose refusal already took the
+    // server's lock time-out, as a wait given by the caller does.
     std::optional<EsperaServidor> propria;
+    if (!espera && !embebida_)
+        espera = &propria.emplace(NovaEspera());
     bool preparada = !prepara;
     for (;;) {
         VerificaQueda();
@@ -200,11 +206,14 @@ std::optional<ErroBD> Ligacao::EnviaPreparada(QSqlQuery &q, const CapturaSql::Te
         if (embebida_ || erro.TipoErro() != ErroBD::Tipo::Bloqueio)
             return erro;
         Descarta(q, sessao);
-        if (!espera)
-            espera = &propria.emplace(baseDados_, std::max(1, tempoLigacao_) * 1000);
         if (!OutraVezAposBloqueio(erro, *espera, sessao))
             return erro;
     }
+}
+
+EsperaServidor Ligacao::NovaEspera() const
+{
+    return EsperaServidor(baseDados_, std::max(1, tempoLigacao_) * 1000);
 }
 
 bool Ligacao::OutraVezAposBloqueio(const ErroBD &erro, EsperaServidor &espera, int sessao)

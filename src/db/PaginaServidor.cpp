@@ -1,6 +1,6 @@
 #include "db/PaginaServidor.h"
 
-#include "common/ConversorIconv.h"
+#include "db/ConversorIconv.h"
 
 #include <cstddef>
 

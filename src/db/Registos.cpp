@@ -73,13 +73,11 @@ void Registos::Fecha()
 void Registos::CarregaCampos(const QSqlRecord &rec)
 {
     campos_.clear();
-    leituras_.clear();
-    const bool odbc = ligacao_ && !ligacao_->EhEmbebida();
     for (int i = 0; i < rec.count(); ++i) {
         QSqlField f = rec.field(i);
         campos_.push_back(InfoCampo{f.name(), f.metaType(), f.length()});
-        leituras_.push_back(odbc ? LeituraDe(f) : LeituraColuna::Valor);
     }
+    leituras_ = ligacao_->Leituras(rec);
 }
 
 void Registos::Abre(Ligacao &ligacao, const QString &fonteDada, Modo modo, const QVariantList &parametros,
@@ -139,28 +137,33 @@ void Registos::Abre(Ligacao &ligacao, const QString &fonteDada, Modo modo, const
 
 void Registos::LeLinha()
 {
+    // A value the layer refuses (a decimal cut or past the range) ends the
+    // rows as an error; the server neither failed nor lost anything.
+    std::optional<ErroBD> invalido;
     if (consulta_ && consulta_->next()) {
-        linhaActual_.resize(campos_.size());
-        for (std::size_t i = 0; i < campos_.size(); ++i)
-            linhaActual_[i] = ValorDaBD(consulta_->value(static_cast<int>(i)), leituras_[i]);
-        fim_ = false;
-        LinhasLidas::Conta();
-    } else {
-        linhaActual_.clear();
-        fim_ = true;
-        if (consulta_) {
-            // A fetch that failed half way (a time-out, a lock) is an error, not the end of the rows.
-            const int sessao = ligacao_->SessaoDe(leitor_);
-            std::optional<ErroBD> erro;
-            if (consulta_->lastError().isValid()) {
-                erro = ligacao_->ErroDaConsulta(*consulta_);
-                ligacao_->FalhaNaBusca(erro->Numero(), sessao);
-            }
-            consulta_->finish();
-            ligacao_->ResultadosFechados(sessao);
-            if (erro)
-                ligacao_->LancaErro(*erro);
+        invalido = ligacao_->LeLinha(*consulta_, leituras_, linhaActual_);
+        if (!invalido) {
+            fim_ = false;
+            LinhasLidas::Conta();
+            return;
         }
+    }
+    linhaActual_.clear();
+    fim_ = true;
+    if (consulta_) {
+        // A fetch that failed half way (a time-out, a lock) is an error, not the end of the rows.
+        const int sessao = ligacao_->SessaoDe(leitor_);
+        std::optional<ErroBD> erro;
+        if (!invalido && consulta_->lastError().isValid()) {
+            erro = ligacao_->ErroDaConsulta(*consulta_);
+            ligacao_->FalhaNaBusca(erro->Numero(), sessao);
+        }
+        consulta_->finish();
+        ligacao_->ResultadosFechados(sessao);
+        if (invalido)
+            throw *invalido;
+        if (erro)
+            ligacao_->LancaErro(*erro);
     }
 }
 
@@ -368,16 +371,21 @@ void Registos::LeNovaLinha(std::vector<QVariant> &linha, const QStringList &onde
     q.setForwardOnly(true);
     if (const auto erro = ligacao_->Corre(q, texto, valores))
         ligacao_->LancaErro(*erro);
+    std::optional<ErroBD> invalido;
     if (q.next()) {
         const QSqlRecord rec = q.record();
-        for (std::size_t i = 0; i < campos_.size(); ++i) {
+        std::vector<QVariant> lida;
+        invalido = ligacao_->LeLinha(q, ligacao_->Leituras(rec), lida);
+        for (std::size_t i = 0; !invalido && i < campos_.size(); ++i) {
             const int j = rec.indexOf(campos_[i].nome);
             if (j >= 0)
-                linha[i] = ValorDaBD(q.value(j), ligacao_->EhEmbebida() ? LeituraColuna::Valor : LeituraDe(rec.field(j)));
+                linha[i] = lida[static_cast<std::size_t>(j)];
         }
     }
     q.finish();
     ligacao_->ResultadosFechados();
+    if (invalido)
+        throw *invalido;
 }
 
 QString Registos::CondicaoLinhaActual(QVariantList &valores) const

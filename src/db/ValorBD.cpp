@@ -4,6 +4,7 @@
 
 #include <sql.h>
 
+#include <algorithm>
 #include <limits>
 #include <mutex>
 
@@ -42,39 +43,77 @@ const DecimalBD *DecimalBD::De(const QVariant &v)
     return static_cast<const DecimalBD *>(v.constData());
 }
 
-std::optional<DecimalBD> DecimalBD::DeTexto(QStringView texto)
+std::optional<DecimalBD> DecimalBD::DeTexto(QStringView texto, bool *excede)
 {
+    if (excede)
+        *excede = false;
+    auto digito = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    auto sinal = [](QStringView &t) {
+        const bool negativo = !t.isEmpty() && t.front() == u'-';
+        if (!t.isEmpty() && (t.front() == u'-' || t.front() == u'+'))
+            t = t.mid(1);
+        return negativo;
+    };
     texto = texto.trimmed();
-    bool negativo = false;
-    if (!texto.isEmpty() && (texto.front() == u'-' || texto.front() == u'+')) {
-        negativo = texto.front() == u'-';
-        texto = texto.mid(1);
+    const bool negativo = sinal(texto);
+    // "1.5E+3", "-1.5e-3": the digits times a power of ten.
+    const qsizetype e = texto.indexOf(u'e', 0, Qt::CaseInsensitive);
+    qsizetype expoente = 0;
+    if (e >= 0) {
+        QStringView t = texto.mid(e + 1);
+        const bool expoenteNegativo = sinal(t);
+        if (t.isEmpty())
+            return std::nullopt;
+        for (QChar c : t) {
+            if (!digito(c))
+                return std::nullopt;
+            // Past this, a value of any digits is 0 or out of range alike.
+            expoente = std::min<qsizetype>(expoente * 10 + (c.unicode() - u'0'), 100000);
+        }
+        if (expoenteNegativo)
+            expoente = -expoente;
+        texto = texto.left(e);
     }
     const qsizetype ponto = texto.indexOf(u'.');
     const QStringView inteiros = ponto < 0 ? texto : texto.left(ponto);
     const QStringView decimais = ponto < 0 ? QStringView() : texto.mid(ponto + 1);
     if (inteiros.isEmpty() && decimais.isEmpty())
         return std::nullopt;
-    auto digito = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    for (QStringView parte : {inteiros, decimais})
+        for (QChar c : parte)
+            if (!digito(c))
+                return std::nullopt;
+
+    // Ten-thousandths are the digits, the point left out, times 10^deslocamento.
+    const qsizetype algarismos = inteiros.size() + decimais.size();
+    const qsizetype deslocamento = expoente - decimais.size() + 4;
+    auto algarismo = [&](qsizetype i) {
+        return (i < inteiros.size() ? inteiros.at(i) : decimais.at(i - inteiros.size())).unicode() - u'0';
+    };
+    // In unsigned arithmetic up to 2^63: the lowest value has no positive counterpart.
+    constexpr __int128 Limite = static_cast<__int128>(std::numeric_limits<int64_t>::max()) + 1;
+    const qsizetype guardados = deslocamento >= 0 ? algarismos : std::max<qsizetype>(0, algarismos + deslocamento);
     __int128 u = 0;
-    for (QChar c : inteiros) {
-        if (!digito(c))
-            return std::nullopt;
-        u = u * 10 + (c.unicode() - u'0');
-        if (u > static_cast<__int128>(std::numeric_limits<int64_t>::max()) + 1)
-            return std::nullopt;
+    bool fora = false;
+    for (qsizetype i = 0; i < guardados && !fora; ++i) {
+        u = u * 10 + algarismo(i);
+        fora = u > Limite;
     }
-    for (qsizetype i = 0; i < decimais.size(); ++i)
-        if (!digito(decimais.at(i)))
-            return std::nullopt;
-    for (qsizetype i = 0; i < 4; ++i)
-        u = u * 10 + (i < decimais.size() ? decimais.at(i).unicode() - u'0' : 0);
-    if (decimais.size() > 4 && decimais.at(4) >= u'5')
+    for (qsizetype i = 0; i < deslocamento && u != 0 && !fora; ++i) {
+        u *= 10;
+        fora = u > Limite;
+    }
+    // The first digit left out rounds half away from zero.
+    if (const qsizetype seguinte = algarismos + deslocamento; deslocamento < 0 && seguinte >= 0 && seguinte < algarismos
+                                                               && algarismo(seguinte) >= 5)
         ++u;
     if (negativo)
         u = -u;
-    if (u < std::numeric_limits<int64_t>::min() || u > std::numeric_limits<int64_t>::max())
+    if (fora || u < std::numeric_limits<int64_t>::min() || u > std::numeric_limits<int64_t>::max()) {
+        if (excede)
+            *excede = true;
         return std::nullopt;
+    }
     return DecimalBD{static_cast<int64_t>(u)};
 }
 
@@ -86,20 +125,22 @@ LeituraColuna LeituraDe(const QSqlField &campo)
                                                                           : LeituraColuna::Real;
 }
 
-QVariant ValorDaBD(const QVariant &v, LeituraColuna leitura)
+std::optional<QVariant> ValorDaBD(const QVariant &v, LeituraColuna leitura, bool &excede)
 {
+    excede = false;
     if (leitura == LeituraColuna::Valor || v.isNull() || v.typeId() != QMetaType::QString)
         return ValorDaBD(v);
     const QString texto = v.toString();
     if (leitura == LeituraColuna::Decimal) {
-        if (const std::optional<DecimalBD> d = DecimalBD::DeTexto(texto)) {
-            // Exact where the units come back from the double as they went in.
-            const QVariant real = ValorDaBD(QVariant(d->ParaDouble()));
-            const double unidades = std::nearbyint(real.toDouble() * 10000.0);
-            if (std::fabs(unidades) < 9007199254740992.0 && static_cast<int64_t>(unidades) == d->unidades)
-                return real;
-            return DecimalBD::Variant(d->unidades);
-        }
+        const std::optional<DecimalBD> d = DecimalBD::DeTexto(texto, &excede);
+        if (!d)
+            return std::nullopt;
+        // Exact where the units come back from the double as they went in.
+        const QVariant real = ValorDaBD(QVariant(d->ParaDouble()));
+        const double unidades = std::nearbyint(real.toDouble() * 10000.0);
+        if (std::fabs(unidades) < 9007199254740992.0 && static_cast<int64_t>(unidades) == d->unidades)
+            return real;
+        return DecimalBD::Variant(d->unidades);
     }
     bool ok = false;
     const double d = texto.toDouble(&ok);

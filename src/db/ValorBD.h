@@ -28,10 +28,11 @@ struct DecimalBD {
     static QVariant Variant(int64_t unidades);
     // The value a QVariant holds, when it holds one.
     static const DecimalBD *De(const QVariant &v);
-    // A decimal's text as the drivers write it ("-12.5000", ".5", "7"):
-    // digits past the fourth decimal rounded half away from zero; nothing for
-    // another text or a value past the range.
-    static std::optional<DecimalBD> DeTexto(QStringView texto);
+    // A decimal's text as the drivers write it ("-12.5000", ".5", "7",
+    // "1.2345E+3"), exact: digits past the fourth decimal rounded half away
+    // from zero, never through a double. Nothing for another text, or for a
+    // value past the range (`excede` then set).
+    static std::optional<DecimalBD> DeTexto(QStringView texto, bool *excede = nullptr);
 };
 Q_DECLARE_METATYPE(DecimalBD)
 
@@ -56,11 +57,11 @@ inline QVariant ValorDaBD(const QVariant &v)
     return v;
 }
 
-// How the values of a column are read back on the ODBC path. There Qt gives
-// every number that is not an integer as its text (the connection's high
-// precision), so that no decimal passes through a double on its way: a
-// decimal (SQL Server's money, its decimal and numeric) is read exact at 4
-// decimals, a floating-point number as the double it is.
+// How the values of a column are read back on the ODBC path: a decimal (SQL
+// Server's money, its decimal and numeric) as its text, which the layer reads
+// itself (ExecucaoOdbc::LeDecimal), exact at 4 decimals; a floating-point
+// number as the text Qt gives of it (the connection's high precision), the
+// double it is.
 enum class LeituraColuna : unsigned char { Valor, Decimal, Real };
 LeituraColuna LeituraDe(const QSqlField &campo);
 
@@ -68,4 +69,6 @@ LeituraColuna LeituraDe(const QSqlField &campo);
 // that ValorDaBD would give where that double holds it exactly, so that
 // nothing changes for the values a double holds; past them (above about
 // 9 x 10^11) it is an exact DecimalBD, which converts to double and to text.
-QVariant ValorDaBD(const QVariant &v, LeituraColuna leitura);
+// A decimal's text that no DecimalBD holds is no value: nothing then (a
+// double never stands in for it), `excede` set where it is past the range.
+std::optional<QVariant> ValorDaBD(const QVariant &v, LeituraColuna leitura, bool &excede);

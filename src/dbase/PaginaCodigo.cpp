@@ -1,6 +1,6 @@
 #include "dbase/PaginaCodigo.h"
 
-#include "common/ConversorIconv.h"
+#include "db/ConversorIconv.h"
 #include "db/ErroBD.h"
 
 #include <cerrno>

@@ -234,9 +234,48 @@ void RelataPedidosFimExecucao(const std::vector<LinhaPorConverter> &pendentes, c
                               const std::vector<TrabalhoPorRefazer> &trabalhos)
 {
     RelataTrabalhosPorRefazer(trabalhos);
+    QStringList ditas;
     if (const MemoriaExecucao *memoria = MemoriaExecucao::Actual())
-        for (const auto &p : memoria->porEliminar)
+        for (const auto &p : memoria->porEliminar) {
             EscreveRelatorio(TextoPedeEliminacao(p.linha, p.leitora));
+            ditas << p.chave;
+        }
+    for (const QString &c : ordem.deOutraCopia)
+        if (!ditas.contains(c))
+            EscreveRelatorio(QStringLiteral("Converter de Novo-> ") + NomeLinhaTabelas(c)
+                             + QStringLiteral(": converteu registos de uma cópia anterior dos ficheiros DBF; converta-a "
+                                              "de novo com a opção ")
+                             + OpcaoEliminar() + QLatin1Char('.'));
+    for (const QString &linha : LinhasPedidas(pendentes, MotivoLinhaPorConverter::Eliminados, &LinhaPorConverter::seccao)) {
+        const QStringList por = LinhasPedidas(PedidosDaLinha(pendentes, linha), MotivoLinhaPorConverter::Eliminados,
+                                              &LinhaPorConverter::pedidaPor);
+        EscreveRelatorio(QStringLiteral("Converter de Novo-> ") + linha
+                         + (por.size() == 1 ? QStringLiteral(": a eliminação de registos de ")
+                                            : QStringLiteral(": as eliminações de registos de "))
+                         + ListaComE(por) + (por.size() == 1 ? QStringLiteral(" levou") : QStringLiteral(" levaram"))
+                         + QStringLiteral(" o que converteu; converta-a de novo, até ao fim, antes das linhas que o "
+                                          "lêem."));
+    }
+    for (const QString &linha : LinhasPedidas(pendentes, MotivoLinhaPorConverter::NovaCopia, &LinhaPorConverter::seccao)) {
+        const QStringList para = LinhasPedidas(PedidosDaLinha(pendentes, linha), MotivoLinhaPorConverter::NovaCopia,
+                                               &LinhaPorConverter::pedidaPor);
+        EscreveRelatorio(QStringLiteral("Converter de Novo-> ") + linha
+                         + QStringLiteral(": os ficheiros DBF foram copiados de novo e a base de dados intermédia não tem "
+                                          "o que esta linha lá deixa para ")
+                         + ListaComE(para)
+                         + (para.size() == 1 ? QStringLiteral("; converta-a de novo antes dessa linha.")
+                                             : QStringLiteral("; converta-a de novo antes dessas linhas.")));
+    }
+    for (const QString &linha : LinhasPedidas(pendentes, MotivoLinhaPorConverter::Esperou, &LinhaPorConverter::seccao)) {
+        const QStringList de = LinhasPedidas(PedidosDaLinha(pendentes, linha), MotivoLinhaPorConverter::Esperou,
+                                             &LinhaPorConverter::pedidaPor);
+        EscreveRelatorio(QStringLiteral("Converter de Novo-> ") + linha
+                         + QStringLiteral(": não foi convertida porque lê o que ") + ListaComE(de)
+                         + (de.size() == 1 ? QStringLiteral(" ainda tinha de converter de novo; converta-a depois dessa "
+                                                            "linha.")
+                                           : QStringLiteral(" ainda tinham de converter de novo; converta-a depois "
+                                                            "dessas linhas.")));
+    }
     for (const QString &linha : LinhasPedidas(pendentes, MotivoLinhaPorConverter::Atribuicoes, &LinhaPorConverter::seccao))
         EscreveRelatorio(QStringLiteral("Converter de Novo-> ") + linha
                          + QStringLiteral(": foram eliminadas atribuições que converteu com os documentos de ")
@@ -275,26 +314,81 @@ QString TextoFimExecucao(const std::vector<LinhaPorConverter> &pendentes, const 
     // First: until these have converted to their end, every other row refuses.
     if (!ordem.Vazia())
         partes << TextoOrdemConclusao(ordem, QStringLiteral("antes das outras"));
-    for (const QString &p : RecusasPorMotivo(memoria->recusas))
+    // Then what other rows read of: so that the first row named is one that runs.
+    const QStringList eliminadas =
+        LinhasPedidas(pendentes, MotivoLinhaPorConverter::Eliminados, &LinhaPorConverter::seccao);
+    if (!eliminadas.isEmpty()) {
+        QStringList quem;
+        for (const QString &l :
+             LinhasPedidas(pendentes, MotivoLinhaPorConverter::Eliminados, &LinhaPorConverter::pedidaPor))
+            quem << QLatin1Char('"') + l + QLatin1Char('"');
+        partes << (quem.size() == 1 ? QStringLiteral("A eliminação de registos de ")
+                                    : QStringLiteral("As eliminações de registos de "))
+                      + ListaComE(quem) + (quem.size() == 1 ? QStringLiteral(" levou") : QStringLiteral(" levaram"))
+                      + QStringLiteral(" também o que ")
+                      + (eliminadas.size() == 1 ? QStringLiteral("esta linha tinha convertido; converta-a")
+                                                : QStringLiteral("estas linhas tinham convertido; converta-as"))
+                      + QStringLiteral(" de novo, até ao fim, antes das que o lêem:") + ListaEmLinhas(eliminadas);
+    }
+    const QStringList daCopia =
+        LinhasPedidas(pendentes, MotivoLinhaPorConverter::NovaCopia, &LinhaPorConverter::seccao);
+    if (!daCopia.isEmpty())
+        partes << QStringLiteral("Os ficheiros DBF foram copiados de novo e a base de dados intermédia não tem o que ")
+                      + (daCopia.size() == 1 ? QStringLiteral("esta linha lá deixa para outras; converta-a")
+                                             : QStringLiteral("estas linhas lá deixam para outras; converta-as"))
+                      + QStringLiteral(" de novo, até ao fim, antes das que o lêem:") + ListaEmLinhas(daCopia);
+    QStringList deOutraCopia;
+    for (const auto &p : memoria->porEliminar)
+        if (!deOutraCopia.contains(p.chave))
+            deOutraCopia << p.chave;
+    for (const QString &c : ordem.deOutraCopia)
+        if (!deOutraCopia.contains(c))
+            deOutraCopia << c;
+    OrdenaPelaListaTabelas(deOutraCopia);
+    if (!deOutraCopia.isEmpty())
+        partes << QStringLiteral("Os ficheiros DBF foram copiados de novo para a base de dados intermédia depois da "
+                                 "conversão ")
+                      + (deOutraCopia.size() == 1 ? QStringLiteral("desta linha: converta-a") : QStringLiteral("destas linhas: converta-as"))
+                      + QStringLiteral(" de novo, pela ordem da lista e com a opção ") + OpcaoEliminar()
+                      + QLatin1Char(':') + ListaLinhasTabelas(deOutraCopia);
+    // The rows the refusals below ask to run first, before the refused ones
+    // that they name: a message's first row is one that then runs.
+    QStringList nomeadas = ordem.linhas + deOutraCopia;
+    for (const LinhaPorConverter &p : pendentes)
+        if (p.motivo == MotivoLinhaPorConverter::Eliminados || p.motivo == MotivoLinhaPorConverter::NovaCopia)
+            nomeadas << p.seccao;
+    QStringList primeiro;
+    for (const auto &r : memoria->recusas)
+        for (const QString &p : r.primeiro)
+            if (!nomeadas.contains(p) && !primeiro.contains(p))
+                primeiro << p;
+    OrdenaPelaListaTabelas(primeiro);
+    if (!primeiro.isEmpty())
+        partes << QStringLiteral("Converta primeiro, até ao fim e pela ordem da lista:") + ListaLinhasTabelas(primeiro);
+    const QStringList esperaram =
+        LinhasPedidas(pendentes, MotivoLinhaPorConverter::Esperou, &LinhaPorConverter::seccao);
+    if (!esperaram.isEmpty())
+        partes << (esperaram.size() == 1
+                       ? QStringLiteral("Esta linha não foi convertida por ler o que outra linha tinha de converter de "
+                                        "novo; converta-a depois dessa:")
+                       : QStringLiteral("Estas linhas não foram convertidas por lerem o que outras linhas tinham de "
+                                        "converter de novo; converta-as depois dessas, pela ordem da lista:"))
+                      + ListaEmLinhas(esperaram);
+    // Those are said there, and asked until they convert.
+    std::vector<MemoriaExecucao::Recusa> recusas = memoria->recusas;
+    std::erase_if(recusas, [&](const MemoriaExecucao::Recusa &r) { return esperaram.contains(r.linha); });
+    for (const QString &p : RecusasPorMotivo(recusas))
         partes << p;
     for (const auto &p : memoria->paragens)
         partes << QStringLiteral("A conversão de \"") + p.linha + QStringLiteral("\" parou antes do fim: ") + p.motivo;
-    if (!memoria->porEliminar.empty()) {
-        QStringList linhas;
-        for (const auto &p : memoria->porEliminar)
-            linhas << p.linha;
-        partes << QStringLiteral("Converteram registos de uma cópia anterior dos ficheiros DBF que outras linhas lêem; "
-                                 "execute-as também com a opção ")
-                      + OpcaoEliminar() + QLatin1Char(':') + ListaEmLinhas(linhas);
-    }
     // Allocations removed by this run, or by an earlier one whose allocation
     // rows have not converted again since.
-    QStringList eliminadas = memoria->atribuicoesEliminadas;
+    QStringList comAtribuicoes = memoria->atribuicoesEliminadas;
     for (const QString &l : LinhasPedidas(pendentes, MotivoLinhaPorConverter::Atribuicoes, &LinhaPorConverter::pedidaPor))
-        if (!eliminadas.contains(l))
-            eliminadas << l;
-    if (!eliminadas.isEmpty()) {
-        QString texto = QStringLiteral("Foram eliminadas atribuições com os documentos de:") + ListaEmLinhas(eliminadas);
+        if (!comAtribuicoes.contains(l))
+            comAtribuicoes << l;
+    if (!comAtribuicoes.isEmpty()) {
+        QString texto = QStringLiteral("Foram eliminadas atribuições com os documentos de:") + ListaEmLinhas(comAtribuicoes);
         const QStringList porConverter =
             LinhasPedidas(pendentes, MotivoLinhaPorConverter::Atribuicoes, &LinhaPorConverter::seccao);
         if (!porConverter.isEmpty())

@@ -38,6 +38,12 @@ MotivoLinhaPorConverter LeMotivo(const QString &texto)
         return MotivoLinhaPorConverter::LinhasRetomadas;
     if (texto == QLatin1String("C"))
         return MotivoLinhaPorConverter::Concluir;
+    if (texto == QLatin1String("E"))
+        return MotivoLinhaPorConverter::Eliminados;
+    if (texto == QLatin1String("F"))
+        return MotivoLinhaPorConverter::Esperou;
+    if (texto == QLatin1String("N"))
+        return MotivoLinhaPorConverter::NovaCopia;
     return MotivoLinhaPorConverter::Atribuicoes;
 }
 
@@ -117,10 +123,13 @@ void RetiraConclusao(Ligacao &destino, const QString &seccao)
     if (!destino.ExisteTabela(NomeTabela))
         return;
     const QString s = seccao.trimmed().toUpper();
-    const QString concluir = Motivo(MotivoLinhaPorConverter::Concluir);
-    destino.Executa(QStringLiteral("delete from LinhasPorConverter where Seccao = ? and Motivo = ?"), {s, concluir});
-    if (destino.ExisteTabela(NomeOrigens))
-        destino.Executa(QStringLiteral("delete from OrigensPorConverter where Seccao = ? and Motivo = ?"), {s, concluir});
+    for (const MotivoLinhaPorConverter m : {MotivoLinhaPorConverter::Concluir, MotivoLinhaPorConverter::Eliminados,
+                                            MotivoLinhaPorConverter::Esperou, MotivoLinhaPorConverter::NovaCopia}) {
+        destino.Executa(QStringLiteral("delete from LinhasPorConverter where Seccao = ? and Motivo = ?"), {s, Motivo(m)});
+        if (destino.ExisteTabela(NomeOrigens))
+            destino.Executa(QStringLiteral("delete from OrigensPorConverter where Seccao = ? and Motivo = ?"),
+                            {s, Motivo(m)});
+    }
 }
 
 void LinhaConvertidaDeNovo(Ligacao &destino, const QString &seccao, const QString &copia,

@@ -26,6 +26,9 @@ enum class MotivoLinhaPorConverter : char {
     Atribuicoes = 'A',      // its allocations went with the documents they linked
     LinhasRetomadas = 'L',  // its leftover lines went back to their documents' row
     Concluir = 'C',         // it started (an earlier version: its delete ran): it must convert to its end
+    Eliminados = 'E',       // what it converted went with another row's delete (a table emptied whole)
+    Esperou = 'F',          // it was refused: what it reads of the row that asked was still to convert
+    NovaCopia = 'N',        // the staging copy lacks what it leaves there for the row that asked
 };
 
 struct LinhaPorConverter {
@@ -55,7 +58,8 @@ void PedeLinhaPorConverter(Ligacao &destino, const QString &seccao, const QStrin
 void PedeConclusao(Ligacao &destino, const QString &seccao);
 
 // The row `seccao` reached its end, in the caller's writes: it no longer
-// must (a row that records nothing else: the master rows).
+// must, nor is it asked again for what another row's delete took (a row that
+// records nothing else: the master rows).
 void RetiraConclusao(Ligacao &destino, const QString &seccao);
 
 // The row converted to its end from copy `copia`: it no longer must, and

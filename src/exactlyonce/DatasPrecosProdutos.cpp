@@ -353,3 +353,37 @@ void RepoePrecosProdutos(Ligacao &destino, const QString &seccaoEliminada, const
     for (const qint64 n : apagar)
         destino.Executa(QStringLiteral("delete from DatasPrecosProdutos where NumRegisto = ?"), {QVariant(n)});
 }
+
+void PrecosDasEntradasDoProduto(Ligacao &destino, const QString &codigo)
+{
+    if (!destino.ExisteTabela(NomeTabela))
+        return;
+    destino
+        .Preparado(QStringLiteral("update DatasPrecosProdutos set UltPrecoCompra=(select UltPrecoCompra from Produtos "
+                                  "where Codigo=?), UltPrecoCusto=(select UltPrecoCusto from Produtos where Codigo=?), "
+                                  "PrecoMedioCusto=(select PrecoMedioCusto from Produtos where Codigo=?) where Codigo=? "
+                                  "and Seccao=''"))
+        .Executa({codigo, codigo, codigo, codigo});
+    // Of every row of the list: the latest entry whatever row posted it.
+    const int todas = static_cast<int>(std::size(SeccoesComEntradas));
+    const auto linhas = destino.Preparado(UltimaAte()).Consulta({codigo, todas, todas});
+    // None but the product's own, or an earlier version's date without prices.
+    if (linhas.empty() || linhas.front()[0].isNull() || linhas.front()[0].toString().isEmpty())
+        return;
+    const auto &l = linhas.front();
+    DefinePrecos(destino, codigo, {Preco(l[1]), Preco(l[2]), Preco(l[3])});
+}
+
+CodigosDatasPrecos::CodigosDatasPrecos(Ligacao &destino)
+    : destino_(destino), existe_(destino.ExisteTabela(NomeTabela))
+{
+}
+
+void CodigosDatasPrecos::Recodifica(const QString &antigo, const QString &novo)
+{
+    if (!existe_)
+        return;
+    // A code no product holds keeps no prices: none left there would come back to the product moved in.
+    destino_.Preparado(QStringLiteral("delete from DatasPrecosProdutos where Codigo=?")).Executa({novo});
+    destino_.Preparado(QStringLiteral("update DatasPrecosProdutos set Codigo=? where Codigo=?")).Executa({novo, antigo});
+}

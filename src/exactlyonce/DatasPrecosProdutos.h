@@ -54,3 +54,23 @@ std::optional<PrecosEntrada> PrecosDaSaida(Ligacao &destino, const QString &codi
 // `cliForRetomadas` took back, when not empty); each product whose prices one
 // of them set gets those of its latest entry left, or those it had before.
 void RepoePrecosProdutos(Ligacao &destino, const QString &seccao, const QString &cliForRetomadas);
+
+// The product `codigo` inserted again by its master row (its delete took it):
+// what it holds now is what it has before any entry, and its prices those of
+// its latest entry still in the target, as a delete of a row of entries
+// leaves them. Nothing when the table records none of it.
+void PrecosDasEntradasDoProduto(Ligacao &destino, const QString &codigo);
+
+// A recoding of product codes, in its transaction: each product it recodes
+// takes its rows here to its new code, so that a later delete or a later row
+// gives the product under its new code its prices. Whether the table is there
+// is asked once.
+class CodigosDatasPrecos {
+public:
+    explicit CodigosDatasPrecos(Ligacao &destino);
+    void Recodifica(const QString &antigo, const QString &novo);
+
+private:
+    Ligacao &destino_;
+    bool existe_;
+};

@@ -7,6 +7,7 @@
 #include "exactlyonce/AvisosExecucao.h"
 #include "exactlyonce/ConverterDeNovo.h"
 #include "exactlyonce/CopiaStaging.h"
+#include "exactlyonce/DependenciasLinhas.h"
 
 #include <algorithm>
 
@@ -93,6 +94,22 @@ MotivoRecusa MotivoEspera(const OrdemConclusao &o)
             o.linhas};
 }
 
+// A row refused because what it reads of the rows given is not there yet.
+MotivoRecusa MotivoLeitura(const QStringList &antes)
+{
+    const QString umaLinha = antes.size() == 1 ? QStringLiteral("Esta linha lê o que esta linha converte, que ainda tem "
+                                                                "de ser convertido de novo:")
+                                               : QStringLiteral("Esta linha lê o que estas linhas convertem, que ainda "
+                                                                "tem de ser convertido de novo:");
+    return {umaLinha + ListaLinhasTabelas(antes)
+                + (antes.size() == 1 ? QStringLiteral("\nConverta-a primeiro, até ao fim; depois esta linha.")
+                                     : QStringLiteral("\nConverta-as primeiro, até ao fim e pela ordem da lista; depois "
+                                                      "esta linha.")),
+            QStringLiteral("Lêem o que outras linhas convertem, que ainda tem de ser convertido de novo. Converta "
+                           "primeiro, até ao fim e pela ordem da lista:"),
+            antes};
+}
+
 } // namespace
 
 QStringList LinhasPorConcluir(Ligacao &destino)
@@ -107,16 +124,39 @@ QStringList LinhasPorConcluir(Ligacao &destino)
 
 OrdemConclusao LeOrdemConclusao(Ligacao &destino, const QString &copia)
 {
-    const QStringList porConcluir = LinhasPorConcluir(destino);
-    return Ordem(porConcluir, porConcluir.isEmpty() ? QStringList() : SeccoesDeOutraCopia(destino, copia));
+    const QStringList outras = SeccoesDeOutraCopia(destino, copia);
+    OrdemConclusao o = Ordem(LinhasPorConcluir(destino), outras);
+    // Keys no row of the list offers cannot be asked of the user.
+    for (const QString &s : outras)
+        if (PosicaoLinhaTabelas(s) != ForaDaLista)
+            o.deOutraCopia << s;
+    OrdenaPelaListaTabelas(o.deOutraCopia);
+    return o;
 }
 
 bool LinhaPodeComecar(Ligacao &destino, Ligacao &staging, const QString &chave)
 {
     const QStringList porConcluir = LinhasPorConcluir(destino);
     const QString k = chave.trimmed().toUpper();
-    if (porConcluir.isEmpty() || porConcluir.first() == k)
+    if (!porConcluir.isEmpty() && porConcluir.first() == k)
         return true;
+    if (porConcluir.isEmpty()) {
+        const QStringList pedidas = LinhasPedidasQueLe(destino, k);
+        const QStringList daCopia = LinhasEmFaltaNaCopia(destino, staging, k);
+        if (pedidas.isEmpty() && daCopia.isEmpty())
+            return true;
+        QStringList antes = pedidas + daCopia;
+        antes.removeDuplicates();
+        OrdenaPelaListaTabelas(antes);
+        // Asked until they have converted, so that no later message forgets
+        // them: the row, and those that must take their part of this copy first.
+        PreparaLinhasPorConverter(destino);
+        PedeLinhaPorConverter(destino, k, antes.first(), MotivoLinhaPorConverter::Esperou, {});
+        for (const QString &l : daCopia)
+            PedeLinhaPorConverter(destino, l, k, MotivoLinhaPorConverter::NovaCopia, {});
+        RecusaLinha(k, MotivoLeitura(antes));
+        return false;
+    }
     const QStringList outras = SeccoesDeOutraCopia(destino, LeIdentidadeCopia(staging));
     // Above the first unfinished row, what must run again after a new copy runs in list order.
     if (outras.contains(k) && PosicaoLinhaTabelas(k) < PosicaoLinhaTabelas(porConcluir.first()))
@@ -150,11 +190,21 @@ QString TextoOrdemConclusao(const OrdemConclusao &o, const QString &depois)
            + depois + QLatin1Char(':') + ListaLinhasTabelas(o.linhas);
 }
 
-bool ExigeLinhasConcluidas(Ligacao &destino, const QString &comando)
+bool ExigeLinhasConcluidas(Ligacao &destino, const QString &comando, const QString &chave)
 {
     // A connection that did not open is said so by its own first statement.
-    if (!destino.EstaAberta() || LinhasPorConcluir(destino).isEmpty())
+    if (!destino.EstaAberta())
         return true;
+    if (LinhasPorConcluir(destino).isEmpty()) {
+        const QStringList antes = LinhasPedidasQueLe(destino, chave);
+        if (antes.isEmpty())
+            return true;
+        RecusaComando(comando, QStringLiteral("Uma eliminação de registos convertidos pediu que estas linhas fossem "
+                                              "convertidas de novo, e este comando lê o que elas convertem. Converta-as "
+                                              "primeiro, até ao fim e pela ordem da lista:")
+                                   + ListaLinhasTabelas(antes));
+        return false;
+    }
     QString copia;
     {
         const JanelaConversor &j = frmConversor();

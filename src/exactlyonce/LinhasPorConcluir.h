@@ -39,6 +39,9 @@ struct OrdemConclusao {
     QStringList porConcluir; // the rows started and not finished (keys, list order)
     QStringList linhas;      // what to run, in order: those and the rows of another copy ahead of them
     bool eliminar = false;   // with the delete option: some of them hold records of another copy
+    // Every row of the list holding records of a copy other than the one the
+    // staging database holds: each must convert again with the delete option.
+    QStringList deOutraCopia;
     bool Vazia() const { return porConcluir.isEmpty(); }
 };
 
@@ -52,8 +55,9 @@ OrdemConclusao LeOrdemConclusao(Ligacao &destino, const QString &copia);
 
 // Whether the row `chave` may start now: no row unfinished, or it is the
 // first unfinished one, or one of another copy ahead of it (the copy read
-// from `staging`). Otherwise the row is refused, told what to run first
-// (exactlyonce/AvisosExecucao.h).
+// from `staging`); and, but for the first unfinished one, what it reads of
+// other rows is there (DependenciasLinhas.h). Otherwise the row is refused,
+// told what to run first (exactlyonce/AvisosExecucao.h).
 bool LinhaPodeComecar(Ligacao &destino, Ligacao &staging, const QString &chave);
 
 // The row started: in the caller's first transaction or group of writes.
@@ -66,8 +70,10 @@ void RegistaFimLinha(Ligacao &destino, const QString &chave);
 
 // The start of every command outside "Passo 3" that writes the target:
 // false, with the command refused in one box naming what to run first, while
-// a row of the list is unfinished. `comando` as the window names it.
-bool ExigeLinhasConcluidas(Ligacao &destino, const QString &comando);
+// a row of the list is unfinished, or while a delete asks again a row whose
+// output the command reads (by `chave`, as DependenciasLinhas.h declares it).
+// `comando` as the window names it.
+bool ExigeLinhasConcluidas(Ligacao &destino, const QString &comando, const QString &chave);
 
 // The part of a message that says what to run first; `depois` ends its first
 // sentence ("antes das outras"). Empty when nothing is unfinished.

@@ -7,6 +7,7 @@
 #include "db/Ligacao.h"
 #include "db/Registos.h"
 #include "exactlyonce/AvisosExecucao.h"
+#include "exactlyonce/DependenciasLinhas.h"
 #include "exactlyonce/EmTransaccao.h"
 
 #include <algorithm>
@@ -23,26 +24,19 @@ const QString Refazer = QStringLiteral("R");   // a delete undid what it did
 
 struct Definicao {
     TrabalhoFora trabalho;
-    const char *chave;
-    const char *nome; // as the closing message and the report name it
-    // Passo 5: the target tables it writes, whose rows a delete converts again.
-    QStringList tabelas;
+    const char *chave; // as the declaration of who writes what knows it (DependenciasLinhas.cpp)
+    const char *nome;  // as the closing message and the report name it
 };
 
 const Definicao Trabalhos[] = {
-    {TrabalhoFora::CamposVazios, "CAMPOSVAZIOS", "Passo 5: 1ª Execução",
-     {QStringLiteral("Clientes"), QStringLiteral("Fornece"), QStringLiteral("Produtos"), QStringLiteral("MovCliente"),
-      QStringLiteral("MovFornece"), QStringLiteral("MovProduto")}},
-    {TrabalhoFora::PrecosMedios, "PRECOSMEDIOS", "Passo 5: 2ª Execução",
-     {QStringLiteral("Produtos"), QStringLiteral("MovProduto")}},
-    {TrabalhoFora::PrecosCusto, "PRECOSCUSTO", "Passo 5: 3ª Execução",
-     {QStringLiteral("Produtos"), QStringLiteral("MovProduto")}},
-    {TrabalhoFora::GuiasRemessa, "GUIASREMESSA", "Passo 5: 4ª Execução",
-     {QStringLiteral("HistoricoGuias"), QStringLiteral("TabTipoMov")}},
-    {TrabalhoFora::SaldosClientes, "SALDOS_C", "Passo 6: Clientes, Actualizar Saldo Doc. (Z)", {}},
-    {TrabalhoFora::SaldosFornecedores, "SALDOS_F", "Passo 6: Fornecedores, Actualizar Saldo Doc. (X)", {}},
-    {TrabalhoFora::AtribuicoesClientes, "ATRIBUICOES_C", "Atribuições Indirectas (Clientes)", {}},
-    {TrabalhoFora::AtribuicoesFornecedores, "ATRIBUICOES_F", "Atribuições Indirectas (Fornecedores)", {}},
+    {TrabalhoFora::CamposVazios, "CAMPOSVAZIOS", "Passo 5: 1ª Execução"},
+    {TrabalhoFora::PrecosMedios, "PRECOSMEDIOS", "Passo 5: 2ª Execução"},
+    {TrabalhoFora::PrecosCusto, "PRECOSCUSTO", "Passo 5: 3ª Execução"},
+    {TrabalhoFora::GuiasRemessa, "GUIASREMESSA", "Passo 5: 4ª Execução"},
+    {TrabalhoFora::SaldosClientes, "SALDOS_C", "Passo 6: Clientes, Actualizar Saldo Doc. (Z)"},
+    {TrabalhoFora::SaldosFornecedores, "SALDOS_F", "Passo 6: Fornecedores, Actualizar Saldo Doc. (X)"},
+    {TrabalhoFora::AtribuicoesClientes, "ATRIBUICOES_C", "Atribuições Indirectas (Clientes)"},
+    {TrabalhoFora::AtribuicoesFornecedores, "ATRIBUICOES_F", "Atribuições Indirectas (Fornecedores)"},
 };
 
 const Definicao &De(TrabalhoFora t)
@@ -52,6 +46,14 @@ const Definicao &De(TrabalhoFora t)
 
 QString Chave(TrabalhoFora t) { return QString::fromLatin1(De(t).chave); }
 QString Nome(TrabalhoFora t) { return QString::fromUtf8(De(t).nome); }
+
+// The procedures of Passo 5 set columns in rows of the conversion's tables:
+// a delete of those rows undoes what they did there.
+bool DePasso5(TrabalhoFora t)
+{
+    return t == TrabalhoFora::CamposVazios || t == TrabalhoFora::PrecosMedios || t == TrabalhoFora::PrecosCusto
+           || t == TrabalhoFora::GuiasRemessa;
+}
 
 TrabalhoFora Saldos(const QString &cliFor)
 {
@@ -117,6 +119,11 @@ QString NomeComTerceiros(const Agrupado &a)
 
 } // namespace
 
+QString ChaveTrabalho(TrabalhoFora trabalho)
+{
+    return Chave(trabalho);
+}
+
 void PreparaTrabalhosForaConversao(Ligacao &destino)
 {
     using T = DefinicaoColuna::Tipo;
@@ -149,8 +156,9 @@ void RegistaTabelasEliminadas(Ligacao &destino, const QString &pedidaPor, const 
                     feitos.push_back(d.trabalho);
     }
     for (TrabalhoFora t : feitos)
-        if (std::any_of(tabelas.begin(), tabelas.end(),
-                        [&](const QString &tabela) { return De(t).tabelas.contains(tabela, Qt::CaseInsensitive); }))
+        if (const QStringList acertadas = TabelasAcertadas(Chave(t));
+            std::any_of(tabelas.begin(), tabelas.end(),
+                        [&](const QString &tabela) { return acertadas.contains(tabela, Qt::CaseInsensitive); }))
             PedeRefazer(destino, t, QString(), pedidaPor);
 }
 
@@ -215,7 +223,7 @@ void RegistaSaldoReposto(Ligacao &destino, const QString &tabelaDocumentos, cons
 void TrabalhoConcluido(Ligacao &destino, TrabalhoFora trabalho, const QString &terceiro)
 {
     PreparaTrabalhosForaConversao(destino);
-    const bool passo5 = !De(trabalho).tabelas.isEmpty();
+    const bool passo5 = DePasso5(trabalho);
     EmTransaccao(destino, [&] {
         if (terceiro.isEmpty())
             destino.Executa(QStringLiteral("delete from TrabalhosForaConversao where Trabalho = ? and Estado = ?"),

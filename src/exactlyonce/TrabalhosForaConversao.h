@@ -41,6 +41,10 @@ struct TrabalhoPorRefazer {
     QString pedidaPor;
 };
 
+// The command's key, as the declaration of who writes and reads what knows
+// it (DependenciasLinhas.h).
+QString ChaveTrabalho(TrabalhoFora trabalho);
+
 // Creates the table in the target when missing.
 void PreparaTrabalhosForaConversao(Ligacao &destino);
 

@@ -10,6 +10,7 @@
 #include "db/ErroBD.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
+#include "exactlyonce/CodigosRecodificados.h"
 
 #include <QDate>
 
@@ -252,6 +253,7 @@ void ConverteProdutos(ContextoMestre &ctx)
     s.saltaCodigoVazio = false; // the query already leaves empty codes out
     s.antesDaContagem = LeLargurasCodigos;
     s.larguraCodigo = &TamCodProduto;
+    s.codigoActual = [&ctx](const QString &codigo) { return CodigoProdutoActual(ctx.destino, codigo); };
     // The product's supplier code goes into a column of its own, which a
     // code too long for it would make refuse the row.
     s.aceitaLinha = [&ctx](Registos &o, const QString &) {

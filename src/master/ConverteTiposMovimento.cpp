@@ -9,6 +9,7 @@
 #include "db/ErroBD.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
+#include "exactlyonce/DependenciasLinhas.h"
 #include "exactlyonce/EmTransaccao.h"
 #include "exactlyonce/TrabalhosForaConversao.h"
 #include "posting/CriaTipoMovimento.h"
@@ -245,8 +246,10 @@ void ConverteTiposMovimento(ContextoMestre &ctx)
     if (ctx.Eliminar == 1) {
         MostraEstado(QStringLiteral("Eliminando Registos na Tabela ") + ctx.Tabela + QStringLiteral("..."));
         PreparaTrabalhosForaConversao(ctx.destino);
+        PreparaValoresMantidos(ctx.destino);
         EmTransaccao(ctx.destino, [&] {
             RegistaInicioPendente(ctx);
+            RegistaTabelaEsvaziada(ctx.destino, ctx.Tabela, QStringLiteral("TabTipoMov"));
             ctx.destino.Executa(QStringLiteral("Delete from ") + ctx.Tabela);
             RegistaTabelasEliminadas(ctx.destino, ctx.Tabela, {QStringLiteral("TabTipoMov")});
         });

@@ -12,6 +12,7 @@
 #include "exactlyonce/AvisosExecucao.h"
 #include "exactlyonce/ConverterDeNovo.h"
 #include "exactlyonce/CopiaStaging.h"
+#include "exactlyonce/DependenciasLinhas.h"
 #include "exactlyonce/EmTransaccao.h"
 #include "exactlyonce/LinhasPorConcluir.h"
 #include "exactlyonce/TrabalhosForaConversao.h"
@@ -43,6 +44,13 @@ void ExecutaLinhaMestre(ContextoMestre &ctx, void (*seccao)(ContextoMestre &))
     PreparaLinhasPorConverter(ctx.destino);
     if (!LinhaPodeComecar(ctx.destino, ctx.staging, ctx.Tabela))
         return;
+    // Before anything goes: what the delete would take that no run can give back.
+    if (ctx.Eliminar == 1) {
+        if (const QString motivo = MotivoRecusaEliminacao(ctx.destino, ctx.Tabela); !motivo.isEmpty()) {
+            RecusaLinha(ctx.Tabela, motivo);
+            return;
+        }
+    }
     if (ctx.Eliminar == 1)
         ctx.inicioPorRegistar = true;
     else
@@ -50,6 +58,7 @@ void ExecutaLinhaMestre(ContextoMestre &ctx, void (*seccao)(ContextoMestre &))
     RegistaConversao(ctx.Tabela, false);
     seccao(ctx);
     RegistaInicioPendente(ctx);
+    DescartaValoresMantidos(ctx.destino, ctx.Tabela);
     RegistaFimLinha(ctx.destino, ctx.Tabela);
 }
 
@@ -69,8 +78,11 @@ void EliminaRegistosDestino(ContextoMestre &ctx, const QString &tabela,
     MostraEstado(QStringLiteral("Eliminando Registos na Tabela ") + ctx.Tabela + QStringLiteral("..."));
     // What Passo 5 did to the rows is not in those written again: said with the delete.
     PreparaTrabalhosForaConversao(ctx.destino);
+    PreparaValoresMantidos(ctx.destino);
     EmTransaccao(ctx.destino, [&] {
         RegistaInicioPendente(ctx);
+        // What other rows' work left in the table, while it is still there.
+        RegistaTabelaEsvaziada(ctx.destino, ctx.Tabela, tabela);
         if (elimina)
             elimina(ctx.destino);
         else
@@ -119,6 +131,8 @@ void PercorreSeccaoMestre(ContextoMestre &ctx, const SeccaoMestre &s)
     ctx.origem.Abre(ctx.staging, s.consultaOrigem,
                     s.origemActualizavel ? Registos::Modo::Actualizacao : Registos::Modo::Leitura);
 
+    // What its delete kept for a row goes with the row, whole.
+    const bool mantidos = TemValoresMantidos(ctx.Tabela, destino);
     for (; !ctx.origem.Fim(); ctx.origem.MoveSeguinte()) {
         janela.AvancaBarra();
         janela.ProcessaEventos();
@@ -137,6 +151,8 @@ void PercorreSeccaoMestre(ContextoMestre &ctx, const SeccaoMestre &s)
             }
             codigo = *preenchido;
         }
+        if (s.codigoActual)
+            codigo = s.codigoActual(codigo);
         codigo = TextoNaoNulo(codigo);
         if (s.aceitaLinha && !s.aceitaLinha(ctx.origem, codigo))
             continue;
@@ -145,10 +161,23 @@ void PercorreSeccaoMestre(ContextoMestre &ctx, const SeccaoMestre &s)
                                    : ctx.Tabela + QStringLiteral(" -> ") + codigo);
 
         if (!(s.saltaCodigoVazio && AparaBrancos(codigo).isEmpty())) {
-            const bool inserido = InsereSeInexistente(ctx, destino, codigo, [&](Registos &novo) {
-                if (s.preencheColunas)
-                    s.preencheColunas(ctx.origem, novo, codigo);
-            });
+            if (mantidos)
+                ctx.destino.IniciaUnidade();
+            bool inserido = false;
+            try {
+                inserido = InsereSeInexistente(ctx, destino, codigo, [&](Registos &novo) {
+                    if (s.preencheColunas)
+                        s.preencheColunas(ctx.origem, novo, codigo);
+                });
+                if (inserido && mantidos)
+                    RepoeValoresMantidos(ctx.destino, ctx.Tabela, destino, codigo);
+            } catch (...) {
+                if (mantidos)
+                    ctx.destino.AnulaUnidade();
+                throw;
+            }
+            if (mantidos)
+                ctx.destino.ConfirmaUnidade();
             if (!inserido && s.codigoExistente)
                 s.codigoExistente(ctx.origem, codigo);
             if (s.aposExistencia)

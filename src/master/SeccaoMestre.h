@@ -56,6 +56,9 @@ struct SeccaoMestre {
     // never raises the setting.
     int16_t *larguraCodigo = nullptr;
     QString prefixoCodigo;
+    // The code as the target holds it, once made (the products' recodings):
+    // the existence test, the insert and every hook after this one take it.
+    std::function<QString(const QString &codigo)> codigoActual;
     // Whether the row converts, its code known (a section's own columns that
     // cannot be stored); a row refused is named by the hook.
     std::function<bool(Registos &origem, const QString &codigo)> aceitaLinha;

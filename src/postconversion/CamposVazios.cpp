@@ -19,7 +19,7 @@ void PreencheCamposVazios()
     if (!AbreDestino(ligacao, 120, 60))
         return;
     try {
-        if (!ExigeLinhasConcluidas(ligacao, comando)) {
+        if (!ExigeLinhasConcluidas(ligacao, comando, QStringLiteral("CAMPOSVAZIOS"))) {
             ligacao.Fecha();
             return;
         }

@@ -78,7 +78,7 @@ void AcertaDataFimObras()
         return;
     }
     try {
-        if (!ExigeLinhasConcluidas(destino, comando)) {
+        if (!ExigeLinhasConcluidas(destino, comando, QStringLiteral("DATAFIMOBRAS"))) {
             staging.Fecha();
             destino.Fecha();
             return;

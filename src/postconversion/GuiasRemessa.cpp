@@ -118,7 +118,7 @@ void ReordenaGuiasRemessa()
     if (!AbreDestino(ligacao, 120, 60))
         return;
     try {
-        if (!ExigeLinhasConcluidas(ligacao, comando)) {
+        if (!ExigeLinhasConcluidas(ligacao, comando, QStringLiteral("GUIASREMESSA"))) {
             ligacao.Fecha();
             return;
         }

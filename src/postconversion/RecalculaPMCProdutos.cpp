@@ -142,7 +142,7 @@ void RecalculaPMCProdutos()
         return;
     bool espera = false;
     try {
-        if (!ExigeLinhasConcluidas(ligacao, comando)) {
+        if (!ExigeLinhasConcluidas(ligacao, comando, QStringLiteral("PRECOSMEDIOS"))) {
             ligacao.Fecha();
             return;
         }

@@ -184,7 +184,7 @@ void RecalculaPrecosCusto()
         return;
     bool espera = false;
     try {
-        if (!ExigeLinhasConcluidas(ligacao, comando)) {
+        if (!ExigeLinhasConcluidas(ligacao, comando, QStringLiteral("PRECOSCUSTO"))) {
             ligacao.Fecha();
             return;
         }

@@ -13,6 +13,7 @@
 #include "db/ErroBD.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
+#include "exactlyonce/DatasPrecosProdutos.h"
 #include "exactlyonce/LinhasPorConcluir.h"
 #include "postconversion/CustoMedio.h"
 #include "postconversion/PosConversao.h"
@@ -79,6 +80,7 @@ void Recodifica(Ligacao &trabalho, Recodificacao &regra)
     produtos.Abre(trabalho,
                   QStringLiteral("Select * from Produtos where ") + regra.Condicao(trabalho.dialecto()) + QStringLiteral(" order by Codigo"),
                   Registos::Modo::Actualizacao, regra.Parametros());
+    CodigosDatasPrecos precos(trabalho);
     for (; !produtos.Fim(); produtos.MoveSeguinte()) {
         const QString antigo = Texto(produtos.Valor(QStringLiteral("Codigo")));
         const std::optional<QString> novo = regra.NovoCodigo(trabalho, antigo);
@@ -89,6 +91,7 @@ void Recodifica(Ligacao &trabalho, Recodificacao &regra)
         produtos.Actualiza();
         trabalho.Executa(QStringLiteral("Update MovProduto set Codigo=? where Codigo=?"), {*novo, antigo});
         trabalho.Executa(QStringLiteral("Update HistoricoGuias set Codigo=? where Codigo=?"), {*novo, antigo});
+        precos.Recodifica(antigo, *novo);
         trabalho.Executa(QStringLiteral("Insert into ProdutosRecodificados (CodigoAntigo, CodigoNovo, Descricao, DataSys) "
                                         "values (?, ?, ?, GetDate())"),
                          {antigo, *novo, produtos.Valor(QStringLiteral("Descricao"))});
@@ -110,7 +113,7 @@ void ExecutaRecodificacao(Recodificacao &regra, const QString &comando)
             verificacao.Fecha();
             return;
         }
-        if (!ExigeLinhasConcluidas(verificacao, comando) || !regra.Verifica(verificacao)) {
+        if (!ExigeLinhasConcluidas(verificacao, comando, QStringLiteral("RECODIFICACAO")) || !regra.Verifica(verificacao)) {
             verificacao.Fecha();
             trabalho.Fecha();
             return;

@@ -8,6 +8,7 @@
 #include "common/Texto.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
+#include "exactlyonce/CodigosRecodificados.h"
 #include "exactlyonce/RegistosConvertidos.h"
 #include "posting/LinhaDestino.h"
 
@@ -205,6 +206,7 @@ void LancaEncomendaFornecedor(Ligacao &ligOrigem, Ligacao &ligDestino, const QSt
         QString zero = QStringLiteral("0");
         codigoProduto = PreencheTexto(codigoProduto, TamCodProduto, zero, true);
     }
+    codigoProduto = CodigoProdutoActual(ligDestino, codigoProduto);
     Registos produto;
     if (!AbreProduto(ligDestino, produto, codigoProduto)
         && !AbreProduto(ligDestino, produto, frmConversor().CodigoProdutoSubstituto())) {

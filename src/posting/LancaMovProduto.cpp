@@ -11,6 +11,7 @@
 #include "db/ComandoPreparado.h"
 #include "db/ErroBD.h"
 #include "db/Ligacao.h"
+#include "exactlyonce/CodigosRecodificados.h"
 #include "exactlyonce/MemoriaExecucao.h"
 #include "exactlyonce/RegistosConvertidos.h"
 #include "posting/AvancaSerie.h"
@@ -404,7 +405,7 @@ bool LancaLinha(Chamada &c, const LinhaOrigem &l)
                  QStringLiteral("Codigo"), l);
     if (!codigo)
         return false;
-    r.codigo = *codigo;
+    r.codigo = CodigoProdutoActual(c.destino, *codigo);
     const std::optional<Produto> produto = ProdutoDaLinha(c, l, r.codigo);
     // Before anything is written: the party may refuse the line.
     if (!PreencheTerceiro(c, l))

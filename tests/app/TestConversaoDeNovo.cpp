@@ -133,9 +133,10 @@ TEST(ConversaoDeNovo, NovaCopiaSemEliminarNadaComEliminarUmaVez)
     EXPECT_FALSE(sem.erro) << sem.mensagens.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(Compara(empresa.Limpa(false), Fotografa(trabalho, false)), "");
     ASSERT_EQ(sem.mensagens.size(), 2) << sem.mensagens.join(QLatin1Char('\n')).toStdString();
-    // Every row refused: the box does not open as a run that converted them.
-    EXPECT_TRUE(Fim(sem).startsWith(QStringLiteral("Linhas não convertidas:")))
-        << Fim(sem).toStdString();
+    // Every row refused: the box opens, not as a run that converted them, but
+    // with what then runs: the rows of the earlier copy, with the delete option.
+    EXPECT_TRUE(Fim(sem).startsWith(QStringLiteral("Os ficheiros DBF foram copiados de novo"))) << Fim(sem).toStdString();
+    EXPECT_TRUE(Fim(sem).contains(QStringLiteral("\n\nLinhas não convertidas:"))) << Fim(sem).toStdString();
     EXPECT_TRUE(Fim(sem).contains(QStringLiteral("Os ficheiros DBF foram copiados de novo")));
     const QStringList recusadas = sem.relatorio.filter(QStringLiteral("Não Convertido-> "));
     EXPECT_EQ(recusadas.size(), static_cast<qsizetype>(std::size(Historico))) << recusadas.join(QLatin1Char('\n')).toStdString();

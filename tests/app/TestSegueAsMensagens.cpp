@@ -10,9 +10,12 @@
 #include "db/Ligacao.h"
 #include "db/Registos.h"
 #include "support/ConversaoEmpresa.h"
+#include "support/SegueMensagens.h"
 #include "support/ModeloInstalado.h"
 
 #include <gtest/gtest.h>
+
+#include <QDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -22,64 +25,6 @@
 namespace {
 
 using namespace ConversaoEmpresa;
-
-QString Nome(const LinhaLista &l)
-{
-    return QString::fromUtf16(l.texto).trimmed();
-}
-
-QString Nome(const char16_t *chave)
-{
-    return Nome(LinhaHistorico(chave));
-}
-
-// A row of the list by its place in it, from 1.
-const LinhaLista &Linha(int numero)
-{
-    return numero <= static_cast<int>(std::size(Mestres)) ? Mestres[numero - 1]
-                                                          : Historico[numero - 1 - static_cast<int>(std::size(Mestres))];
-}
-
-// A row's number in the table list.
-int Numero(const LinhaLista &l)
-{
-    for (int n = 1; n <= static_cast<int>(std::size(Mestres) + std::size(Historico)); ++n)
-        if (&Linha(n) == &l)
-            return n;
-    return 0;
-}
-
-
-QString Fim(const Execucao &e)
-{
-    return e.mensagens.isEmpty() ? QString() : e.mensagens.last();
-}
-
-QString Texto(const QStringList &l)
-{
-    return l.join(QLatin1Char('\n'));
-}
-
-// The rows of the list a closing message names for the user to run, in
-// the order it names them: every row listed, but those named only as the
-// rows whose documents took something ("... documentos de:").
-std::vector<const LinhaLista *> Nomeadas(const QString &fim)
-{
-    std::vector<const LinhaLista *> r;
-    bool informativa = false;
-    for (const QString &linha : fim.split(QLatin1Char('\n'))) {
-        if (!linha.startsWith(QLatin1String("  "))) {
-            informativa = linha.endsWith(QLatin1String("documentos de:"));
-            continue;
-        }
-        if (informativa)
-            continue;
-        for (int n = 1; n <= static_cast<int>(std::size(Mestres) + std::size(Historico)); ++n)
-            if (Nome(Linha(n)) == linha.trimmed() && std::find(r.begin(), r.end(), &Linha(n)) == r.end())
-                r.push_back(&Linha(n));
-    }
-    return r;
-}
 
 // The target's records of a row: a delete that committed leaves none of them.
 QStringList RegistosDaLinha(const QString &pasta, const char16_t *chave)
@@ -98,17 +43,67 @@ QStringList RegistosDaLinha(const QString &pasta, const char16_t *chave)
 // The rows run with the delete option, each with the rows its delete asks for.
 struct LinhaEliminada {
     const char *nome;
-    const char16_t *chave;
+    int numero;                  // in the table list
     const char16_t *atribuicoes; // the allocation row whose allocations its delete removes, if any
     bool sobrantes;              // its delete gives leftover lines back to its documents
+    int leva = 0;                // the row whose data its delete takes whole, asked again
+    bool recodificada = false;   // run after "Retirar Dígitos" took "P" off the product codes
+    const char16_t *chave() const { return Linha(numero).destino; }
 };
 
 const LinhaEliminada Eliminadas[] = {
-    {"row 15, client documents", u"MovCliente", u"MovCliente_Atribui", true},
-    {"row 16, supplier documents", u"MovFornece", u"MovFornece_Atribui", true},
-    {"row 17, other creditors' documents", u"MovFornece_OC", u"MovForneceOC_Atribui", false},
-    {"row 27, suppliers' openings", u"ZdFr02", nullptr, false},
+    {"row 15, client documents", 15, u"MovCliente_Atribui", true},
+    {"row 16, supplier documents", 16, u"MovFornece_Atribui", true},
+    {"row 17, other creditors' documents", 17, u"MovForneceOC_Atribui", false},
+    {"row 27, suppliers' openings", 27, nullptr, false},
+    {"row 8, the suppliers (and with them the other creditors)", 8, nullptr, false, 9},
+    {"row 15, client documents, after a recoding of the product codes", 15, u"MovCliente_Atribui", true, 0, true},
 };
+
+// What the interrupted delete left of the row's own: for a row of the
+// history its records; for the suppliers' master row the suppliers. And
+// whether the delete committed (for the suppliers: the other creditors went).
+QStringList Proprios(const QString &pasta, const LinhaEliminada &c)
+{
+    if (c.numero > static_cast<int>(std::size(Mestres)))
+        return RegistosDaLinha(pasta, c.chave());
+    Ligacao destino;
+    destino.Abre(QStringLiteral("sqlite:") + pasta, Base, QStringLiteral("sa"), QString(), 30, 15);
+    QStringList r;
+    Registos q;
+    q.Abre(destino, QStringLiteral("select Codigo from Fornece where Grupo='001' order by Codigo"));
+    for (; !q.Fim(); q.MoveSeguinte())
+        r << q.Valor(0).toString();
+    return r;
+}
+
+bool Eliminou(const QString &pasta, const LinhaEliminada &c, const QStringList &limpos)
+{
+    if (c.numero > static_cast<int>(std::size(Mestres)))
+        return Proprios(pasta, c) != limpos;
+    Ligacao destino;
+    destino.Abre(QStringLiteral("sqlite:") + pasta, Base, QStringLiteral("sa"), QString(), 30, 15);
+    Registos q;
+    q.Abre(destino, QStringLiteral("select count(*) from Fornece where Grupo='002'"));
+    return q.Valor(0).toInt() == 0;
+}
+
+// The company the row is run on: the clean run, or it after the recoding
+// (made once).
+QString Inicio(const LinhaEliminada &c)
+{
+    const Empresa &empresa = Empresa::Uma();
+    if (!c.recodificada)
+        return empresa.PastaLimpa();
+    const QString pasta = empresa.Pasta(QStringLiteral("segue-recodificada"));
+    if (!QDir(pasta).exists()) {
+        CopiaPasta(empresa.PastaLimpa(), pasta);
+        const QStringList m = Recodifica(pasta, "P");
+        if (m.isEmpty() || m.join(QLatin1Char('\n')).contains(QStringLiteral("Não foi alterado")))
+            ADD_FAILURE() << m.join(QLatin1Char('\n')).toStdString();
+    }
+    return pasta;
+}
 
 // What the report says at the end of a run after the interrupted delete,
 // whole, newest on top: the interrupted row first, then the rows it asked for.
@@ -116,17 +111,21 @@ QStringList PedidosNoRelatorio(const LinhaEliminada &c, bool porConcluir)
 {
     QStringList r;
     if (porConcluir)
-        r << QStringLiteral("Converter de Novo-> ") + Nome(c.chave)
+        r << QStringLiteral("Converter de Novo-> ") + Nome(Linha(c.numero))
                  + QStringLiteral(": a sua conversão foi interrompida antes do fim; converta-a de novo, até ao fim, "
                                   "antes das outras linhas.");
     if (c.sobrantes)
         r << QStringLiteral("Converter de Novo-> ") + Nome(u"MovProduto_Inconsistencia")
-                 + QStringLiteral(": as linhas que lançou voltaram aos documentos de ") + Nome(c.chave)
+                 + QStringLiteral(": as linhas que lançou voltaram aos documentos de ") + Nome(Linha(c.numero))
                  + QStringLiteral("; converta-a de novo para as que eles não tomarem.");
     if (c.atribuicoes)
         r << QStringLiteral("Converter de Novo-> ") + Nome(c.atribuicoes)
-                 + QStringLiteral(": foram eliminadas atribuições que converteu com os documentos de ") + Nome(c.chave)
-                 + QLatin1Char('.');
+                 + QStringLiteral(": foram eliminadas atribuições que converteu com os documentos de ")
+                 + Nome(Linha(c.numero)) + QLatin1Char('.');
+    if (c.leva)
+        r << QStringLiteral("Converter de Novo-> ") + Nome(Linha(c.leva))
+                 + QStringLiteral(": a eliminação de registos de ") + Nome(Linha(c.numero))
+                 + QStringLiteral(" levou o que converteu; converta-a de novo, até ao fim, antes das linhas que o lêem.");
     return r;
 }
 
@@ -215,10 +214,13 @@ TEST_P(SegueAsMensagens, DepoisDeUmaEliminacaoInterrompida)
     for (std::size_t i = 0; i < std::size(Eliminadas); ++i) {
         const LinhaEliminada &c = Eliminadas[i];
         SCOPED_TRACE(c.nome);
-        const QStringList limpos = RegistosDaLinha(empresa.PastaLimpa(), c.chave);
-        CopiaPasta(empresa.PastaLimpa(), trabalho);
+        const LinhaLista &linha = Linha(c.numero);
+        const QString inicio = Inicio(c);
+        const Fotografia esperada = Fotografa(inicio, false);
+        const QStringList limpos = Proprios(inicio, c);
+        CopiaPasta(inicio, trabalho);
         Ligacao::SimulaQueda(0);
-        ASSERT_FALSE(Executa(trabalho, {c.chave}, true).erro);
+        ASSERT_FALSE(Executa(trabalho, {&linha}, true).erro);
         const int total = Ligacao::ConfirmacoesContadas();
         Ligacao::FimDaQueda();
         const std::vector<int> pontos = Pontos(total);
@@ -227,14 +229,14 @@ TEST_P(SegueAsMensagens, DepoisDeUmaEliminacaoInterrompida)
                 continue;
             const int n = pontos[k];
             SCOPED_TRACE("commit " + std::to_string(n));
-            CopiaPasta(empresa.PastaLimpa(), interrompida);
+            CopiaPasta(inicio, interrompida);
             Ligacao::SimulaQueda(n);
-            const Execucao e = Executa(interrompida, {c.chave}, true);
+            const Execucao e = Executa(interrompida, {&linha}, true);
             const bool caiu = Ligacao::Caiu();
             Ligacao::FimDaQueda();
             ASSERT_TRUE(caiu) << Texto(e.mensagens).toStdString();
-            const QStringList registos = RegistosDaLinha(interrompida, c.chave);
-            const bool eliminou = registos != limpos;
+            const QStringList registos = Proprios(interrompida, c);
+            const bool eliminou = Eliminou(interrompida, c, limpos);
             // Converted again to its last row, only its end not committed.
             const bool inteira = registos.size() == limpos.size();
             std::printf("case: after rows 15 to 31, %s with the delete option, interrupted at its commit %d of %d%s\n",
@@ -247,7 +249,7 @@ TEST_P(SegueAsMensagens, DepoisDeUmaEliminacaoInterrompida)
             EXPECT_FALSE(outra.erro) << Texto(outra.mensagens).toStdString();
             const std::vector<const LinhaLista *> nomeadas = Nomeadas(Fim(outra));
             if (eliminou) {
-                const bool primeira = !nomeadas.empty() && nomeadas.front() == &LinhaHistorico(c.chave);
+                const bool primeira = !nomeadas.empty() && nomeadas.front() == &linha;
                 if (!inteira) {
                     EXPECT_TRUE(primeira) << Fim(outra).toStdString();
                 }
@@ -262,10 +264,10 @@ TEST_P(SegueAsMensagens, DepoisDeUmaEliminacaoInterrompida)
                 SCOPED_TRACE(s.nome);
                 std::printf("  followed %s%s:\n", s.nome, s.eliminar ? ", the delete option ticked" : "");
                 CopiaPasta(interrompida, trabalho);
-                Segue(trabalho, Fim(outra), s, &LinhaHistorico(c.chave));
-                EXPECT_EQ(Compara(empresa.Limpa(false), Fotografa(trabalho, false)), "");
+                Segue(trabalho, Fim(outra), s, &linha);
+                EXPECT_EQ(Compara(esperada, Fotografa(trabalho, false)), "");
                 // The prices "Passo 5" works out from what the rows left, stock exits' included.
-                EXPECT_EQ(ComparaComALimpaAposPrecos(trabalho), "");
+                EXPECT_EQ(c.recodificada ? ComparaAposPrecos(trabalho, inicio) : ComparaComALimpaAposPrecos(trabalho), "");
                 if (HasFailure())
                     return;
             }
@@ -291,9 +293,10 @@ TEST(EliminacaoComAtribuicoes, RelatorioNomeiaQuemPediu)
         std::vector<const LinhaLista *> linhas;
         QStringList relatorio;
     } casos[] = {
-        {Eliminadas[0].nome, {&LinhaHistorico(Eliminadas[0].chave)}, PedidosNoRelatorio(Eliminadas[0], false)},
-        {Eliminadas[1].nome, {&LinhaHistorico(Eliminadas[1].chave)}, PedidosNoRelatorio(Eliminadas[1], false)},
-        {Eliminadas[2].nome, {&LinhaHistorico(Eliminadas[2].chave)}, PedidosNoRelatorio(Eliminadas[2], false)},
+        {Eliminadas[0].nome, {&Linha(Eliminadas[0].numero)}, PedidosNoRelatorio(Eliminadas[0], false)},
+        {Eliminadas[1].nome, {&Linha(Eliminadas[1].numero)}, PedidosNoRelatorio(Eliminadas[1], false)},
+        {Eliminadas[2].nome, {&Linha(Eliminadas[2].numero)}, PedidosNoRelatorio(Eliminadas[2], false)},
+        {Eliminadas[4].nome, {&Linha(Eliminadas[4].numero)}, PedidosNoRelatorio(Eliminadas[4], false)},
         {"rows 15 and 16 in one run",
          {&LinhaHistorico(u"MovCliente"), &LinhaHistorico(u"MovFornece")},
          {pedido(u"MovProduto_Inconsistencia", QStringLiteral("as linhas que lançou voltaram aos documentos de ")
@@ -507,29 +510,6 @@ TEST(LinhaPorConcluir, CredorEmFaltaTerminaALinha)
     EXPECT_FALSE(asAtribuicoes.erro) << Texto(asAtribuicoes.mensagens).toStdString();
     EXPECT_EQ(Conta(trabalho, QStringLiteral("Atribui where CliFor = 'F' and Terceiro like '%OC%'")), convertidas);
     EXPECT_EQ(Compara(Fotografa(primeira, false), Fotografa(trabalho, false)), "");
-}
-
-// The rows a user runs after the copy, each alone and with the delete option:
-// the first row each closing message names, until none is named. What a
-// message names first runs: none refuses.
-void SegueOPrimeiro(const QString &pasta, QString fim)
-{
-    std::printf("    runs");
-    for (int vez = 0;; ++vez) {
-        const std::vector<const LinhaLista *> nomeadas = Nomeadas(fim);
-        if (nomeadas.empty())
-            break;
-        ASSERT_LT(vez, 30) << "still asked:\n" << fim.toStdString();
-        const LinhaLista &primeira = *nomeadas.front();
-        std::printf(" %d", Numero(primeira));
-        const Execucao e = Executa(pasta, {&primeira}, true);
-        EXPECT_FALSE(e.erro) << Texto(e.mensagens).toStdString();
-        ASSERT_FALSE(Fim(e).contains(QStringLiteral("não convertida")))
-            << "row " << Numero(primeira) << ", named first, refused. The message that named it:\n"
-            << fim.toStdString() << "\nIts own:\n" << Fim(e).toStdString();
-        fim = Fim(e);
-    }
-    std::printf("\n");
 }
 
 // After rows 15 to 31, a row run again with the delete option and interrupted

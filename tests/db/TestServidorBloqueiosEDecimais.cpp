@@ -8,10 +8,10 @@
 #include "db/ComandoPreparado.h"
 #include "db/EsperaBloqueio.h"
 #include "db/Ligacao.h"
-#include "db/ObservadorServidor.h"
 #include "db/Registos.h"
 #include "db/ValorBD.h"
 #include "support/DialectoOdbcTeste.h"
+#include "support/ObservadorAberto.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -181,13 +181,8 @@ TEST(ErroOdbc, NomeadoPeloSeuNumero)
 }
 
 // Sees what each session receives, and lets everything through.
-class Sessoes : public ObservadorServidor {
+class Sessoes : public ObservadorAberto {
 public:
-    Sessoes() : anterior_(ObservadorServidor::Instalado()) { ObservadorServidor::Instala(this); }
-    ~Sessoes() override { ObservadorServidor::Instala(anterior_); }
-    Sessoes(const Sessoes &) = delete;
-    Sessoes &operator=(const Sessoes &) = delete;
-
     struct Instrucao_ {
         QString sql;
         bool preparada;
@@ -199,14 +194,6 @@ public:
         vistas[sessao].push_back({sql, preparada});
         return std::nullopt;
     }
-    void Falhou(int) override {}
-    void ResultadosFechados(int) override {}
-    std::optional<ErroBD> Chamada(int, ChamadaTransaccao) override { return std::nullopt; }
-    EstadoTransaccao Estado(int, EstadoTransaccao motor) override { return motor; }
-    void Fim(int) override {}
-
-private:
-    ObservadorServidor *anterior_;
 };
 
 // Every session of the layer, the reader's too, is given its lock time-out
@@ -305,85 +292,230 @@ TEST(DecimalOdbc, CadaValorDoIntervaloChegaExacto)
     }
 }
 
+// The units of a decimal as the layer gives it: a double where one holds it, else exact.
+std::optional<int64_t> UnidadesDe(const QVariant &v)
+{
+    if (const DecimalBD *d = DecimalBD::De(v))
+        return d->unidades;
+    if (v.typeId() == QMetaType::Double)
+        return static_cast<int64_t>(std::llround(v.toDouble() * 10000.0));
+    return std::nullopt;
+}
+
+// The two ways a driver hands a decimal's text out: in parts, as SQLite's
+// does (and as the ODBC reference defines for variable-length types), or in
+// one piece cut to the caller's buffer with no warning, as FreeTDS gives a
+// fixed-length value.
+struct ModoDriver {
+    const char *nome;
+    const char *opcoes;
+};
+const ModoDriver ModosDriver[] = {
+    {"in parts", ""},
+    {"in one piece, as FreeTDS", "DecimalNumaPeca=1;"},
+};
+
+// A connection through the tests' driver handing decimals out that way, to a
+// database of the folder with a table Valores; its "money text" column SQLite
+// keeps every digit of, as SQL Server keeps money.
+void AbreComValores(Ligacao &l, const QTemporaryDir &pasta, const ModoDriver &driver)
+{
+    l.AbreOdbc(CadeiaComoSqlServer(pasta.filePath(QStringLiteral("valores.db")), QString::fromLatin1(driver.opcoes)),
+               QString(), 10, std::make_unique<DialectoOdbcTeste>(), 30, {1252, true, false});
+    l.Executa(QStringLiteral("create table Valores (N integer, Valor money text)"));
+}
+
 // Money read back from SQL Server (its drivers describe it as decimal(19,4))
 // is exact at 4 decimals over the whole range, whichever way it is read: a
-// record set streamed from its reader, one read in full, a look-up. A value
-// a double holds comes as that double, as before; one it does not, as an
-// exact decimal.
+// record set streamed from its reader, one read in full, a look-up; and
+// whichever way the driver hands it out (the negative end of the range is
+// one character longer than its column's size and two). A value a double
+// holds comes as that double, as before; one it does not, as an exact decimal.
 TEST(DecimalOdbc, DinheiroLidoExactoEmTodoOIntervalo)
 {
     const struct {
         int64_t unidades;
         bool duplo; // a double holds it
     } valores[] = {
-        {INT64_MAX, false}, {INT64_MIN, false}, {3211115430096691LL, false}, {-3211115430096691LL, false},
-        {1234567890120000LL, true}, {125000, true}, {1, true}, {-5000, true}, {0, true},
+        {INT64_MAX, false}, {INT64_MIN, false}, {-1000000000000000001LL, false}, {3211115430096691LL, false},
+        {-3211115430096691LL, false}, {1234567890120000LL, true}, {125000, true}, {1, true}, {-5000, true}, {0, true},
     };
-    QTemporaryDir pasta;
-    ASSERT_TRUE(pasta.isValid());
-    Ligacao l;
-    l.AbreOdbc(CadeiaComoSqlServer(pasta.filePath(QStringLiteral("dinheiro.db"))), QString(), 10,
-               std::make_unique<DialectoOdbcTeste>(), 30, {1252, true, false});
-    // "money text": SQLite keeps every digit of it, as SQL Server keeps money.
-    l.Executa(QStringLiteral("create table Valores (N integer, Valor money text)"));
-    int n = 0;
-    for (const auto &v : valores)
-        l.Executa(QStringLiteral("insert into Valores (N, Valor) values (?, ?)"), {n++, DecimalBD::Variant(v.unidades)});
-    l.ConfirmaGrupo();
-    auto unidades = [](const QVariant &v) -> std::optional<int64_t> {
-        if (const DecimalBD *d = DecimalBD::De(v))
-            return d->unidades;
-        if (v.typeId() == QMetaType::Double)
-            return static_cast<int64_t>(std::llround(v.toDouble() * 10000.0));
-        return std::nullopt;
-    };
-    const QString sql = QStringLiteral("select Valor from Valores where N >= ? order by N");
-    std::map<std::string, std::vector<QVariant>> lidos;
-    for (const Registos::Modo modo : {Registos::Modo::Leitura, Registos::Modo::LeituraCompleta}) {
-        Registos r;
-        r.Abre(l, sql, modo, {0});
-        auto &destino = lidos[modo == Registos::Modo::Leitura ? "streamed" : "read in full"];
-        for (; !r.Fim(); r.MoveSeguinte())
-            destino.push_back(r.Valor(0));
-    }
-    for (const auto &linha : l.Preparado(sql).Consulta({0}))
-        lidos["a look-up"].push_back(linha[0]);
-    for (const auto &[como, lidas] : lidos) {
-        SCOPED_TRACE(como);
-        ASSERT_EQ(lidas.size(), std::size(valores));
-        for (std::size_t i = 0; i < lidas.size(); ++i) {
-            EXPECT_EQ(unidades(lidas[i]), valores[i].unidades) << lidas[i].toString().toStdString();
-            EXPECT_EQ(lidas[i].typeId() == QMetaType::Double, valores[i].duplo) << valores[i].unidades;
+    for (const ModoDriver &driver : ModosDriver) {
+        SCOPED_TRACE(driver.nome);
+        QTemporaryDir pasta;
+        ASSERT_TRUE(pasta.isValid());
+        Ligacao l;
+        AbreComValores(l, pasta, driver);
+        int n = 0;
+        for (const auto &v : valores)
+            l.Executa(QStringLiteral("insert into Valores (N, Valor) values (?, ?)"), {n++, DecimalBD::Variant(v.unidades)});
+        l.ConfirmaGrupo();
+        const QString sql = QStringLiteral("select Valor from Valores where N >= ? order by N");
+        std::map<std::string, std::vector<QVariant>> lidos;
+        for (const Registos::Modo modo : {Registos::Modo::Leitura, Registos::Modo::LeituraCompleta}) {
+            Registos r;
+            r.Abre(l, sql, modo, {0});
+            auto &destino = lidos[modo == Registos::Modo::Leitura ? "streamed" : "read in full"];
+            for (; !r.Fim(); r.MoveSeguinte())
+                destino.push_back(r.Valor(0));
+        }
+        for (const auto &linha : l.Preparado(sql).Consulta({0}))
+            lidos["a look-up"].push_back(linha[0]);
+        for (const auto &[como, lidas] : lidos) {
+            SCOPED_TRACE(como);
+            ASSERT_EQ(lidas.size(), std::size(valores));
+            for (std::size_t i = 0; i < lidas.size(); ++i) {
+                EXPECT_EQ(UnidadesDe(lidas[i]), valores[i].unidades) << lidas[i].toString().toStdString();
+                EXPECT_EQ(lidas[i].typeId() == QMetaType::Double, valores[i].duplo) << valores[i].unidades;
+            }
         }
     }
 }
 
+// A decimal column's text is read exact in exponent form too; one no exact
+// decimal holds is an error naming its column, whichever way it is read and
+// however the driver hands it out: past the range an overflow naming the
+// value, longer than any decimal of the server a value the driver cut. The
+// columns around it read as ever, and nothing of a failed read stays pending.
+TEST(DecimalOdbc, LidoExactoOuErroQueNomeiaAColuna)
+{
+    const struct {
+        const char *nome;
+        QString texto;
+        std::optional<int64_t> unidades;
+        bool excesso = false; // the program's overflow, else a value cut
+    } casos[] = {
+        {"exponent", QStringLiteral("1E+2"), 1000000},
+        {"negative exponent", QStringLiteral("-1.5e-3"), -15},
+        {"exponent, its decimals past the point", QStringLiteral("1.23450E+3"), 12345000},
+        {"the negative end", QStringLiteral("-922337203685477.5808"), INT64_MIN},
+        {"a decimal(19,4) past the range", QStringLiteral("999999999999999.9999"), std::nullopt, true},
+        {"longer than any decimal", QStringLiteral("1") + QString(70, QLatin1Char('0')), std::nullopt},
+    };
+    for (const ModoDriver &driver : ModosDriver) {
+        SCOPED_TRACE(driver.nome);
+        QTemporaryDir pasta;
+        ASSERT_TRUE(pasta.isValid());
+        Ligacao l;
+        AbreComValores(l, pasta, driver);
+        for (const auto &c : casos) {
+            SCOPED_TRACE(c.nome);
+            l.Executa(QStringLiteral("delete from Valores"));
+            l.Executa(QStringLiteral("insert into Valores (N, Valor) values (7, ?)"), {c.texto});
+            l.ConfirmaGrupo();
+            const QString sql = QStringLiteral("select N, Valor, Valor as Outro, N as Depois from Valores where N > ?");
+            std::map<std::string, std::function<std::vector<QVariant>()>> vias = {
+                {"streamed",
+                 [&] {
+                     Registos r;
+                     r.Abre(l, sql, Registos::Modo::Leitura, {0});
+                     return std::vector<QVariant>{r.Valor(0), r.Valor(1), r.Valor(2), r.Valor(3)};
+                 }},
+                {"read in full",
+                 [&] {
+                     Registos r;
+                     r.Abre(l, sql, Registos::Modo::LeituraCompleta, {0});
+                     return std::vector<QVariant>{r.Valor(0), r.Valor(1), r.Valor(2), r.Valor(3)};
+                 }},
+                {"a look-up", [&] { return l.Preparado(sql).Consulta({0}).at(0); }},
+            };
+            for (const auto &[como, le] : vias) {
+                SCOPED_TRACE(como);
+                std::optional<ErroBD> erro;
+                std::vector<QVariant> linha;
+                try {
+                    linha = le();
+                } catch (const ErroBD &e) {
+                    erro = e;
+                }
+                if (c.unidades) {
+                    ASSERT_FALSE(erro) << erro->Descricao().toStdString();
+                    ASSERT_EQ(linha.size(), 4u);
+                    EXPECT_EQ(linha[0].toInt(), 7);
+                    EXPECT_EQ(UnidadesDe(linha[1]), c.unidades);
+                    EXPECT_EQ(UnidadesDe(linha[2]), c.unidades);
+                    EXPECT_EQ(linha[3].toInt(), 7);
+                } else {
+                    ASSERT_TRUE(erro);
+                    const std::string texto = erro->Descricao().toStdString();
+                    EXPECT_EQ(erro->EhExcesso(), c.excesso) << texto;
+                    EXPECT_NE(texto.find("\"Valor\""), std::string::npos) << texto;
+                    if (c.excesso) {
+                        EXPECT_NE(texto.find(c.texto.toStdString()), std::string::npos) << texto;
+                    }
+                }
+                const auto contagem = l.Preparado(QStringLiteral("select count(*) from Valores")).Consulta({});
+                ASSERT_EQ(contagem.size(), 1u);
+                EXPECT_EQ(contagem[0][0].toInt(), 1);
+            }
+        }
+        EXPECT_NO_THROW(l.Fecha());
+    }
+}
+
 // A decimal's text as the drivers write it (Microsoft's without the zero
-// before the point), to its units; nothing for what is no decimal of the range.
+// before the point, some in exponent form), to its exact units; digits past
+// the fourth decimal rounded half away from zero. What no decimal of the
+// range holds is nothing, said as past the range where it is a number: read
+// from a decimal column it is no value, never a double in its place.
 TEST(DecimalOdbc, TextoDoDriver)
 {
     const struct {
         const char *texto;
         std::optional<int64_t> unidades;
+        bool excede = false;
     } casos[] = {
         {"321111543009.6691", 3211115430096691LL},
         {".5000", 5000},
         {"-.5000", -5000},
         {"12", 120000},
         {" +3.1 ", 31000},
-        {"1.23455", 12346},   // past the fourth decimal, half away from zero
+        {"1.23455", 12346}, // past the fourth decimal, half away from zero
         {"-1.23455", -12346},
         {"1.23454", 12345},
+        {"0.00005", 1},
+        {"1.500000", 15000},
         {"-922337203685477.5808", INT64_MIN},
-        {"922337203685477.5808", std::nullopt},
-        {"1E+3", std::nullopt},
+        {"922337203685477.5807", INT64_MAX},
+        {"-100000000000000.0001", -1000000000000000001LL},
+        {"1E+2", 1000000},
+        {"1E2", 1000000},
+        {"-1.5e-3", -15},
+        {"1.23450E+3", 12345000},
+        {"-9.223372036854775808E+14", INT64_MIN},
+        {"5E-5", 1},   // the first digit left out is a 5
+        {"-5e-5", -1},
+        {"5E-6", 0},   // ... a 0
+        {"0E+99999999", 0},
+        {"922337203685477.5808", std::nullopt, true},
+        {"-922337203685477.58085", std::nullopt, true}, // rounded past the end
+        {"999999999999999.9999", std::nullopt, true},    // a decimal(19,4) of the server past the range
+        {"1E+15", std::nullopt, true},
+        {"1e+99999999", std::nullopt, true},
+        {"12345678901234567890123", std::nullopt, true},
         {"", std::nullopt},
         {".", std::nullopt},
         {"1.2.3", std::nullopt},
+        {"1E", std::nullopt},
+        {"E+2", std::nullopt},
+        {"1E+2.5", std::nullopt},
+        {"1,5", std::nullopt},
+        {"inf", std::nullopt},
+        {"nan", std::nullopt},
     };
     for (const auto &c : casos) {
-        const auto d = DecimalBD::DeTexto(QString::fromLatin1(c.texto));
-        EXPECT_EQ(d ? std::optional<int64_t>(d->unidades) : std::nullopt, c.unidades) << c.texto;
+        SCOPED_TRACE(c.texto);
+        bool excede = !c.excede;
+        const auto d = DecimalBD::DeTexto(QString::fromLatin1(c.texto), &excede);
+        EXPECT_EQ(d ? std::optional<int64_t>(d->unidades) : std::nullopt, c.unidades);
+        EXPECT_EQ(excede, c.excede);
+        const std::optional<QVariant> v =
+            ValorDaBD(QVariant(QString::fromLatin1(c.texto)), LeituraColuna::Decimal, excede);
+        ASSERT_EQ(v.has_value(), c.unidades.has_value());
+        EXPECT_EQ(excede, c.excede);
+        if (v) {
+            EXPECT_EQ(UnidadesDe(*v), c.unidades);
+        }
     }
 }
 

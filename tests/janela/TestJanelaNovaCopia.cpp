@@ -173,8 +173,8 @@ TEST_F(JanelaNovaCopia, RecusaEPedidosDoRelatorio)
          }},
         {"row 25 alone", {LinhaInconsistencia}, true,
          [this](const QString &fim, const QString &) {
-             const QString esperado = QStringLiteral("Execute primeiro, com a opção \"Eliminar os registos existentes na "
-                                                     "tabela destino\", estas linhas:\n  ")
+             // The option is named whole once, in what the message says first.
+             const QString esperado = QStringLiteral("Execute primeiro, com essa opção, estas linhas:\n  ")
                                       + Nome(LinhaClientes) + QStringLiteral("\n  ") + Nome(LinhaFornecedores)
                                       + QStringLiteral("\n  ") + Nome(LinhaProdutos) + QStringLiteral("\n  ") + Nome(LinhaGuias)
                                       // Row 25 too ran on the earlier copy.

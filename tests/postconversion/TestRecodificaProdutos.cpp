@@ -2,6 +2,7 @@
 
 #include "db/Dialecto.h"
 #include "db/Registos.h"
+#include "exactlyonce/DatasPrecosProdutos.h"
 #include "postconversion/ComandosPosConversao.h"
 #include "postconversion/RecodificaProdutos.h"
 
@@ -105,6 +106,32 @@ TEST_F(RecodificaProdutosTeste, CodigoReescritoPorIndice)
             plano << r.Valor(3).toString();
         EXPECT_TRUE(plano.join(QLatin1Char(' ')).contains(QStringLiteral("USING INDEX"))) << tabela << ": " << plano.join(QLatin1Char('|')).toStdString();
     }
+}
+
+// The program's record of each product's prices goes with the product to its
+// new code; rows no product held under that code go.
+TEST_F(RecodificaProdutosTeste, PrecosRegistadosSeguemOCodigo)
+{
+    PreparaDatasPrecosProdutos(destino);
+    ProdutoComMovimentos(QStringLiteral("26A"));
+    const auto registo = [&](const QString &codigo, const QString &data, const QString &seccao) {
+        Adiciona(QStringLiteral("DatasPrecosProdutos"), {{QStringLiteral("Codigo"), codigo},
+                                                         {QStringLiteral("Data"), data},
+                                                         {QStringLiteral("Abertura"), 0},
+                                                         {QStringLiteral("Seccao"), seccao}});
+    };
+    registo(QStringLiteral("001"), QStringLiteral("2014-03-01"), QStringLiteral("MOVCLIENTE"));
+    registo(QStringLiteral("26A"), QStringLiteral(""), QStringLiteral(""));
+    registo(QStringLiteral("26A"), QStringLiteral("2014-01-02"), QStringLiteral("MOVFORNECE"));
+    destino.ConfirmaGrupo();
+
+    RecodificaProdutos26a29();
+
+    EXPECT_EQ(Codigos(QStringLiteral("Produtos")), QStringList(QStringLiteral("001")));
+    EXPECT_EQ(Codigos(QStringLiteral("DatasPrecosProdutos")), QStringList({QStringLiteral("001"), QStringLiteral("001")}));
+    EXPECT_EQ(Campo(QStringLiteral("DatasPrecosProdutos"), QStringLiteral("count(*)"), QStringLiteral("Seccao='MOVCLIENTE'"))
+                  .toInt(),
+              0);
 }
 
 struct CasoDefinicoes {

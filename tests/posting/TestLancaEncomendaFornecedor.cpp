@@ -1,4 +1,5 @@
 #include "common/Definicoes.h"
+#include "postconversion/RecodificaProdutos.h"
 #include "posting/LancaEncomendaFornecedor.h"
 #include "support/ApoioLancamentos.h"
 #include "support/ServidorTeste.h"
@@ -146,10 +147,16 @@ TEST_F(LancaEncomendaFornecedorTeste, EncomendaDeUmaExecucaoAnterior)
 }
 
 // The warehouse filled to three, a longer one whole; the product code filled
-// to the setting; a missing product under the substitute.
+// to the setting, then as a recoding of "Passo 5" left it; a missing product
+// under the substitute.
 TEST_F(LancaEncomendaFornecedorTeste, ArmazemEProduto)
 {
     Produto("000000000000077", "Tijolo", "0.3", "0.3", "0.3", "03", "23", "UN");
+    destino.Executa(SqlCriaProdutosRecodificados(destino.dialecto()));
+    for (const auto &[antigo, novo] : {std::pair{"26A", "P1"}, std::pair{"000000000000078", "000000000000077"}})
+        Insere(destino, QStringLiteral("ProdutosRecodificados"), {QStringLiteral("CodigoAntigo"), QStringLiteral("CodigoNovo")},
+               {U(antigo), U(novo)});
+    destino.ConfirmaGrupo();
     const struct {
         const char *depa, *codi;
         int16_t tamanho;
@@ -160,6 +167,8 @@ TEST_F(LancaEncomendaFornecedorTeste, ArmazemEProduto)
         {"1234", "P1", 0, "1234", "P1", "Parafuso"},
         {"", "P1", 0, "000", "P1", "Parafuso"},
         {"1", "77", 15, "001", "000000000000077", "Tijolo"},
+        {"1", "26A", 0, "001", "P1", "Parafuso"},
+        {"1", "78", 15, "001", "000000000000077", "Tijolo"},
         {"1", "NAOHA", 0, "001", "S/Codigo", "Diversos"},
         {"1", "", 0, "001", "S/Codigo", "Diversos"},
     };

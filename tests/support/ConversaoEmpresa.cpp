@@ -167,6 +167,34 @@ void ExecutaPasso5(const QString &pasta)
     ExecutaPrecosPasso5(pasta);
 }
 
+QStringList Recodifica(const QString &pasta, const char *digitos)
+{
+    Consultor j;
+    j.servidor = QStringLiteral("sqlite:") + pasta;
+    j.baseDados = Base;
+    DefineJanela(&j);
+    if (digitos) {
+        j.digitosRetirar = QString::fromUtf8(digitos);
+        j.zerarCodigoResultante = 0;
+        RetiraDigitosCodigoProduto();
+    } else {
+        RecodificaProdutos26a29();
+    }
+    DefineJanela(nullptr);
+    return j.TextosMensagens();
+}
+
+std::string ComparaAposPrecos(const QString &pasta, const QString &esperada)
+{
+    const QString copia = pasta + QStringLiteral("-esperada-apos-precos");
+    CopiaPasta(esperada, copia);
+    ExecutaPrecosPasso5(copia);
+    ExecutaPrecosPasso5(pasta);
+    const std::string r = Compara(Fotografa(copia, false), Fotografa(pasta, false));
+    QDir(copia).removeRecursively();
+    return r;
+}
+
 std::string ComparaComALimpaAposPrecos(const QString &pasta)
 {
     const Fotografia &limpa = Empresa::Uma().LimpaAposPrecos();

@@ -89,6 +89,16 @@ void ExecutaPrecosPasso5(const QString &pasta);
 // as the window runs them.
 void ExecutaPasso5(const QString &pasta);
 
+// A recoding of "Passo 5" run on the target of the folder as the window runs
+// it: "Retirar Dígitos" with the digits given (without "Zerar"), or
+// "Recodificar 26/27/28/29" with none; its messages.
+QStringList Recodifica(const QString &pasta, const char *digitos);
+
+// ExecutaPrecosPasso5 run on the folder's target and on a copy of the
+// target of `esperada`: empty when every column of every table is then equal.
+// The folder's target is changed: call it last.
+std::string ComparaAposPrecos(const QString &pasta, const QString &esperada);
+
 // The procedures that recompute the prices (ExecutaPrecosPasso5) run on the
 // target of the folder and on a copy of the clean run's: empty when every
 // column of every table is then equal, the costs that stock exits copied

@@ -10,6 +10,11 @@
 // describe money, an exact decimal(19,4); declared "money text", SQLite keeps
 // each value as the text it was given, every digit of it.
 //
+// With "DecimalNumaPeca=1" in the connection string, a money column read as
+// text comes as FreeTDS gives a fixed-length value: in one piece, cut to the
+// caller's buffer with no 01004 warning and SQL_SUCCESS, the next read of it
+// in the same row SQL_NO_DATA. SQLite's own driver hands a text out in parts.
+//
 // Loaded by the driver manager from its path: "DRIVER=<this library>;Database=...".
 
 #include <sql.h>
@@ -24,6 +29,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #define EXPORTA extern "C" __attribute__((visibility("default")))
@@ -61,18 +67,45 @@ struct Instrucao {
     bool escreve = false;
     std::vector<Registo> registos;
     std::size_t dados = 0; // the records SQLError has handed out
+    bool numaPeca = false; // of a connection opened with DecimalNumaPeca=1
+    std::vector<SQLUSMALLINT> lidas; // money columns of the row already handed out whole
 };
 
 std::mutex mutex;
 std::unordered_map<SQLHANDLE, Instrucao> instrucoes;
+std::unordered_set<SQLHANDLE> ligacoesNumaPeca;
+
+// A text the driver manager hands over, of a length or ending in a null.
+std::string TextoDe(const SQLCHAR *texto, SQLINTEGER comprimento)
+{
+    if (!texto)
+        return {};
+    return comprimento == SQL_NTS ? std::string(reinterpret_cast<const char *>(texto))
+                                  : std::string(reinterpret_cast<const char *>(texto),
+                                                static_cast<std::size_t>(std::max<SQLINTEGER>(0, comprimento)));
+}
+
+// Whether a connection string asks for money in one piece.
+bool PedeNumaPeca(const SQLCHAR *texto, SQLSMALLINT comprimento)
+{
+    std::string t = TextoDe(texto, comprimento);
+    for (char &c : t)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return t.find("decimalnumapeca=1") != std::string::npos;
+}
+
+// A new row or result: every column can be read again.
+void NovaLinha(SQLHANDLE h)
+{
+    std::lock_guard<std::mutex> l(mutex);
+    const auto it = instrucoes.find(h);
+    if (it != instrucoes.end())
+        it->second.lidas.clear();
+}
 
 bool Escreve(const SQLCHAR *texto, SQLINTEGER comprimento)
 {
-    if (!texto)
-        return false;
-    std::string t = comprimento == SQL_NTS ? std::string(reinterpret_cast<const char *>(texto))
-                                           : std::string(reinterpret_cast<const char *>(texto),
-                                                         static_cast<std::size_t>(std::max<SQLINTEGER>(0, comprimento)));
+    const std::string t = TextoDe(texto, comprimento);
     const auto inicio = t.find_first_not_of(" \t\r\n");
     if (inicio == std::string::npos)
         return false;
@@ -196,14 +229,10 @@ SQLRETURN Copia(const std::string &texto, SQLCHAR *destino, SQLINTEGER tamanho, 
         return original ? original argumentos : SQL_ERROR;                                                           \
     }
 
-REENVIA(SQLAllocHandle, (SQLSMALLINT t, SQLHANDLE e, SQLHANDLE *s), (t, e, s))
 REENVIA(SQLSetEnvAttr, (SQLHENV e, SQLINTEGER a, SQLPOINTER v, SQLINTEGER n), (e, a, v, n))
 REENVIA(SQLGetEnvAttr, (SQLHENV e, SQLINTEGER a, SQLPOINTER v, SQLINTEGER n, SQLINTEGER *c), (e, a, v, n, c))
 REENVIA(SQLSetConnectAttr, (SQLHDBC d, SQLINTEGER a, SQLPOINTER v, SQLINTEGER n), (d, a, v, n))
 REENVIA(SQLGetConnectAttr, (SQLHDBC d, SQLINTEGER a, SQLPOINTER v, SQLINTEGER n, SQLINTEGER *c), (d, a, v, n, c))
-REENVIA(SQLDriverConnect,
-        (SQLHDBC d, SQLHWND w, SQLCHAR *e, SQLSMALLINT ne, SQLCHAR *s, SQLSMALLINT ns, SQLSMALLINT *c, SQLUSMALLINT f),
-        (d, w, e, ne, s, ns, c, f))
 REENVIA(SQLConnect,
         (SQLHDBC d, SQLCHAR *s, SQLSMALLINT ns, SQLCHAR *u, SQLSMALLINT nu, SQLCHAR *p, SQLSMALLINT np),
         (d, s, ns, u, nu, p, np))
@@ -227,8 +256,6 @@ REENVIA_INSTRUCAO(SQLDescribeParam,
                   (h, p, t, n, d, u), h)
 REENVIA_INSTRUCAO(SQLNumResultCols, (SQLHSTMT h, SQLSMALLINT *n), (h, n), h)
 REENVIA_INSTRUCAO(SQLBindCol, (SQLHSTMT h, SQLUSMALLINT c, SQLSMALLINT t, SQLPOINTER v, SQLLEN n, SQLLEN *i),
-                  (h, c, t, v, n, i), h)
-REENVIA_INSTRUCAO(SQLGetData, (SQLHSTMT h, SQLUSMALLINT c, SQLSMALLINT t, SQLPOINTER v, SQLLEN n, SQLLEN *i),
                   (h, c, t, v, n, i), h)
 REENVIA_INSTRUCAO(SQLRowCount, (SQLHSTMT h, SQLLEN *n), (h, n), h)
 REENVIA_INSTRUCAO(SQLCloseCursor, (SQLHSTMT h), (h), h)
@@ -255,6 +282,71 @@ REENVIA_INSTRUCAO(SQLStatistics,
                   (SQLHSTMT h, SQLCHAR *c, SQLSMALLINT nc, SQLCHAR *s, SQLSMALLINT ns, SQLCHAR *t, SQLSMALLINT nt,
                    SQLUSMALLINT u, SQLUSMALLINT r),
                   (h, c, nc, s, ns, t, nt, u, r), h)
+
+EXPORTA SQLRETURN SQL_API SQLAllocHandle(SQLSMALLINT tipo, SQLHANDLE entrada, SQLHANDLE *saida)
+{
+    static const auto original = Real<decltype(&::SQLAllocHandle)>("SQLAllocHandle");
+    const SQLRETURN r = original ? original(tipo, entrada, saida) : SQL_ERROR;
+    if (SQL_SUCCEEDED(r) && tipo == SQL_HANDLE_STMT && saida) {
+        std::lock_guard<std::mutex> l(mutex);
+        instrucoes[*saida].numaPeca = ligacoesNumaPeca.count(entrada) > 0;
+    }
+    return r;
+}
+
+EXPORTA SQLRETURN SQL_API SQLDriverConnect(SQLHDBC d, SQLHWND w, SQLCHAR *entrada, SQLSMALLINT ne, SQLCHAR *saida,
+                                           SQLSMALLINT ns, SQLSMALLINT *c, SQLUSMALLINT f)
+{
+    static const auto original = Real<decltype(&::SQLDriverConnect)>("SQLDriverConnect");
+    const SQLRETURN r = original ? original(d, w, entrada, ne, saida, ns, c, f) : SQL_ERROR;
+    if (SQL_SUCCEEDED(r) && PedeNumaPeca(entrada, ne)) {
+        std::lock_guard<std::mutex> l(mutex);
+        ligacoesNumaPeca.insert(d);
+    }
+    return r;
+}
+
+EXPORTA SQLRETURN SQL_API SQLGetData(SQLHSTMT h, SQLUSMALLINT coluna, SQLSMALLINT tipo, SQLPOINTER valor,
+                                     SQLLEN tamanho, SQLLEN *indicador)
+{
+    static const auto original = Real<decltype(&::SQLGetData)>("SQLGetData");
+    Esquece(h);
+    if (!original)
+        return SQL_ERROR;
+    bool numaPeca = false;
+    {
+        std::lock_guard<std::mutex> l(mutex);
+        const auto it = instrucoes.find(h);
+        numaPeca = it != instrucoes.end() && it->second.numaPeca;
+    }
+    if (!numaPeca || tipo != SQL_C_CHAR || !Dinheiro(h, coluna))
+        return original(h, coluna, tipo, valor, tamanho, indicador);
+    {
+        std::lock_guard<std::mutex> l(mutex);
+        std::vector<SQLUSMALLINT> &lidas = instrucoes[h].lidas;
+        if (std::find(lidas.begin(), lidas.end(), coluna) != lidas.end())
+            return SQL_NO_DATA;
+        lidas.push_back(coluna);
+    }
+    char todo[128] = {};
+    SQLLEN comprimento = 0;
+    const SQLRETURN r = original(h, coluna, SQL_C_CHAR, todo, sizeof(todo), &comprimento);
+    if (!SQL_SUCCEEDED(r) || comprimento == SQL_NULL_DATA) {
+        if (indicador)
+            *indicador = comprimento;
+        return r;
+    }
+    // The whole length said, what the buffer holds copied, and no warning.
+    const std::size_t n = std::strlen(todo);
+    if (indicador)
+        *indicador = static_cast<SQLLEN>(n);
+    if (valor && tamanho > 0) {
+        const std::size_t copiados = std::min(n, static_cast<std::size_t>(tamanho) - 1);
+        std::memcpy(valor, todo, copiados);
+        static_cast<char *>(valor)[copiados] = 0;
+    }
+    return SQL_SUCCESS;
+}
 
 EXPORTA SQLRETURN SQL_API SQLDescribeCol(SQLHSTMT h, SQLUSMALLINT coluna, SQLCHAR *nome, SQLSMALLINT tamanho,
                                          SQLSMALLINT *comprimento, SQLSMALLINT *tipo, SQLULEN *precisao,
@@ -303,6 +395,9 @@ EXPORTA SQLRETURN SQL_API SQLFreeHandle(SQLSMALLINT tipo, SQLHANDLE h)
     if (tipo == SQL_HANDLE_STMT) {
         std::lock_guard<std::mutex> l(mutex);
         instrucoes.erase(h);
+    } else if (tipo == SQL_HANDLE_DBC) {
+        std::lock_guard<std::mutex> l(mutex);
+        ligacoesNumaPeca.erase(h);
     }
     return original ? original(tipo, h) : SQL_ERROR;
 }
@@ -311,6 +406,7 @@ EXPORTA SQLRETURN SQL_API SQLFreeStmt(SQLHSTMT h, SQLUSMALLINT opcao)
 {
     static const auto original = Real<decltype(&::SQLFreeStmt)>("SQLFreeStmt");
     Esquece(h);
+    NovaLinha(h);
     if (opcao == SQL_DROP) {
         std::lock_guard<std::mutex> l(mutex);
         instrucoes.erase(h);
@@ -338,6 +434,7 @@ EXPORTA SQLRETURN SQL_API SQLExecDirect(SQLHSTMT h, SQLCHAR *texto, SQLINTEGER c
         Instrucao &i = instrucoes[h];
         i.registos.clear();
         i.escreve = Escreve(texto, comprimento);
+        i.lidas.clear();
     }
     return Traduz(h, original ? original(h, texto, comprimento) : SQL_ERROR);
 }
@@ -346,6 +443,7 @@ EXPORTA SQLRETURN SQL_API SQLExecute(SQLHSTMT h)
 {
     static const auto original = Real<decltype(&::SQLExecute)>("SQLExecute");
     Esquece(h);
+    NovaLinha(h);
     return Traduz(h, original ? original(h) : SQL_ERROR);
 }
 
@@ -353,6 +451,7 @@ EXPORTA SQLRETURN SQL_API SQLFetch(SQLHSTMT h)
 {
     static const auto original = Real<decltype(&::SQLFetch)>("SQLFetch");
     Esquece(h);
+    NovaLinha(h);
     return Traduz(h, original ? original(h) : SQL_ERROR);
 }
 
@@ -360,6 +459,7 @@ EXPORTA SQLRETURN SQL_API SQLFetchScroll(SQLHSTMT h, SQLSMALLINT orientacao, SQL
 {
     static const auto original = Real<decltype(&::SQLFetchScroll)>("SQLFetchScroll");
     Esquece(h);
+    NovaLinha(h);
     return Traduz(h, original ? original(h, orientacao, deslocamento) : SQL_ERROR);
 }
 
@@ -367,6 +467,7 @@ EXPORTA SQLRETURN SQL_API SQLMoreResults(SQLHSTMT h)
 {
     static const auto original = Real<decltype(&::SQLMoreResults)>("SQLMoreResults");
     Esquece(h);
+    NovaLinha(h);
     return Traduz(h, original ? original(h) : SQL_ERROR);
 }
 

@@ -1,4 +1,4 @@
-#include "common/ConversorIconv.h"
+#include "db/ConversorIconv.h"
 
 #include <cstddef>
 
