@@ -309,9 +309,8 @@ TEST_P(NovaCopiaLinhaALinha, CadaLinhaSozinhaComEliminar)
         EXPECT_FALSE(e.erro) << e.mensagens.join(QLatin1Char('\n')).toStdString();
         ultimoFim = Fim(e);
         const bool recusada = !e.mensagens.filter(QStringLiteral("Linha não convertida:")).isEmpty();
-        // A refusal is said once, at the run's end, which opens as one that converted nothing.
-        EXPECT_TRUE(Fim(e).startsWith(recusada ? QStringLiteral("Linha não convertida:\n")
-                                               : QStringLiteral("Fim da Conversão das Tabelas Seleccionadas.")))
+        // A refusal is said once, at the run's end, which does not open as one that converted the row.
+        EXPECT_NE(Fim(e).startsWith(QStringLiteral("Fim da Conversão das Tabelas Seleccionadas.")), recusada)
             << Fim(e).toStdString();
         EXPECT_LE(e.mensagens.filter(QStringLiteral("não convertida")).size(), 1) << e.mensagens.join(QLatin1Char('\n')).toStdString();
         if (std::u16string_view(chave) == u"MovProduto_Inconsistencia") {

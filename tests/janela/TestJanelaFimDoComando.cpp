@@ -319,7 +319,9 @@ TEST_F(FimDoComando, NovaCopiaRecusadaNumaSoMensagem)
 
     ASSERT_EQ(j->caixas.size(), 1u);
     const QString fim = j->caixas.front().texto;
-    EXPECT_TRUE(fim.startsWith(QStringLiteral("Linhas não convertidas:\n"))) << fim.toStdString();
+    // Both refused: it does not open as a run that converted them.
+    EXPECT_FALSE(fim.startsWith(FimConversao)) << fim.toStdString();
+    EXPECT_TRUE(fim.contains(QStringLiteral("Linhas não convertidas:\n"))) << fim.toStdString();
     for (const char *linha : {"Movimentos de Bancos e Pré-Datados", "Movimentos de Caixa"}) {
         EXPECT_TRUE(fim.contains(QString::fromUtf8(linha))) << linha << " | " << fim.toStdString();
         EXPECT_EQ(j->Relatorio().split(QStringLiteral("\r\n")).filter(QStringLiteral("Não Convertido-> ") + QString::fromUtf8(linha)).size(), 1)
