@@ -1,6 +1,7 @@
 #include "allocations/ComandosAtribuicoes.h"
 
 #include "allocations/Atribuicoes.h"
+#include "common/RelatorioComando.h"
 #include "common/Janela.h"
 #include "common/Montante.h"
 #include "db/Ligacao.h"
@@ -77,6 +78,8 @@ void DevolveLado(Ligacao &ligacao, const ChaveDocumento &doc, QChar lado, QChar 
 
 void AnulaAtribuicoesDocCliente()
 {
+    const QString comando = QStringLiteral("Passo 6, Acertar");
+    const RelatorioComando relatorio(comando);
     JanelaConversor &j = frmConversor();
     const Terceiros lado = Terceiros::Clientes;
     const int linha = j.LinhaSeleccionadaAtribuicoes(lado);
@@ -88,7 +91,7 @@ void AnulaAtribuicoesDocCliente()
     if (!AbreDestinoAtribuicoes(ligacao))
         return;
     try {
-        if (!ExigeLinhasConcluidas(ligacao, QStringLiteral("Passo 6, Acertar"), QStringLiteral("ACERTAR_C"))) {
+        if (!ExigeLinhasConcluidas(ligacao, comando, QStringLiteral("ACERTAR_C"))) {
             ligacao.Fecha();
             return;
         }
@@ -117,6 +120,6 @@ void AnulaAtribuicoesDocCliente()
     } catch (const std::exception &e) {
         // What was given back and deleted before the error stays so, each allocation whole.
         ligacao.Fecha();
-        MostraErroAtribuicoes(e);
+        TerminaComErro(e);
     }
 }

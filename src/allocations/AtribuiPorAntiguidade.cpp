@@ -1,9 +1,11 @@
 #include "allocations/ComandosAtribuicoes.h"
 
 #include "allocations/Atribuicoes.h"
+#include "common/RelatorioComando.h"
 #include "common/AcessoDados.h"
 #include "common/Janela.h"
 #include "common/Montante.h"
+#include "common/Relatorio.h"
 #include "common/Texto.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
@@ -27,6 +29,7 @@ struct Variante {
     QString liquidam;     // condition on Afecta of the settling documents
     QString debitam;      // condition on Afecta of the charge documents
     QString recusa;
+    QString semCodigo;     // what to type when the code box is empty
     QString comando;       // the tab, as the window names it
     TrabalhoFora trabalho; // as a delete of Passo 3 names it
 };
@@ -36,6 +39,9 @@ const Variante &Clientes()
     static const Variante v{Terceiros::Clientes, QStringLiteral("MovCliente"), QStringLiteral("C"),
                             QStringLiteral("(Afecta='C+' or Afecta='D-')"), QStringLiteral("Afecta='D+'"),
                             QStringLiteral("Existem recibos pendentes para este cliente."),
+                            QStringLiteral("Não indicou o cliente: escreva o código do cliente, tal como está na sua "
+                                           "ficha (com os zeros à esquerda), e clique de novo em \"Efectuar Atribuições "
+                                           "por antiguidade\"."),
                             QStringLiteral("Atribuições Indirectas (Clientes)"), TrabalhoFora::AtribuicoesClientes};
     return v;
 }
@@ -45,6 +51,9 @@ const Variante &Fornecedores()
     static const Variante v{Terceiros::Fornecedores, QStringLiteral("MovFornece"), QStringLiteral("F"),
                             QStringLiteral("(Afecta='D+' or Afecta='C-')"), QStringLiteral("Afecta='C+'"),
                             QStringLiteral("Existem recibos pendentes para este Fornecedor."),
+                            QStringLiteral("Não indicou o fornecedor: escreva o código do fornecedor, tal como está na "
+                                           "sua ficha (com os zeros à esquerda), e clique de novo em \"Efectuar "
+                                           "Atribuições por antiguidade\"."),
                             QStringLiteral("Atribuições Indirectas (Fornecedores)"), TrabalhoFora::AtribuicoesFornecedores};
     return v;
 }
@@ -115,8 +124,12 @@ void AtribuiPorAntiguidade(const Variante &v)
     JanelaConversor &j = frmConversor();
     // The code exactly as typed, read once for the whole run.
     const QString codigo = j.CodigoAtribuicao(v.lado);
-    if (codigo.trimmed().isEmpty())
+    // Nothing to run: said in its box alone, the tab's report kept.
+    if (codigo.trimmed().isEmpty()) {
+        j.MensagemFinal(v.semCodigo, JanelaConversor::Icone::Exclamacao);
         return;
+    }
+    const RelatorioComando relatorio(v.comando);
     j.LimpaRelatorioAtribuicao(v.lado);
 
     Ligacao ligacao;
@@ -130,7 +143,7 @@ void AtribuiPorAntiguidade(const Variante &v)
         }
         if (TemRecibosPendentes(ligacao, v, codigo)) {
             ligacao.Fecha();
-            j.Mensagem(v.recusa, JanelaConversor::Icone::Exclamacao);
+            TerminaAntesDoInicio(v.recusa, JanelaConversor::Icone::Exclamacao);
             return;
         }
         j.CursorEspera(true);
@@ -178,7 +191,7 @@ void AtribuiPorAntiguidade(const Variante &v)
         ligacao.Fecha();
         if (espera)
             j.CursorEspera(false);
-        MostraErroAtribuicoes(e);
+        TerminaComErro(e);
     }
 }
 

@@ -2,19 +2,16 @@
 
 #include "common/AcessoDados.h"
 #include "common/Janela.h"
-#include "common/MensagemErro.h"
+#include "common/RelatorioComando.h"
 #include "db/ErroBD.h"
 
 bool AbreDestinoAtribuicoes(Ligacao &ligacao, bool silencioso)
 {
+    if (!silencioso)
+        return AbreDestinoComando(ligacao, 120, 60);
     JanelaConversor &j = frmConversor();
     return AbreLigacaoSQL(ligacao, j.Servidor(), j.BaseDados(), j.Login(), j.Password(), QStringLiteral("SQL"), 120,
-                          60, silencioso);
-}
-
-void MostraErroAtribuicoes(const std::exception &erro)
-{
-    frmConversor().MensagemFinal(TextoErroFinal(erro), JanelaConversor::Icone::Erro);
+                          60, true);
 }
 
 QString TextoCampo(const QVariant &valor)

@@ -12,13 +12,9 @@ class Ligacao;
 // What the allocation commands share.
 
 // Opens the target database from the window's connection fields (command
-// time-out 120 s, connection time-out 60 s); a failure is shown by
-// AbreLigacaoSQL unless the server field is blank or `silencioso`.
+// time-out 120 s, connection time-out 60 s); a failure is said in the
+// command's box and report unless the server field is blank or `silencioso`.
 bool AbreDestinoAtribuicoes(Ligacao &ligacao, bool silencioso = false);
-
-// An error that ends a command: its number and description, or the text of
-// an error from outside the database layer.
-void MostraErroAtribuicoes(const std::exception &erro);
 
 // A column's value as a cell or report text: Null as empty text.
 QString TextoCampo(const QVariant &valor);

@@ -1,6 +1,7 @@
 #include "allocations/ComandosAtribuicoes.h"
 
 #include "allocations/Atribuicoes.h"
+#include "common/RelatorioComando.h"
 #include "common/Janela.h"
 #include "common/Montante.h"
 #include "db/Ligacao.h"
@@ -94,6 +95,7 @@ QString TextoMontante(const QVariant &v)
 
 void VerificaAtribuicoes(const Metade &m)
 {
+    const RelatorioComando relatorio(m.verificar);
     JanelaConversor &j = frmConversor();
     Ligacao ligacao;
     if (!AbreDestinoAtribuicoes(ligacao))
@@ -148,7 +150,7 @@ void VerificaAtribuicoes(const Metade &m)
         // The rows listed so far stay.
         ligacao.Fecha();
         j.CursorEspera(false);
-        MostraErroAtribuicoes(e);
+        TerminaComErro(e);
     }
 }
 
@@ -191,6 +193,7 @@ bool RepoeSaldo(const Metade &m, int linha)
 
 void ActualizaSaldoDoc(const Metade &m)
 {
+    const RelatorioComando relatorio(m.actualizar);
     JanelaConversor &j = frmConversor();
     const int linhas = j.NumeroLinhasAtribuicoes(m.lado);
     if (linhas == 0)
@@ -233,7 +236,7 @@ void ActualizaSaldoDoc(const Metade &m)
         j.FocaAtribuicoes(m.lado);
     } catch (const std::exception &e) {
         // The documents reset so far stay reset.
-        MostraErroAtribuicoes(e);
+        TerminaComErro(e);
     }
 }
 

@@ -2,7 +2,8 @@
 
 #include "common/AcessoDados.h"
 #include "common/Janela.h"
-#include "common/MensagemErro.h"
+#include "common/Relatorio.h"
+#include "common/RelatorioComando.h"
 #include "db/ErroBD.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
@@ -33,17 +34,15 @@ enum Coluna {
 const Sel SeleccionadorDaColuna[] = {Sel::Modulo,    Sel::AfectaIva, Sel::AfectaCli,  Sel::AfectaFor,
                                      Sel::AfectaStk, Sel::AfectaBan, Sel::AfectaCaixa};
 
+// A blank server field is said as "Passo 3" says it, in its box alone: the
+// list would otherwise stay empty without a word.
 bool AbreDestino(Ligacao &ligacao, int tempoComando, int tempoLigacao)
 {
-    JanelaConversor &j = frmConversor();
-    return AbreLigacaoSQL(ligacao, j.Servidor(), j.BaseDados(), j.Login(), j.Password(), QStringLiteral("SQL"),
-                          tempoComando, tempoLigacao, false);
-}
-
-// The error that ends the command, over the bar standing full.
-void MostraErro(const std::exception &erro)
-{
-    frmConversor().MensagemFinal(TextoErroFinal(erro), JanelaConversor::Icone::Erro);
+    if (frmConversor().Servidor().trimmed().isEmpty()) {
+        frmConversor().MensagemFinal(QStringLiteral("Não definiu os Dados de SQL"), JanelaConversor::Icone::Erro);
+        return false;
+    }
+    return AbreDestinoComando(ligacao, tempoComando, tempoLigacao);
 }
 
 QString Texto(const QVariant &v)
@@ -167,6 +166,7 @@ QString RecusaHistoricoProdutos(const QString &modulo, qint64 movimentosProdutos
 
 void CarregaTiposMovimento()
 {
+    const RelatorioComando relatorio(QStringLiteral("Passo 4"));
     Ligacao ligacao;
     if (!AbreDestino(ligacao, 120, 60))
         return;
@@ -175,12 +175,9 @@ void CarregaTiposMovimento()
         CriaTiposComplementares(ligacao, QStringLiteral("W"), QStringLiteral("F"));
         ListaTiposMovimento(ligacao);
         ligacao.Fecha();
-    } catch (const ErroBD &e) {
-        ligacao.Fecha(); // the types created so far stay
-        MostraErro(e);
     } catch (const std::exception &e) {
-        ligacao.Fecha();
-        MostraErro(e);
+        ligacao.Fecha(); // the types created so far stay
+        TerminaComErro(e);
     }
 }
 
@@ -200,6 +197,7 @@ void ActualizaTipoMovimento()
     JanelaConversor &j = frmConversor();
     if (j.NumeroLinhasTiposMov() == 0)
         return;
+    const RelatorioComando relatorio(QStringLiteral("Passo 4, Actualizar Tipo Movimento"));
 
     Ligacao ligacao;
     bool espera = false;
@@ -222,13 +220,13 @@ void ActualizaTipoMovimento()
         if (modulo != moduloAntigo) {
             const QString recusa = RecusaMudancaModulo(moduloAntigo, modulo);
             if (!recusa.isEmpty()) {
-                j.Mensagem(recusa, JanelaConversor::Icone::Exclamacao);
+                TerminaAntesDoInicio(recusa, JanelaConversor::Icone::Exclamacao);
                 return;
             }
         }
         const QString recusa = RecusaHistoricoProdutos(modulo, movimentosProdutos);
         if (!recusa.isEmpty()) {
-            j.Mensagem(recusa);
+            TerminaAntesDoInicio(recusa, JanelaConversor::Icone::Nenhum);
             return;
         }
 
@@ -289,6 +287,6 @@ void ActualizaTipoMovimento()
             }
         }
         ligacao.Fecha();
-        MostraErro(e);
+        TerminaComErro(e);
     }
 }

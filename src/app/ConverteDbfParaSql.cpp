@@ -8,6 +8,7 @@
 #include "common/MensagemErro.h"
 #include "common/Montante.h"
 #include "common/Relatorio.h"
+#include "common/Texto.h"
 #include "db/ComandoPreparado.h"
 #include "db/Dialecto.h"
 #include "db/ErroBD.h"
@@ -170,8 +171,9 @@ bool PastaTemOsFicheiros(JanelaConversor &j)
             faltam << nome;
     }
     if (!faltam.isEmpty()) {
-        Recusa(QStringLiteral("Faltam ficheiros obrigatórios no Directório dos Ficheiros DBF ") + nomeVisivel
-                      + QStringLiteral(": ") + faltam.join(QStringLiteral(", ")) + QLatin1Char('.'));
+        Recusa((faltam.size() == 1 ? QStringLiteral("Falta um ficheiro obrigatório no Directório dos Ficheiros DBF ")
+                                   : QStringLiteral("Faltam ficheiros obrigatórios no Directório dos Ficheiros DBF "))
+               + nomeVisivel + QStringLiteral(": ") + ListaComE(faltam) + QLatin1Char('.'));
         return false;
     }
     return true;
@@ -349,11 +351,13 @@ void RelataRegistosAlemDoCabecalho(const FicheiroDbf &ficheiro)
     const int alem = ficheiro.RegistosAlemDoCabecalho();
     if (alem == 0)
         return;
-    EscreveRelatorio(QStringLiteral("Registos Além do Cabeçalho (não copiados)-> %1: %2 registo(s) depois dos %3 "
-                                    "que o cabeçalho conta")
-                         .arg(QFileInfo(ficheiro.Caminho()).fileName())
-                         .arg(alem)
-                         .arg(ficheiro.RegistosDoCabecalho()));
+    const int contados = ficheiro.RegistosDoCabecalho();
+    const QString depois = contados == 0   ? QStringLiteral(", e o cabeçalho não conta nenhum")
+                           : contados == 1 ? QStringLiteral(" depois do único que o cabeçalho conta")
+                                           : QStringLiteral(" depois dos %1 que o cabeçalho conta").arg(contados);
+    EscreveRelatorio(QStringLiteral("Registos Além do Cabeçalho (não copiados)-> ")
+                     + QFileInfo(ficheiro.Caminho()).fileName() + QStringLiteral(": ")
+                     + Quantidade(alem, QStringLiteral("registo"), QStringLiteral("registos")) + depois);
 }
 
 } // namespace

@@ -3,13 +3,13 @@
 #include "app/Comandos.h"
 #include "balances/ConverteSaldosIniciais.h"
 #include "common/AcessoDados.h"
+#include "common/DefinicaoGeral.h"
 #include "common/Definicoes.h"
 #include "common/FicheiroRelatorio.h"
 #include "common/Janela.h"
 #include "common/MensagemErro.h"
 #include "common/Relatorio.h"
 #include "common/SessaoConversor.h"
-#include "common/TextosErro.h"
 #include "db/ErroBD.h"
 #include "db/Ligacao.h"
 #include "exactlyonce/AvisosExecucao.h"
@@ -23,7 +23,7 @@
 #include "movements/ConverteTabelaMovimentos.h"
 
 #include <QLocale>
-#include <cmath>
+#include <algorithm>
 #include <exception>
 #include <optional>
 #include <vector>
@@ -51,22 +51,6 @@ bool EhUm(const QVariant &valor)
     return ok && d == 1.0;
 }
 
-// A database value as a 32-bit integer, rounded half to even; what cannot be
-// one is a data error that ends the run like any other.
-int32_t Inteiro32(const QVariant &valor)
-{
-    if (valor.isNull())
-        throw ErroBD(94, TextoNuloInvalido());
-    bool ok = false;
-    const double d = QLocale::c().toDouble(valor.toString().trimmed(), &ok);
-    if (!ok)
-        throw ErroBD(13, TextoTiposIncompativeis());
-    const double r = std::nearbyint(d);
-    if (r < -2147483648.0 || r > 2147483647.0)
-        throw ErroBD::Excesso(TextoCapacidadeExcedida());
-    return static_cast<int32_t>(r);
-}
-
 void CarregaDefinicoes(Ligacao &ligacao)
 {
     TamCodFornece = 0;
@@ -78,9 +62,7 @@ void CarregaDefinicoes(Ligacao &ligacao)
     TamCodProduto = 0;
     if (EhUm(LeValorSQL(ligacao, QStringLiteral("Select ZerarProduto from ParamGeral"), QStringLiteral("ZerarProduto"), true)))
         TamCodProduto = 15;
-    CasasDecimais = Inteiro32(LeValorSQL(ligacao, QStringLiteral("Select CasaDec from ParamGeral"), QStringLiteral("CasaDec"), true));
-    if (CasasDecimais == 0)
-        CasasDecimais = 2;
+    CasasDecimais = LeCasasDecimais(ligacao);
 }
 
 void ConverteLinha(JanelaConversor &janela, int linha)
@@ -209,12 +191,30 @@ QString NadaConvertido(const JanelaConversor &janela)
     return TextoLinhasNaoConvertidas(LinhasMarcadas(janela));
 }
 
-// A run that ends before its first row: its heading in the report's file, and
-// its one box, whose words end the report (its box and its file).
-void TerminaAntesDasLinhas(JanelaConversor &janela, const QString &texto, JanelaConversor::Icone icone)
+// A run that ends before its first row: its heading in the report's file,
+// what earlier runs left to do when the target opened, and its one box,
+// whose words end the report (its box and its file).
+void TerminaAntesDasLinhas(JanelaConversor &janela, const QString &texto, JanelaConversor::Icone icone,
+                           bool destinoAberto)
 {
     FicheiroRelatorio ficheiro(janela.Servidor(), janela.BaseDados(), ComandoExecucao, LinhasAConverter(janela));
+    if (destinoAberto) {
+        const Pendentes p = LePendentes(janela, true);
+        RelataPedidosFimExecucao(p.pedidos, p.ordem, p.trabalhos);
+    }
     TerminaAntesDoInicio(texto, icone);
+}
+
+// A run whose every row refused converted nothing: its closing message opens
+// with the refusals, not as one that converted the rows (empty then).
+QString AberturaDoFim(const QStringList &corridas, const MemoriaExecucao &memoria)
+{
+    const bool recusadas =
+        !corridas.isEmpty() && std::all_of(corridas.begin(), corridas.end(), [&](const QString &chave) {
+            return std::any_of(memoria.recusas.begin(), memoria.recusas.end(),
+                               [&](const MemoriaExecucao::Recusa &r) { return r.chave == chave; });
+        });
+    return recusadas ? QString() : QStringLiteral("Fim da Conversão das Tabelas Seleccionadas.");
 }
 
 // A staging copy that did not end is said before anything of the run, and
@@ -244,6 +244,7 @@ QString CopiaIncompleta(JanelaConversor &janela)
 struct FimAntecipado {
     QString texto;
     JanelaConversor::Icone icone;
+    bool destinoAberto = true; // what earlier runs left to do can be read
 };
 
 std::optional<FimAntecipado> AntesDaPergunta(JanelaConversor &janela)
@@ -255,7 +256,7 @@ std::optional<FimAntecipado> AntesDaPergunta(JanelaConversor &janela)
         } catch (const ErroBD &e) {
             ligacao.Fecha();
             return FimAntecipado{TextoFalhaLigacao(janela.Servidor(), janela.BaseDados(), e, NadaConvertido(janela)),
-                                 JanelaConversor::Icone::Erro};
+                                 JanelaConversor::Icone::Erro, false};
         }
         CarregaDefinicoes(ligacao);
         ligacao.Fecha();
@@ -284,6 +285,9 @@ void ExecutaConversao()
     // The run's report file is kept to the run's last line: the error that
     // ends the run is written there too, with the row it stopped on.
     std::optional<FicheiroRelatorio> ficheiro;
+    // What the run has converted, for an error to name what it leaves.
+    const ExecucaoLista execucao;
+    QStringList corridas; // the keys of the rows run, each once
     QString linhaEmCurso; // as the list shows it
     // What the run's rows share (the answers to the VAT question among
     // them), forgotten when it ends.
@@ -307,7 +311,7 @@ void ExecutaConversao()
     // written before it stays written.
     try {
         if (const std::optional<FimAntecipado> fim = AntesDaPergunta(janela)) {
-            TerminaAntesDasLinhas(janela, fim->texto, fim->icone);
+            TerminaAntesDasLinhas(janela, fim->texto, fim->icone, fim->destinoAberto);
             return;
         }
 
@@ -330,6 +334,8 @@ void ExecutaConversao()
 
         const auto converte = [&](int linha) {
             linhaEmCurso = janela.TextoLinhaTabelas(linha);
+            if (!corridas.contains(ChaveLinha(janela, linha)))
+                corridas << ChaveLinha(janela, linha);
             {
                 const LinhaEmCurso onde(linhaEmCurso, linha);
                 ConverteLinha(janela, linha);
@@ -375,16 +381,17 @@ void ExecutaConversao()
         // The tabs whose work a delete undid say so until it is done again.
         if (pendentes.lidos)
             MostraTrabalhosPorRefazer(pendentes.trabalhos);
-        const QString fim = QStringLiteral("Fim da Conversão das Tabelas Seleccionadas.");
+        const QString fim = AberturaDoFim(corridas, *memoria);
         if (avisos.isEmpty())
             janela.MensagemFinal(fim, JanelaConversor::Icone::Informacao);
         else
-            janela.MensagemFinal(fim + QStringLiteral("\n\n") + avisos, JanelaConversor::Icone::Exclamacao);
+            janela.MensagemFinal(fim.isEmpty() ? avisos : fim + QStringLiteral("\n\n") + avisos,
+                                 JanelaConversor::Icone::Exclamacao);
     } catch (const LigacoesNaoAbertas &e) {
         // What the rows run so far asked for stays asked; then the
         // connection's box, its words the report's last line, where the run
-        // stopped.
-        relataPedidos(false);
+        // stopped. The target is read unless it is what did not open.
+        relataPedidos(!e.baseDados.isEmpty() && e.baseDados.compare(janela.BaseDados(), Qt::CaseInsensitive) != 0);
         if (!e.dito && !e.texto.isEmpty())
             TerminaAntesDoInicio(e.texto, JanelaConversor::Icone::Erro, linhaEmCurso);
         else if (ficheiro)

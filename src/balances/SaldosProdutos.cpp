@@ -1,40 +1,26 @@
 #include "balances/SeccaoSaldos.h"
 
 #include "common/AcessoDados.h"
+#include "common/DefinicaoGeral.h"
 #include "common/ErroLinha.h"
 #include "common/Definicoes.h"
 #include "common/Relatorio.h"
 #include "common/Texto.h"
-#include "common/TextosErro.h"
-#include "db/ErroBD.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
 #include "exactlyonce/CodigosRecodificados.h"
 #include "exactlyonce/RegistosConvertidos.h"
 #include "posting/LancaSaldoInicialProduto.h"
 
-#include <QLocale>
-
-#include <cmath>
-
 namespace {
 
 // The price decimals; a setting that is no whole number is a data error.
 int32_t CasasDecimaisPreco(Ligacao &destino)
 {
-    const QVariant v = LeValorSQL(destino, QStringLiteral("Select CasaDecPreco from ParamGeral"),
-                                  QStringLiteral("CasaDecPreco"), false);
-    if (v.isNull())
-        throw ErroBD(94, TextoNuloInvalido() + QStringLiteral(" (ParamGeral.CasaDecPreco)"));
-    bool ok = false;
-    const double d = QLocale::c().toDouble(v.toString().trimmed(), &ok);
-    if (!ok)
-        throw ErroBD(13, TextoTiposIncompativeis() + QStringLiteral(" (ParamGeral.CasaDecPreco: '") + v.toString()
-                             + QStringLiteral("')"));
-    const double r = std::nearbyint(d);
-    if (r < -2147483648.0 || r > 2147483647.0)
-        throw ErroBD::Excesso(TextoCapacidadeExcedida() + QStringLiteral(" (ParamGeral.CasaDecPreco)"));
-    return static_cast<int32_t>(r);
+    return InteiroDaDefinicao(LeValorSQL(destino, QStringLiteral("Select CasaDecPreco from ParamGeral"),
+                                         QStringLiteral("CasaDecPreco"), false),
+                              QStringLiteral("CasaDecPreco"),
+                              QStringLiteral("um número inteiro, as casas decimais dos preços"));
 }
 
 // "1" is warehouse 001; a code of three characters or more stays as it is.

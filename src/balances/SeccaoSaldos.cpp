@@ -2,6 +2,7 @@
 
 #include "common/AcessoDados.h"
 #include "common/CodigoDestino.h"
+#include "common/DefinicaoGeral.h"
 #include "common/ErroLinha.h"
 #include "common/Janela.h"
 #include "common/Relatorio.h"
@@ -141,7 +142,8 @@ QString LeDefinicaoTipo(ContextoSaldos &ctx, const QString &coluna)
         const QVariant v = LeValorSQL(ctx.destino, QStringLiteral("Select ") + coluna + QStringLiteral(" from ParamGeral"),
                                       coluna, false);
         if (v.isNull())
-            throw ErroBD(94, TextoNuloInvalido() + QStringLiteral(" (ParamGeral.") + coluna + QLatin1Char(')'));
+            DefinicaoInvalida(94, TextoNuloInvalido(), v, coluna,
+                              QStringLiteral("o código do tipo de movimento destes saldos iniciais (vazio: não os lança)"));
         definicao = ctx.definicoes.insert(coluna, v.toString());
     }
     return *definicao;

@@ -42,28 +42,35 @@ QString CaminhoFicheiroRelatorio(const QString &servidor, const QString &baseDad
 }
 
 FicheiroRelatorio::FicheiroRelatorio(const QString &servidor, const QString &baseDados, const QString &comando,
-                                     const QStringList &detalhes)
-    : anterior_(actual)
+                                     const QStringList &detalhes, Cabecalho quando)
+    : caminho_(CaminhoFicheiroRelatorio(servidor, baseDados)), comando_(comando), detalhes_(detalhes),
+      anterior_(actual)
 {
     actual = this;
-    const QString caminho = CaminhoFicheiroRelatorio(servidor, baseDados);
-    if (caminho.isEmpty()) {
+    if (quando == Cabecalho::AoComecar)
+        Comeca();
+}
+
+void FicheiroRelatorio::Comeca()
+{
+    comecado_ = true;
+    if (caminho_.isEmpty()) {
         Avisa(QStringLiteral("não há pasta onde o pôr"));
         return;
     }
-    ficheiro_.setFileName(caminho);
-    QDir().mkpath(QFileInfo(caminho).absolutePath());
+    ficheiro_.setFileName(caminho_);
+    QDir().mkpath(QFileInfo(caminho_).absolutePath());
     if (!ficheiro_.open(QIODevice::WriteOnly | QIODevice::Append)) {
         Avisa(ficheiro_.errorString());
         return;
     }
     // A blank line parts this heading from the run before it.
     if (ficheiro_.size() > 0)
-        Escreve(QString());
-    Escreve(QStringLiteral("==== ") + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))
-            + QStringLiteral(" - ") + comando + QStringLiteral(" ===="));
-    for (const QString &d : detalhes)
-        Escreve(d);
+        EscreveLinha(QString());
+    EscreveLinha(QStringLiteral("==== ") + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))
+                 + QStringLiteral(" - ") + comando_ + QStringLiteral(" ===="));
+    for (const QString &d : std::as_const(detalhes_))
+        EscreveLinha(d);
 }
 
 FicheiroRelatorio::~FicheiroRelatorio()
@@ -72,6 +79,13 @@ FicheiroRelatorio::~FicheiroRelatorio()
 }
 
 void FicheiroRelatorio::Escreve(const QString &linha)
+{
+    if (!comecado_)
+        Comeca();
+    EscreveLinha(linha);
+}
+
+void FicheiroRelatorio::EscreveLinha(const QString &linha)
 {
     if (!ficheiro_.isOpen())
         return;

@@ -26,10 +26,14 @@ QString CaminhoFicheiroRelatorio(const QString &servidor, const QString &baseDad
 // box alone.
 class FicheiroRelatorio {
 public:
+    // When the heading is written: as the command starts, or with the first
+    // line of the report, for a command that writes one only when something
+    // ends it early (a command that ends as it should leaves the file as it was).
+    enum class Cabecalho { AoComecar, NaPrimeiraLinha };
     // The heading: the date and time and the command, then a line for each
     // of what it runs.
     FicheiroRelatorio(const QString &servidor, const QString &baseDados, const QString &comando,
-                      const QStringList &detalhes = {});
+                      const QStringList &detalhes = {}, Cabecalho quando = Cabecalho::AoComecar);
     ~FicheiroRelatorio();
     FicheiroRelatorio(const FicheiroRelatorio &) = delete;
     FicheiroRelatorio &operator=(const FicheiroRelatorio &) = delete;
@@ -38,9 +42,14 @@ public:
     void Escreve(const QString &linha);
 
 private:
+    void Comeca();
+    void EscreveLinha(const QString &linha);
     void Avisa(const QString &motivo);
 
     QFile ficheiro_;
+    QString caminho_, comando_;
+    QStringList detalhes_;
+    bool comecado_ = false;
     bool avisado_ = false;
     FicheiroRelatorio *anterior_ = nullptr;
 };

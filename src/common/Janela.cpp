@@ -33,8 +33,13 @@ void MostraEsperaBloqueio(const EsperaBloqueio &espera)
 JanelaConversor &frmConversor()
 {
     if (!janelaActual)
-        throw std::logic_error("frmConversor: no window set");
+        throw std::logic_error("frmConversor: nenhuma janela definida");
     return *janelaActual;
+}
+
+bool JanelaDefinida(const JanelaConversor *janela)
+{
+    return janela && janela == janelaActual;
 }
 
 void DefineJanela(JanelaConversor *janela)

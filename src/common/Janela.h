@@ -8,3 +8,5 @@
 // another connection says so in its status line (db/EsperaBloqueio.h).
 JanelaConversor &frmConversor();
 void DefineJanela(JanelaConversor *janela);
+// Whether that window is the one every routine uses now.
+bool JanelaDefinida(const JanelaConversor *janela);

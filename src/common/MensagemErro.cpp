@@ -1,6 +1,7 @@
 #include "common/MensagemErro.h"
 
 #include "common/Janela.h"
+#include "common/Texto.h"
 #include "db/Dialecto.h"
 #include "db/ErroBD.h"
 
@@ -28,6 +29,14 @@ QString NomeBase(const QString &base)
     return base.isEmpty() ? QStringLiteral("a base de dados") : QStringLiteral("a base de dados \"%1\"").arg(base);
 }
 
+int Posicao(const JanelaConversor &janela, const QString &texto)
+{
+    for (int l = 0; l < janela.NumeroLinhasTabelas(); ++l)
+        if (janela.TextoLinhaTabelas(l) == texto)
+            return l;
+    return -1;
+}
+
 QString Maiuscula(QString texto)
 {
     if (!texto.isEmpty())
@@ -35,16 +44,45 @@ QString Maiuscula(QString texto)
     return texto;
 }
 
+ExecucaoLista *&ExecucaoActual()
+{
+    static ExecucaoLista *actual = nullptr;
+    return actual;
+}
+
 } // namespace
 
-LinhaEmCurso::LinhaEmCurso(const QString &linha, int indice) : anterior_(Linha()), indiceAnterior_(Indice())
+ExecucaoLista::ExecucaoLista() : anterior_(ExecucaoActual())
+{
+    ExecucaoActual() = this;
+}
+
+ExecucaoLista::~ExecucaoLista()
+{
+    ExecucaoActual() = anterior_;
+}
+
+ExecucaoLista *ExecucaoLista::Actual()
+{
+    return ExecucaoActual();
+}
+
+LinhaEmCurso::LinhaEmCurso(const QString &linha, int indice)
+    : anterior_(Linha()), indiceAnterior_(Indice()), excepcoes_(std::uncaught_exceptions())
 {
     Linha() = linha;
     Indice() = indice;
+    if (ExecucaoLista *e = ExecucaoLista::Actual(); e && indice >= 0)
+        e->emCurso_ = indice;
 }
 
 LinhaEmCurso::~LinhaEmCurso()
 {
+    // Left by an error, the row stays the one the run was converting.
+    if (ExecucaoLista *e = ExecucaoLista::Actual(); e && Indice() >= 0 && std::uncaught_exceptions() == excepcoes_) {
+        e->convertidas_.insert(Indice());
+        e->emCurso_ = -1;
+    }
     Linha() = anterior_;
     Indice() = indiceAnterior_;
 }
@@ -58,13 +96,35 @@ QStringList LinhaEmCurso::NaoConvertidas()
 {
     if (Linha().isEmpty())
         return {};
-    QStringList linhas{Linha()};
-    if (Indice() < 0)
+    const ExecucaoLista *execucao = ExecucaoLista::Actual();
+    const int emCurso = Indice() >= 0 || !execucao ? Indice() : execucao->emCurso_;
+    QStringList linhas = OutrasNaoConvertidas();
+    // The row itself in its place in the list.
+    qsizetype antes = 0;
+    if (emCurso >= 0)
+        while (antes < linhas.size() && Posicao(frmConversor(), linhas.at(antes)) < emCurso)
+            ++antes;
+    linhas.insert(antes, Linha());
+    return linhas;
+}
+
+QStringList LinhaEmCurso::OutrasNaoConvertidas()
+{
+    const ExecucaoLista *execucao = ExecucaoLista::Actual();
+    QStringList linhas;
+    if (!execucao && (Linha().isEmpty() || Indice() < 0))
         return linhas;
     // Read now: the user may have ticked rows further down while the run went.
     const JanelaConversor &janela = frmConversor();
-    for (int l = Indice() + 1; l < janela.NumeroLinhasTabelas(); ++l)
-        if (janela.LinhaTabelasMarcada(l))
+    if (!execucao) {
+        for (int l = Indice() + 1; l < janela.NumeroLinhasTabelas(); ++l)
+            if (janela.LinhaTabelasMarcada(l))
+                linhas << janela.TextoLinhaTabelas(l);
+        return linhas;
+    }
+    const int emCurso = Indice() >= 0 ? Indice() : execucao->emCurso_;
+    for (int l = 0; l < janela.NumeroLinhasTabelas(); ++l)
+        if (l != emCurso && janela.LinhaTabelasMarcada(l) && !execucao->convertidas_.contains(l))
             linhas << janela.TextoLinhaTabelas(l);
     return linhas;
 }
@@ -73,14 +133,12 @@ QString TextoLinhasNaoConvertidas(const QStringList &linhas)
 {
     if (linhas.isEmpty())
         return QStringLiteral("nenhuma linha foi convertida");
-    if (linhas.size() == 1)
-        return QStringLiteral("a linha \"%1\" não foi convertida").arg(linhas.first());
     QStringList nomes;
     for (const QString &l : linhas)
-        nomes << QLatin1Char('"') + l + QLatin1Char('"');
-    const QString ultima = nomes.takeLast();
-    return QStringLiteral("as linhas ") + nomes.join(QStringLiteral(", ")) + QStringLiteral(" e ") + ultima
-           + QStringLiteral(" não foram convertidas");
+        nomes << QLatin1Char('"') + l.trimmed() + QLatin1Char('"');
+    if (nomes.size() == 1)
+        return QStringLiteral("a linha ") + nomes.first() + QStringLiteral(" não foi convertida");
+    return QStringLiteral("as linhas ") + ListaComE(nomes) + QStringLiteral(" não foram convertidas");
 }
 
 QString CausaErro(const ErroBD &erro)
@@ -95,7 +153,15 @@ QString CausaErro(const ErroBD &erro)
 
 QString TextoErroFinal(const std::exception &excepcao, const QString &efeito)
 {
-    const QString desfeito = efeito.isEmpty() ? QString() : Maiuscula(efeito) + QLatin1Char('.');
+    const QString linha = LinhaEmCurso::Actual().trimmed();
+    // Inside a run's row: that row unfinished, the others ticked unconverted.
+    const QStringList outras = linha.isEmpty() || !efeito.isEmpty() ? QStringList() : LinhaEmCurso::OutrasNaoConvertidas();
+    const QString outrasTexto = outras.isEmpty() ? QString() : TextoLinhasNaoConvertidas(outras);
+    QString desfeito = efeito;
+    if (desfeito.isEmpty() && !linha.isEmpty())
+        desfeito = QStringLiteral("a linha \"%1\" não foi concluída").arg(linha)
+                   + (outrasTexto.isEmpty() ? QString() : QStringLiteral("; ") + outrasTexto);
+    desfeito = desfeito.isEmpty() ? QString() : Maiuscula(desfeito) + QLatin1Char('.');
     const auto *erroBD = dynamic_cast<const ErroBD *>(&excepcao);
     if (!erroBD)
         return QString::number(ErrosBD::Generico) + QLatin1Char('\n') + QString::fromUtf8(excepcao.what())
@@ -105,8 +171,11 @@ QString TextoErroFinal(const std::exception &excepcao, const QString &efeito)
     if (causa.isEmpty())
         return QString::number(erro.Numero()) + QLatin1Char('\n') + erro.Descricao()
                + (desfeito.isEmpty() ? QString() : QLatin1Char('\n') + desfeito);
-    const QString ditoDepois = desfeito.isEmpty() ? QString() : QLatin1Char(' ') + desfeito;
-    const QString linha = LinhaEmCurso::Actual();
+    // The sentence names the row; what follows it, the others.
+    const QString depois = !efeito.isEmpty() ? Maiuscula(efeito) + QLatin1Char('.')
+                           : outrasTexto.isEmpty() ? QString()
+                                                   : Maiuscula(outrasTexto) + QLatin1Char('.');
+    const QString ditoDepois = depois.isEmpty() ? QString() : QLatin1Char(' ') + depois;
     const QString feito = linha.isEmpty() ? QStringLiteral("o comando não foi concluído")
                                           : QStringLiteral("a linha \"%1\" não foi concluída").arg(linha);
     const QString repete = linha.isEmpty() ? QStringLiteral("execute-o de novo") : QStringLiteral("execute-a de novo");

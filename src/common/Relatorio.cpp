@@ -49,17 +49,25 @@ void RelataErroFinal(const QString &onde, const std::exception &erro)
     }
     // One line of the report, whatever line breaks the error's text holds.
     descricao = NumaLinha(descricao);
+    // A run's row: the rows ticked that the run leaves unconverted follow.
+    if (const QStringList outras = onde.isEmpty() ? QStringList() : LinhaEmCurso::OutrasNaoConvertidas();
+        !outras.isEmpty()) {
+        QString efeito = TextoLinhasNaoConvertidas(outras);
+        efeito[0] = efeito.at(0).toUpper();
+        descricao += (descricao.endsWith(QLatin1Char('.')) ? QStringLiteral(" ") : QStringLiteral(". ")) + efeito
+                     + QLatin1Char('.');
+    }
     QString linha = QStringLiteral("Execução Terminada com Erro-> ");
-    if (!onde.isEmpty())
-        linha += onde + QStringLiteral(" -> ");
+    if (!onde.trimmed().isEmpty())
+        linha += onde.trimmed() + QStringLiteral(" -> ");
     EscreveRelatorio(linha + QStringLiteral("Erro ") + QString::number(numero) + QStringLiteral(": ") + descricao);
 }
 
 void TerminaAntesDoInicio(const QString &texto, JanelaConversor::Icone icone, const QString &onde)
 {
     QString linha = QStringLiteral("Execução Terminada com Erro-> ");
-    if (!onde.isEmpty())
-        linha += onde + QStringLiteral(" -> ");
+    if (!onde.trimmed().isEmpty())
+        linha += onde.trimmed() + QStringLiteral(" -> ");
     EscreveRelatorio(linha + NumaLinha(texto));
     frmConversor().MensagemFinal(texto, icone);
 }

@@ -19,9 +19,9 @@ void Abre(JanelaConversor &janela, Ligacao &ligacao, const QString &baseDados, i
         ligacao.Fecha();
         const QString texto = TextoFalhaLigacao(janela.Servidor(), baseDados, e);
         if (!LinhaEmCurso::Actual().isEmpty())
-            throw LigacoesNaoAbertas{texto, false};
+            throw LigacoesNaoAbertas{texto, false, baseDados};
         janela.MensagemFinal(texto, JanelaConversor::Icone::Erro);
-        throw LigacoesNaoAbertas{texto};
+        throw LigacoesNaoAbertas{texto, true, baseDados};
     }
 }
 

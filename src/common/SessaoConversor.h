@@ -14,6 +14,7 @@ class JanelaConversor;
 struct LigacoesNaoAbertas {
     QString texto;
     bool dito = true;
+    QString baseDados; // the one that did not open; empty when none was tried
 };
 
 // The two connections a converter opens from the window's fields, the staging

@@ -16,6 +16,18 @@ QString AparaBrancos(const QString &texto)
     return texto.mid(inicio, fim - inicio);
 }
 
+QString Quantidade(qint64 n, const QString &singular, const QString &plural)
+{
+    return QString::number(n) + QLatin1Char(' ') + (n == 1 || n == -1 ? singular : plural);
+}
+
+QString ListaComE(const QStringList &itens)
+{
+    if (itens.size() < 2)
+        return itens.join(QString());
+    return QStringList(itens.mid(0, itens.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" e ") + itens.last();
+}
+
 QString ChaveComoBD(const QString &texto)
 {
     qsizetype fim = texto.size();

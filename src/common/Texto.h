@@ -3,6 +3,7 @@
 #include "common/Montante.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 class Ligacao;
@@ -10,6 +11,11 @@ class Ligacao;
 // The text without its leading and trailing blanks (U+0020 only: a tab, a
 // line break or a non-breaking space is data, and stays).
 QString AparaBrancos(const QString &texto);
+
+// A count with its noun in the number it takes: "1 registo", "3 registos".
+QString Quantidade(qint64 n, const QString &singular, const QString &plural);
+// Items of a sentence: "A", "A e B", "A, B e C".
+QString ListaComE(const QStringList &itens);
 
 // A text as the database's collation tells texts apart: trailing blanks
 // dropped and letters in one case, for keys of sets read once from the database.

@@ -2,6 +2,7 @@
 
 #include "db/CapturaSql.h"
 #include "db/ErroBD.h"
+#include "db/TextosErroBD.h"
 #include "db/ExecucaoOdbc.h"
 #include "db/Ligacao.h"
 #include "db/LinhasLidas.h"
@@ -119,7 +120,7 @@ void ComandoPreparado::Liberta()
 void ComandoPreparado::VerificaAberto() const
 {
     if (!ligacao_)
-        throw ErroBD(ErrosBD::LigacaoFechada, QStringLiteral("Operation is not allowed when the object is closed."));
+        throw ErroBD(ErrosBD::LigacaoFechada, TextoObjectoFechado());
     ligacao_->BaseEscrita();
     Ligacao::VerificaQueda();
 }

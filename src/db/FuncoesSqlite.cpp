@@ -1,6 +1,7 @@
 #include "db/FuncoesSqlite.h"
 
 #include "db/ExecucaoOdbc.h"
+#include "db/TextosErroBD.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -98,7 +99,7 @@ void ParteData(sqlite3_context *ctx, sqlite3_value *v, int parte)
     if (sqlite3_value_type(v) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
     QDate d = DataArg(v);
     if (!d.isValid()) {
-        sqlite3_result_error(ctx, "Conversion failed when converting date and/or time from character string.", -1);
+        sqlite3_result_error(ctx, TextoDataInvalidaUtf8, -1);
         return;
     }
     sqlite3_result_int(ctx, parte == 0 ? d.year() : parte == 1 ? d.month() : d.day());

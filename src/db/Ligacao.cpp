@@ -4,6 +4,7 @@
 #include "db/ComandoPreparado.h"
 #include "db/ConfiguracaoMotor.h"
 #include "db/ErroBD.h"
+#include "db/TextosErroBD.h"
 #include "db/EsperaBloqueio.h"
 #include "db/FuncoesSqlite.h"
 
@@ -383,7 +384,7 @@ QSqlDatabase Ligacao::BaseEscrita() const
 {
     if (!aberta_)
         throw ErroBD(ErrosBD::LigacaoFechada,
-                     QStringLiteral("Operation is not allowed when the object is closed."));
+                     TextoObjectoFechado());
     return QSqlDatabase::database(nome_, false);
 }
 

@@ -3,6 +3,7 @@
 #include "db/CapturaSql.h"
 #include "db/ComandoPreparado.h"
 #include "db/ErroBD.h"
+#include "db/TextosErroBD.h"
 #include "db/FuncoesSqlite.h"
 
 #include <QDir>
@@ -105,7 +106,7 @@ void Ligacao::CriaBaseDados(const QString &nome)
             CapturaSql::Regista(*this, sessao_, sql, true, Origem::current());
         const QString f = QDir(ficheiro_).absoluteFilePath(nome.trimmed() + QStringLiteral(".db"));
         if (QFileInfo::exists(f))
-            throw ErroBD(1801, QStringLiteral("Database '%1' already exists. Choose a different database name.").arg(nome));
+            throw ErroBD(1801, TextoBaseJaExiste(nome));
         sqlite3 *h = nullptr;
         int rc = sqlite3_open_v2(f.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc == SQLITE_OK)
@@ -130,9 +131,9 @@ void Ligacao::EliminaBaseDados(const QString &nome)
         CapturaSql::Regista(*this, sessao_, sql, true, Origem::current());
         const QString f = QDir(ficheiro_).absoluteFilePath(nome.trimmed() + QStringLiteral(".db"));
         if (!QFileInfo::exists(f))
-            throw ErroBD(3701, QStringLiteral("Cannot drop the database '%1', because it does not exist or you do not have permission.").arg(nome));
+            throw ErroBD(3701, TextoBaseNaoEliminavel(nome));
         if (!QFile::remove(f))
-            throw ErroBD(3702, QStringLiteral("Cannot drop database \"%1\" because it is currently in use.").arg(nome));
+            throw ErroBD(3702, TextoBaseEmUso(nome));
         QFile::remove(f + QStringLiteral("-wal"));
         QFile::remove(f + QStringLiteral("-shm"));
         return;

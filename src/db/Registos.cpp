@@ -3,6 +3,7 @@
 #include "db/CapturaSql.h"
 #include "db/ErroBD.h"
 #include "db/LinhasLidas.h"
+#include "db/TextosErroBD.h"
 #include "db/ValorBD.h"
 #include "db/Ligacao.h"
 
@@ -36,8 +37,7 @@ QString TabelaDaConsulta(const QString &sql)
 ErroBD ErroSemRegisto()
 {
     return ErroBD(ErrosBD::SemRegistoActual,
-                  QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
-                                 "Requested operation requires a current record."));
+                  TextoSemRegistoActual());
 }
 
 } // namespace
@@ -180,7 +180,7 @@ bool Registos::Inicio() const
 void Registos::MovePrimeiro()
 {
     if (!aberto_)
-        throw ErroBD(ErrosBD::RegistosFechados, QStringLiteral("Operation is not allowed when the object is closed."));
+        throw ErroBD(ErrosBD::RegistosFechados, TextoObjectoFechado());
     if (materializado_) {
         posicao_ = 0;
         fim_ = linhas_.empty();
@@ -189,7 +189,7 @@ void Registos::MovePrimeiro()
     }
     // A forward-only set can only be at its first row when nothing was read past it.
     if (!inicio_ && !fim_)
-        throw ErroBD(ErrosBD::Generico, QStringLiteral("Rowset does not support fetching backward."));
+        throw ErroBD(ErrosBD::Generico, TextoSoParaDiante());
 }
 
 void Registos::MoveSeguinte()
@@ -210,7 +210,7 @@ InfoCampo Registos::Campo(int indice) const
 {
     if (indice < 0 || indice >= NumeroCampos())
         throw ErroBD(ErrosBD::CampoInexistente,
-                     QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
+                     TextoItemInexistente());
     return campos_[static_cast<std::size_t>(indice)];
 }
 
@@ -225,7 +225,7 @@ int Registos::IndiceCampo(const QString &nome) const
 void Registos::VerificaActual() const
 {
     if (!aberto_)
-        throw ErroBD(ErrosBD::RegistosFechados, QStringLiteral("Operation is not allowed when the object is closed."));
+        throw ErroBD(ErrosBD::RegistosFechados, TextoObjectoFechado());
     if (!novaLinha_ && fim_)
         throw ErroSemRegisto();
 }
@@ -244,7 +244,7 @@ QVariant Registos::Valor(const QString &nome) const
     int i = IndiceCampo(nome);
     if (i < 0)
         throw ErroBD(ErrosBD::CampoInexistente,
-                     QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal. (%1)").arg(nome));
+                     TextoItemInexistente() + QStringLiteral(" (%1)").arg(nome));
     VerificaActual();
     return ValorActual(i);
 }
@@ -259,7 +259,7 @@ QVariant Registos::Valor(int indice) const
 void Registos::AdicionaNovo()
 {
     if (!aberto_ || modo_ != Modo::Actualizacao)
-        throw ErroBD(ErrosBD::Generico, QStringLiteral("Current Recordset does not support updating."));
+        throw ErroBD(ErrosBD::Generico, TextoSemActualizacao());
     novaLinha_ = std::vector<QVariant>(campos_.size());
     alterados_.assign(campos_.size(), false);
 }
@@ -267,11 +267,11 @@ void Registos::AdicionaNovo()
 void Registos::DefineValor(const QString &nome, const QVariant &valor)
 {
     if (!aberto_ || modo_ != Modo::Actualizacao)
-        throw ErroBD(ErrosBD::Generico, QStringLiteral("Current Recordset does not support updating."));
+        throw ErroBD(ErrosBD::Generico, TextoSemActualizacao());
     int i = IndiceCampo(nome);
     if (i < 0)
         throw ErroBD(ErrosBD::CampoInexistente,
-                     QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal. (%1)").arg(nome));
+                     TextoItemInexistente() + QStringLiteral(" (%1)").arg(nome));
     if (!novaLinha_) {
         VerificaActual();
         if (alterados_.size() != campos_.size())
@@ -353,8 +353,7 @@ void Registos::Actualiza()
                                                     vals);
             if (afectadas == 0)
                 throw ErroBD(ErrosBD::LinhaNaoEncontrada,
-                             QStringLiteral("Row cannot be located for updating. Some values may have been changed "
-                                            "since it was last read."));
+                             TextoLinhaNaoLocalizada());
         }
         linhas_[posicao_] = linha;
     }
@@ -408,7 +407,7 @@ QString Registos::CondicaoLinhaActual(QVariantList &valores) const
     for (const QString &c : colsChave) {
         int i = IndiceCampo(c);
         if (i < 0)
-            throw ErroBD(ErrosBD::Generico, QStringLiteral("Insufficient key column information for updating or refreshing."));
+            throw ErroBD(ErrosBD::Generico, TextoSemColunasChave());
         if (original[static_cast<std::size_t>(i)].isNull()) {
             onde << d.Identificador(c) + QStringLiteral(" is null");
         } else {
@@ -422,7 +421,7 @@ QString Registos::CondicaoLinhaActual(QVariantList &valores) const
 void Registos::Elimina()
 {
     if (!aberto_ || modo_ != Modo::Actualizacao)
-        throw ErroBD(ErrosBD::Generico, QStringLiteral("Current Recordset does not support updating."));
+        throw ErroBD(ErrosBD::Generico, TextoSemActualizacao());
     VerificaActual();
     novaLinha_.reset();
     QVariantList vals;

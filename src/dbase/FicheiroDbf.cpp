@@ -1,6 +1,7 @@
 #include "dbase/FicheiroDbf.h"
 
 #include "db/ErroBD.h"
+#include "db/TextosErroBD.h"
 #include "dbase/AbreDbf.h"
 
 #include <QDir>
@@ -253,7 +254,7 @@ int FicheiroDbf::PaginaCodigo() const
 bool FicheiroDbf::LeSeguinte()
 {
     if (!dbf_)
-        throw ErroBD(ErrosBD::RegistosFechados, QStringLiteral("Operation is not allowed when the object is closed."));
+        throw ErroBD(ErrosBD::RegistosFechados, TextoObjectoFechado());
     while (registo_ + 1 < numRegistos_) {
         ++registo_;
         const char *t = DBFReadTuple(H(dbf_), registo_);
@@ -285,8 +286,7 @@ const char *FicheiroDbf::Bruto(int campo, int &n) const
 {
     if (!tuplo_)
         throw ErroBD(ErrosBD::SemRegistoActual,
-                     QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
-                                    "Requested operation requires a current record."));
+                     TextoSemRegistoActual());
     const CampoDbf &c = campos_.at(static_cast<std::size_t>(campo));
     n = c.tamanho;
     return tuplo_ + c.deslocamento;
@@ -502,7 +502,7 @@ QString PastaDbf::Localiza(const QString &nomeFicheiro) const
 void PastaDbf::AbreFicheiro(FicheiroDbf &ficheiro, const QString &nomeFicheiro) const
 {
     if (!aberta_)
-        throw ErroBD(ErrosBD::LigacaoFechada, QStringLiteral("Operation is not allowed when the object is closed."));
+        throw ErroBD(ErrosBD::LigacaoFechada, TextoObjectoFechado());
     ficheiro.Abre(Localiza(nomeFicheiro));
 }
 

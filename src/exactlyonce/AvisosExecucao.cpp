@@ -2,6 +2,7 @@
 
 #include "common/Janela.h"
 #include "common/Relatorio.h"
+#include "common/Texto.h"
 #include "exactlyonce/MemoriaExecucao.h"
 
 #include <algorithm>
@@ -245,28 +246,41 @@ void RelataPedidosFimExecucao(const std::vector<LinhaPorConverter> &pendentes, c
                              + QStringLiteral(": converteu registos de uma cópia anterior dos ficheiros DBF; converta-a "
                                               "de novo com a opção ")
                              + OpcaoEliminar() + QLatin1Char('.'));
-    // A line per row asked, naming the rows that asked: in order, the oldest motive lowest.
+    // A line per row asked, naming the rows that asked (in the words for one
+    // and for several): in order, the oldest motive lowest.
     const struct {
         MotivoLinhaPorConverter motivo;
-        const char *antes, *depois;
+        const char *antes[2], *depois[2];
     } pedidos[] = {
-        {MotivoLinhaPorConverter::Eliminados, ": a eliminação de registos de ",
-         " levou o que converteu; converta-a de novo, até ao fim, antes das linhas que o lêem."},
+        {MotivoLinhaPorConverter::Eliminados,
+         {": a eliminação de registos de ", ": as eliminações de registos de "},
+         {" levou o que converteu; converta-a de novo, até ao fim, antes das linhas que o lêem.",
+          " levaram o que converteu; converta-a de novo, até ao fim, antes das linhas que o lêem."}},
         {MotivoLinhaPorConverter::NovaCopia,
-         ": os ficheiros DBF foram copiados de novo e a base de dados intermédia não tem o que esta linha lá deixa para ",
-         "; converta-a de novo antes dessa linha."},
-        {MotivoLinhaPorConverter::Esperou, ": não foi convertida porque lê o que ",
-         " ainda tinha de converter de novo; converta-a depois dessa linha."},
-        {MotivoLinhaPorConverter::Atribuicoes, ": foram eliminadas atribuições que converteu com os documentos de ", "."},
-        {MotivoLinhaPorConverter::LinhasRetomadas, ": as linhas que lançou voltaram aos documentos de ",
-         "; converta-a de novo para as que eles não tomarem."},
+         {": os ficheiros DBF foram copiados de novo e a base de dados intermédia não tem o que esta linha lá deixa "
+          "para ",
+          ": os ficheiros DBF foram copiados de novo e a base de dados intermédia não tem o que esta linha lá deixa "
+          "para "},
+         {"; converta-a de novo antes dessa linha.", "; converta-a de novo antes dessas linhas."}},
+        {MotivoLinhaPorConverter::Esperou,
+         {": não foi convertida porque lê o que ", ": não foi convertida porque lê o que "},
+         {" ainda tinha de converter de novo; converta-a depois dessa linha.",
+          " ainda tinham de converter de novo; converta-a depois dessas linhas."}},
+        {MotivoLinhaPorConverter::Atribuicoes,
+         {": foram eliminadas atribuições que converteu com os documentos de ",
+          ": foram eliminadas atribuições que converteu com os documentos de "},
+         {".", "."}},
+        {MotivoLinhaPorConverter::LinhasRetomadas,
+         {": as linhas que lançou voltaram aos documentos de ", ": as linhas que lançou voltaram aos documentos de "},
+         {"; converta-a de novo para as que eles não tomarem.", "; converta-a de novo para as que eles não tomarem."}},
     };
     for (const auto &p : pedidos)
-        for (const QString &linha : LinhasPedidas(pendentes, p.motivo, &LinhaPorConverter::seccao))
-            EscreveRelatorio(QStringLiteral("Converter de Novo-> ") + linha + QString::fromUtf8(p.antes)
-                             + LinhasPedidas(PedidosDaLinha(pendentes, linha), p.motivo, &LinhaPorConverter::pedidaPor)
-                                   .join(QStringLiteral(", "))
-                             + QString::fromUtf8(p.depois));
+        for (const QString &linha : LinhasPedidas(pendentes, p.motivo, &LinhaPorConverter::seccao)) {
+            const QStringList por = LinhasPedidas(PedidosDaLinha(pendentes, linha), p.motivo, &LinhaPorConverter::pedidaPor);
+            const std::size_t n = por.size() == 1 ? 0 : 1;
+            EscreveRelatorio(QStringLiteral("Converter de Novo-> ") + linha + QString::fromUtf8(p.antes[n]) + ListaComE(por)
+                             + QString::fromUtf8(p.depois[n]));
+        }
     // Last, so that it stands first: the report's newest line is on top.
     QString antes = QStringLiteral("converta-a de novo, até ao fim, antes das outras linhas.");
     if (ordem.eliminar) {
@@ -275,7 +289,7 @@ void RelataPedidosFimExecucao(const std::vector<LinhaPorConverter> &pendentes, c
             nomes << NomeLinhaTabelas(c);
         antes = QStringLiteral("os ficheiros DBF foram depois copiados de novo; execute, pela ordem da lista e com a "
                                "opção ")
-                + OpcaoEliminar() + QStringLiteral(", estas linhas: ") + nomes.join(QStringLiteral(", "))
+                + OpcaoEliminar() + QStringLiteral(", estas linhas: ") + ListaComE(nomes)
                 + QLatin1Char('.');
     }
     for (const QString &c : ordem.porConcluir)
@@ -301,8 +315,10 @@ QString TextoFimExecucao(const std::vector<LinhaPorConverter> &pendentes, const 
         for (const QString &l :
              LinhasPedidas(pendentes, MotivoLinhaPorConverter::Eliminados, &LinhaPorConverter::pedidaPor))
             quem << QLatin1Char('"') + l + QLatin1Char('"');
-        partes << QStringLiteral("A eliminação de registos de ") + quem.join(QStringLiteral(", "))
-                      + QStringLiteral(" levou também o que ")
+        partes << (quem.size() == 1 ? QStringLiteral("A eliminação de registos de ")
+                                    : QStringLiteral("As eliminações de registos de "))
+                      + ListaComE(quem) + (quem.size() == 1 ? QStringLiteral(" levou") : QStringLiteral(" levaram"))
+                      + QStringLiteral(" também o que ")
                       + (eliminadas.size() == 1 ? QStringLiteral("esta linha tinha convertido; converta-a")
                                                 : QStringLiteral("estas linhas tinham convertido; converta-as"))
                       + QStringLiteral(" de novo, até ao fim, antes das que o lêem:") + ListaEmLinhas(eliminadas);

@@ -294,9 +294,11 @@ void EliminaConvertidos(Ligacao &destino, Ligacao &staging, const QString &chave
     }
 
     if (c.linhasRetomadas > 0)
-        EscreveRelatorio(QStringLiteral("Linhas Retomadas-> ") + QString::number(c.linhasRetomadas)
-                         + QStringLiteral(" linhas de ") + NomeLinhaTabelas(SeccaoSobrantes)
-                         + QStringLiteral(" voltam aos documentos de ") + linha + QLatin1Char('.'));
+        EscreveRelatorio(QStringLiteral("Linhas Retomadas-> ")
+                         + Quantidade(c.linhasRetomadas, QStringLiteral("linha"), QStringLiteral("linhas"))
+                         + QStringLiteral(" de ") + NomeLinhaTabelas(SeccaoSobrantes)
+                         + (c.linhasRetomadas == 1 ? QStringLiteral(" volta") : QStringLiteral(" voltam"))
+                         + QStringLiteral(" aos documentos de ") + linha + QLatin1Char('.'));
 
     AcertaMarcas(destino, staging, c.tabelasStaging, true);
 }

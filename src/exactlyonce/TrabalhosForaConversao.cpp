@@ -2,6 +2,7 @@
 
 #include "common/Janela.h"
 #include "common/Relatorio.h"
+#include "common/Texto.h"
 #include "db/Esquema.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
@@ -113,7 +114,7 @@ std::vector<Agrupado> Agrupa(const std::vector<TrabalhoPorRefazer> &trabalhos)
 QString NomeComTerceiros(const Agrupado &a)
 {
     return a.terceiros.isEmpty() ? Nome(a.trabalho)
-                                 : Nome(a.trabalho) + QStringLiteral(": ") + a.terceiros.join(QStringLiteral(", "));
+                                 : Nome(a.trabalho) + QStringLiteral(": ") + ListaComE(a.terceiros);
 }
 
 } // namespace
@@ -280,8 +281,11 @@ void RelataTrabalhosPorRefazer(const std::vector<TrabalhoPorRefazer> &trabalhos)
 {
     for (const Agrupado &a : Agrupa(trabalhos))
         EscreveRelatorio(QStringLiteral("Executar de Novo-> ") + NomeComTerceiros(a)
-                         + QStringLiteral(": a eliminação de ") + a.pedidaPor.join(QStringLiteral(", "))
-                         + QStringLiteral(" desfez o que foi feito; execute de novo, até ao fim."));
+                         + (a.pedidaPor.size() == 1 ? QStringLiteral(": a eliminação de ")
+                                                    : QStringLiteral(": as eliminações de "))
+                         + ListaComE(a.pedidaPor)
+                         + (a.pedidaPor.size() == 1 ? QStringLiteral(" desfez") : QStringLiteral(" desfizeram"))
+                         + QStringLiteral(" o que foi feito; execute de novo, até ao fim."));
 }
 
 void MostraTrabalhosPorRefazer(const std::vector<TrabalhoPorRefazer> &trabalhos)
@@ -313,7 +317,7 @@ void MostraTrabalhosPorRefazer(const std::vector<TrabalhoPorRefazer> &trabalhos)
     j.DefineAvisoSeparador(S::Passo5, passo5.isEmpty() ? QString()
                                                        : desfez + QStringLiteral("o que fizeram; execute de novo, até "
                                                                                  "ao fim: ")
-                                                             + passo5.join(QStringLiteral(", ")) + QLatin1Char('.'));
+                                                             + ListaComE(passo5) + QLatin1Char('.'));
     j.DefineAvisoSeparador(S::Passo6, passo6.isEmpty() ? QString()
                                                        : desfez + QStringLiteral("saldos actualizados aqui; verifique e "
                                                                                  "execute de novo: ")
@@ -324,5 +328,5 @@ void MostraTrabalhosPorRefazer(const std::vector<TrabalhoPorRefazer> &trabalhos)
                                                    ? QString()
                                                    : desfez + QStringLiteral("atribuições feitas aqui; execute-as de "
                                                                              "novo para: ")
-                                                         + atribuicoes[i].join(QStringLiteral(", ")) + QLatin1Char('.'));
+                                                         + ListaComE(atribuicoes[i]) + QLatin1Char('.'));
 }

@@ -2,6 +2,7 @@
 #include "postconversion/ComandosPosConversao.h"
 
 #include "common/Janela.h"
+#include "common/RelatorioComando.h"
 #include "db/Ligacao.h"
 #include "exactlyonce/LinhasPorConcluir.h"
 #include "exactlyonce/TrabalhosForaConversao.h"
@@ -11,12 +12,14 @@
 
 void PreencheCamposVazios()
 {
+    const QString comando = QStringLiteral("Passo 5, 1ª Execução");
+    const RelatorioComando relatorio(comando);
     JanelaConversor &j = frmConversor();
     Ligacao ligacao;
     if (!AbreDestino(ligacao, 120, 60))
         return;
     try {
-        if (!ExigeLinhasConcluidas(ligacao, QStringLiteral("Passo 5, 1ª Execução"), QStringLiteral("CAMPOSVAZIOS"))) {
+        if (!ExigeLinhasConcluidas(ligacao, comando, QStringLiteral("CAMPOSVAZIOS"))) {
             ligacao.Fecha();
             return;
         }
@@ -60,6 +63,6 @@ void PreencheCamposVazios()
         // The statements run before the error stay.
         j.CursorEspera(false);
         ligacao.Fecha();
-        j.Mensagem(TextoErro(e), JanelaConversor::Icone::Erro);
+        TerminaComErro(e);
     }
 }

@@ -4,6 +4,7 @@
 #include "postconversion/ComandosPosConversao.h"
 
 #include "common/Janela.h"
+#include "common/RelatorioComando.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
 #include "exactlyonce/LinhasPorConcluir.h"
@@ -66,6 +67,8 @@ QHash<QString, QVariant> LeObras(Ligacao &destino)
 
 void AcertaDataFimObras()
 {
+    const QString comando = QStringLiteral("Passo 5, Acertar Datas de Fim das Obras");
+    const RelatorioComando relatorio(comando);
     JanelaConversor &j = frmConversor();
     Ligacao staging, destino;
     if (!AbreStaging(staging, 120, 10, true))
@@ -75,8 +78,7 @@ void AcertaDataFimObras()
         return;
     }
     try {
-        if (!ExigeLinhasConcluidas(destino, QStringLiteral("Passo 5, Acertar Datas de Fim das Obras"),
-                                   QStringLiteral("DATAFIMOBRAS"))) {
+        if (!ExigeLinhasConcluidas(destino, comando, QStringLiteral("DATAFIMOBRAS"))) {
             staging.Fecha();
             destino.Fecha();
             return;
@@ -108,6 +110,6 @@ void AcertaDataFimObras()
         // What ran before the error stays.
         staging.Fecha();
         destino.Fecha();
-        j.Mensagem(TextoErro(e), JanelaConversor::Icone::Erro);
+        TerminaComErro(e);
     }
 }

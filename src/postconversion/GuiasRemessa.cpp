@@ -3,6 +3,7 @@
 #include "postconversion/ComandosPosConversao.h"
 
 #include "common/Janela.h"
+#include "common/RelatorioComando.h"
 #include "common/Texto.h"
 #include "db/ComandoPreparado.h"
 #include "db/Ligacao.h"
@@ -110,12 +111,14 @@ void NumeraGuias(Ligacao &ligacao)
 
 void ReordenaGuiasRemessa()
 {
+    const QString comando = QStringLiteral("Passo 5, 4ª Execução");
+    const RelatorioComando relatorio(comando);
     JanelaConversor &j = frmConversor();
     Ligacao ligacao;
     if (!AbreDestino(ligacao, 120, 60))
         return;
     try {
-        if (!ExigeLinhasConcluidas(ligacao, QStringLiteral("Passo 5, 4ª Execução"), QStringLiteral("GUIASREMESSA"))) {
+        if (!ExigeLinhasConcluidas(ligacao, comando, QStringLiteral("GUIASREMESSA"))) {
             ligacao.Fecha();
             return;
         }
@@ -133,6 +136,6 @@ void ReordenaGuiasRemessa()
         // The lines numbered before the error stay numbered.
         j.CursorEspera(false);
         ligacao.Fecha();
-        j.Mensagem(TextoErro(e), JanelaConversor::Icone::Erro);
+        TerminaComErro(e);
     }
 }

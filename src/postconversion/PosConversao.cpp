@@ -2,21 +2,19 @@
 
 #include "common/AcessoDados.h"
 #include "common/Janela.h"
+#include "common/RelatorioComando.h"
 #include "common/MensagemErro.h"
-#include "common/TextosErro.h"
 #include "db/ErroBD.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
 
-#include <QLocale>
-
-#include <cmath>
-
 bool AbreDestino(Ligacao &ligacao, int tempoComando, int tempoLigacao, bool silencioso)
 {
     JanelaConversor &j = frmConversor();
+    if (!silencioso)
+        return AbreDestinoComando(ligacao, tempoComando, tempoLigacao);
     return AbreLigacaoSQL(ligacao, j.Servidor(), j.BaseDados(), j.Login(), j.Password(), QStringLiteral("SQL"),
-                          tempoComando, tempoLigacao, silencioso);
+                          tempoComando, tempoLigacao, true);
 }
 
 bool AbreStaging(Ligacao &ligacao, int tempoComando, int tempoLigacao, bool silencioso)
@@ -47,23 +45,4 @@ std::optional<Montante> MontanteOuNulo(const QVariant &valor)
     if (valor.isNull() || !valor.isValid())
         return std::nullopt;
     return Montante::DeVariant(valor);
-}
-
-int32_t Inteiro(const QVariant &valor, int32_t minimo, int32_t maximo)
-{
-    if (valor.isNull())
-        throw ErroBD(94, TextoNuloInvalido());
-    bool ok = false;
-    const double d = QLocale::c().toDouble(valor.toString().trimmed(), &ok);
-    if (!ok)
-        throw ErroBD(13, TextoTiposIncompativeis());
-    const double r = std::nearbyint(d);
-    if (!(r >= minimo && r <= maximo))
-        throw ErroBD::Excesso(TextoCapacidadeExcedida());
-    return static_cast<int32_t>(r);
-}
-
-QString TextoErro(const std::exception &e)
-{
-    return TextoErroFinal(e);
 }

@@ -14,8 +14,8 @@ class Ligacao;
 
 // What the procedures of "Passo 5" share.
 
-// Opens the target database from the window's fields; false (and the failure
-// shown, unless silent) when it cannot.
+// Opens the target database from the window's fields; false when it cannot,
+// the failure said in the command's box and report unless silent.
 bool AbreDestino(Ligacao &ligacao, int tempoComando, int tempoLigacao, bool silencioso = false);
 // The staging database, "ZD_" followed by the target's name.
 bool AbreStaging(Ligacao &ligacao, int tempoComando, int tempoLigacao, bool silencioso = false);
@@ -30,10 +30,4 @@ void CriaIndiceEmFalta(Ligacao &ligacao, const QString &nome, const QString &tab
 QString Texto(const QVariant &valor);
 // A database value as money; empty for a Null.
 std::optional<Montante> MontanteOuNulo(const QVariant &valor);
-// A database value as a whole number rounded half to even; a Null, a text
-// that is no number or a number past the bounds ends the command (ErroBD).
-int32_t Inteiro(const QVariant &valor, int32_t minimo, int32_t maximo);
 
-
-// "number\ndescription" of the error that ended a command.
-QString TextoErro(const std::exception &e);

@@ -3,8 +3,11 @@
 #include "postconversion/ComandosPosConversao.h"
 
 #include "common/AcessoDados.h"
+#include "common/DefinicaoGeral.h"
 #include "common/Definicoes.h"
 #include "common/Janela.h"
+#include "common/Relatorio.h"
+#include "common/RelatorioComando.h"
 #include "db/ComandoPreparado.h"
 #include "db/ErroBD.h"
 #include "db/Ligacao.h"
@@ -21,7 +24,7 @@ namespace {
 
 // The formula of the company's setting; empty (and the user told) when the
 // setting chooses none, before anything is changed.
-std::optional<int> FormulaDaEmpresa(Ligacao &ligacao, JanelaConversor &j)
+std::optional<int> FormulaDaEmpresa(Ligacao &ligacao)
 {
     const QVariant valor = LeValorSQL(ligacao, QStringLiteral("Select FormulaPrecoMedioCusto from ParamGeral"),
                                       QStringLiteral("FormulaPrecoMedioCusto"), true);
@@ -29,9 +32,10 @@ std::optional<int> FormulaDaEmpresa(Ligacao &ligacao, JanelaConversor &j)
     if (numero && *numero >= 0 && *numero <= 3)
         return *numero == 0 ? 1 : *numero;
     const QString visto = valor.isNull() ? QStringLiteral("vazia") : QStringLiteral("\"") + valor.toString() + QLatin1Char('"');
-    j.Mensagem(QStringLiteral("A fórmula do preço médio de custo dos Parâmetros Gerais (FormulaPrecoMedioCusto) é ")
-                   + visto + QStringLiteral(".\nSó são aceites os valores 0, 1, 2 e 3: nenhum preço foi alterado."),
-               JanelaConversor::Icone::Exclamacao);
+    TerminaAntesDoInicio(
+        QStringLiteral("A fórmula do preço médio de custo dos Parâmetros Gerais (FormulaPrecoMedioCusto) é ") + visto
+            + QStringLiteral(".\nSó são aceites os valores 0, 1, 2 e 3: nenhum preço foi alterado."),
+        JanelaConversor::Icone::Exclamacao);
     return std::nullopt;
 }
 
@@ -128,6 +132,8 @@ void RecalculaProdutos(Ligacao &ligacao, JanelaConversor &j, int formula)
 
 void RecalculaPMCProdutos()
 {
+    const QString comando = QStringLiteral("Passo 5, 2ª Execução");
+    const RelatorioComando relatorio(comando);
     JanelaConversor &j = frmConversor();
     // The label speaks of this run only, whatever an earlier one left there.
     j.DefineEstadoFinal(QString());
@@ -136,20 +142,16 @@ void RecalculaPMCProdutos()
         return;
     bool espera = false;
     try {
-        if (!ExigeLinhasConcluidas(ligacao, QStringLiteral("Passo 5, 2ª Execução"), QStringLiteral("PRECOSMEDIOS"))) {
+        if (!ExigeLinhasConcluidas(ligacao, comando, QStringLiteral("PRECOSMEDIOS"))) {
             ligacao.Fecha();
             return;
         }
-        const std::optional<int> formula = FormulaDaEmpresa(ligacao, j);
+        const std::optional<int> formula = FormulaDaEmpresa(ligacao);
         if (!formula) {
             ligacao.Fecha();
             return;
         }
-        CasasDecimais = Inteiro(LeValorSQL(ligacao, QStringLiteral("Select CasaDec from ParamGeral"),
-                                           QStringLiteral("CasaDec"), true),
-                                INT32_MIN, INT32_MAX);
-        if (CasasDecimais == 0)
-            CasasDecimais = 2;
+        CasasDecimais = LeCasasDecimais(ligacao);
 
         j.MostraEstadoFinal();
         j.CursorEspera(true);
@@ -166,6 +168,6 @@ void RecalculaPMCProdutos()
         if (espera)
             j.CursorEspera(false);
         ligacao.Fecha();
-        j.Mensagem(TextoErro(e));
+        TerminaComErro(e, JanelaConversor::Icone::Nenhum);
     }
 }

@@ -4,7 +4,7 @@
 #include "postconversion/ComandosPosConversao.h"
 
 #include "common/AcessoDados.h"
-#include "common/FicheiroRelatorio.h"
+#include "common/RelatorioComando.h"
 #include "common/Janela.h"
 #include "common/Relatorio.h"
 #include "common/TextosErro.h"
@@ -170,6 +170,11 @@ void PrecosDasSaidas(Ligacao &ligacao, JanelaConversor &j)
 
 void RecalculaPrecosCusto()
 {
+    // It writes the report as it goes (the entries it leaves as they are).
+    const QString comando = QStringLiteral("Passo 5, 3ª Execução");
+    const RelatorioComando relatorio(
+        comando, FicheiroRelatorio::Cabecalho::AoComecar,
+        QStringLiteral("Passo 5: 3ª Execução, Recalcular Preços de Custo nos Movimentos de Produtos"));
     JanelaConversor &j = frmConversor();
     // The label speaks of this run only, whatever an earlier one left there.
     j.DefineEstadoFinal(QString());
@@ -177,11 +182,9 @@ void RecalculaPrecosCusto()
     Ligacao ligacao;
     if (!AbreDestino(ligacao, 120, 60))
         return;
-    FicheiroRelatorio ficheiro(j.Servidor(), j.BaseDados(),
-                               QStringLiteral("Passo 5: 3ª Execução, Recalcular Preços de Custo nos Movimentos de Produtos"));
     bool espera = false;
     try {
-        if (!ExigeLinhasConcluidas(ligacao, QStringLiteral("Passo 5, 3ª Execução"), QStringLiteral("PRECOSCUSTO"))) {
+        if (!ExigeLinhasConcluidas(ligacao, comando, QStringLiteral("PRECOSCUSTO"))) {
             ligacao.Fecha();
             return;
         }
@@ -197,8 +200,12 @@ void RecalculaPrecosCusto()
         QString fim = QStringLiteral("FIM de Calculo de preços");
         if (!ignoradas.isEmpty()) {
             const int mostradas = 10;
-            fim += QStringLiteral("\r\n") + QString::number(ignoradas.size())
-                   + QStringLiteral(" entrada(s) com quantidade 0 sem preço de custo, não actualizada(s) (NumRegisto ")
+            fim += QStringLiteral("\r\n")
+                   + (ignoradas.size() == 1
+                          ? QStringLiteral("1 entrada com quantidade 0 sem preço de custo, não actualizada (NumRegisto ")
+                          : QString::number(ignoradas.size())
+                                + QStringLiteral(" entradas com quantidade 0 sem preço de custo, não actualizadas "
+                                                 "(NumRegisto "))
                    + QStringList(ignoradas.mid(0, mostradas)).join(QStringLiteral(", "))
                    + (ignoradas.size() > mostradas ? QStringLiteral(", ...") : QString()) + QLatin1Char(')');
         }
@@ -212,8 +219,7 @@ void RecalculaPrecosCusto()
         // What was updated before the error stays.
         if (espera)
             j.CursorEspera(false);
-        RelataErroFinal(QStringLiteral("3ª Execução"), e);
         ligacao.Fecha();
-        j.Mensagem(TextoErro(e), JanelaConversor::Icone::Erro);
+        TerminaComErro(e);
     }
 }

@@ -4,7 +4,10 @@
 #include "postconversion/ComandosPosConversao.h"
 
 #include "common/AcessoDados.h"
+#include "common/DefinicaoGeral.h"
 #include "common/Janela.h"
+#include "common/Relatorio.h"
+#include "common/RelatorioComando.h"
 #include "common/Texto.h"
 #include "db/Esquema.h"
 #include "db/ErroBD.h"
@@ -98,6 +101,7 @@ void Recodifica(Ligacao &trabalho, Recodificacao &regra)
 
 void ExecutaRecodificacao(Recodificacao &regra, const QString &comando)
 {
+    const RelatorioComando relatorio(comando);
     JanelaConversor &j = frmConversor();
     if (!j.Pergunta(QStringLiteral("Confirma o Processamento?")))
         return;
@@ -130,7 +134,7 @@ void ExecutaRecodificacao(Recodificacao &regra, const QString &comando)
         }
         verificacao.Fecha();
         trabalho.Fecha();
-        j.Mensagem(TextoErro(e), Icone::Exclamacao, QStringLiteral("ERRO"));
+        TerminaComErro(e, Icone::Exclamacao, QStringLiteral("ERRO"));
     }
 }
 
@@ -140,7 +144,6 @@ class Recodifica26a29 : public Recodificacao {
 public:
     bool Verifica(Ligacao &ligacao) override
     {
-        JanelaConversor &j = frmConversor();
         QVariant controlo, preco, quantidade;
         {
             Registos r;
@@ -153,17 +156,20 @@ public:
         }
         // Without settings the company is not set up for official control either.
         if (controlo.isNull() || Montante::DeVariant(controlo) != Montante(1)) {
-            j.Mensagem(QStringLiteral("Esta empresa não está configurada para trabalhar com o controlo oficial "
-                                      "(códigos de produtos)!"),
-                       Icone::Exclamacao);
+            TerminaAntesDoInicio(QStringLiteral("Esta empresa não está configurada para trabalhar com o controlo "
+                                                "oficial (códigos de produtos)!"),
+                                 Icone::Exclamacao);
             return false;
         }
         if (preco.isNull() != quantidade.isNull() || preco.toString() != quantidade.toString()) {
-            j.Mensagem(QStringLiteral("O código do produto não está a ser cortado de forma identica nos 26/27/28/29!"),
-                       Icone::Exclamacao);
+            TerminaAntesDoInicio(
+                QStringLiteral("O código do produto não está a ser cortado de forma identica nos 26/27/28/29!"),
+                Icone::Exclamacao);
             return false;
         }
-        largura_ = static_cast<int16_t>(Inteiro(preco, -32768, 32767));
+        largura_ = static_cast<int16_t>(InteiroDaDefinicao(
+            preco, QStringLiteral("PrefixoPrecoCorte1"),
+            QStringLiteral("um número inteiro, o comprimento a que são cortados os códigos de produtos"), -32768, 32767));
         return true;
     }
     QString Condicao(const Dialecto &d) const override

@@ -328,7 +328,9 @@ TEST_F(AtribuicaoAntiguidade, CodigoEmBrancoNaoFazNada)
     for (const QString &codigo : {QString(), QStringLiteral("   ")})
         Corre(false, codigo);
     EXPECT_EQ(janela.RelatorioAtribuicao(Terceiros::Clientes), QStringLiteral("antigo\r\n"));
-    EXPECT_TRUE(janela.mensagens.empty());
+    // Each click says what to type, and nothing more.
+    ASSERT_EQ(janela.mensagens.size(), 2u);
+    EXPECT_TRUE(janela.mensagens[0].texto.startsWith(QStringLiteral("Não indicou o cliente")));
     EXPECT_EQ(Conta(destino, QStringLiteral("Atribui")), 0);
 }
 

@@ -133,10 +133,9 @@ TEST(ConversaoDeNovo, NovaCopiaSemEliminarNadaComEliminarUmaVez)
     EXPECT_FALSE(sem.erro) << sem.mensagens.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(Compara(empresa.Limpa(false), Fotografa(trabalho, false)), "");
     ASSERT_EQ(sem.mensagens.size(), 2) << sem.mensagens.join(QLatin1Char('\n')).toStdString();
-    // First what then runs: the rows of the earlier copy, with the delete option.
-    EXPECT_TRUE(Fim(sem).startsWith(QStringLiteral("Fim da Conversão das Tabelas Seleccionadas.\n\nOs ficheiros DBF foram "
-                                                   "copiados de novo")))
-        << Fim(sem).toStdString();
+    // Every row refused: the box opens, not as a run that converted them, but
+    // with what then runs: the rows of the earlier copy, with the delete option.
+    EXPECT_TRUE(Fim(sem).startsWith(QStringLiteral("Os ficheiros DBF foram copiados de novo"))) << Fim(sem).toStdString();
     EXPECT_TRUE(Fim(sem).contains(QStringLiteral("\n\nLinhas não convertidas:"))) << Fim(sem).toStdString();
     EXPECT_TRUE(Fim(sem).contains(QStringLiteral("Os ficheiros DBF foram copiados de novo")));
     const QStringList recusadas = sem.relatorio.filter(QStringLiteral("Não Convertido-> "));
@@ -309,9 +308,10 @@ TEST_P(NovaCopiaLinhaALinha, CadaLinhaSozinhaComEliminar)
         const Execucao e = Executa(trabalho, {chave}, true);
         EXPECT_FALSE(e.erro) << e.mensagens.join(QLatin1Char('\n')).toStdString();
         ultimoFim = Fim(e);
-        // A refusal is said once, at the run's end.
-        EXPECT_TRUE(Fim(e).startsWith(QStringLiteral("Fim da Conversão das Tabelas Seleccionadas.")));
-        const bool recusada = !e.mensagens.filter(QStringLiteral("não convertida")).isEmpty();
+        const bool recusada = !e.mensagens.filter(QStringLiteral("Linha não convertida:")).isEmpty();
+        // A refusal is said once, at the run's end, which does not open as one that converted the row.
+        EXPECT_NE(Fim(e).startsWith(QStringLiteral("Fim da Conversão das Tabelas Seleccionadas.")), recusada)
+            << Fim(e).toStdString();
         EXPECT_LE(e.mensagens.filter(QStringLiteral("não convertida")).size(), 1) << e.mensagens.join(QLatin1Char('\n')).toStdString();
         if (std::u16string_view(chave) == u"MovProduto_Inconsistencia") {
             EXPECT_EQ(recusada, !std::all_of(antes25.begin(), antes25.end(), [&](const QString &n) { return feitas.contains(n); }));

@@ -294,26 +294,46 @@ TEST_F(ConverteDbfParaSqlTeste, DataInvalidaCopiadaVaziaENomeada)
 
 // A file that holds more whole records than its header counts: the copy
 // takes the counted ones, and the report (the box and the file) names the
-// file and how many more it holds.
+// file and how many more it holds, in the words for one and for several.
 TEST_F(ConverteDbfParaSqlTeste, RegistosAlemDoCabecalhoNomeados)
 {
+    struct Caso {
+        QStringList contados, alem;
+        QString linha;
+    };
+    const Caso casos[] = {
+        {{QStringLiteral("C1"), QStringLiteral("C2")}, {QStringLiteral("C3"), QStringLiteral("C4"), QStringLiteral("C5")},
+         QStringLiteral("Registos Além do Cabeçalho (não copiados)-> ZdCl01.dbf: 3 registos depois dos 2 que o cabeçalho "
+                        "conta")},
+        {{QStringLiteral("C1")}, {QStringLiteral("C2")},
+         QStringLiteral("Registos Além do Cabeçalho (não copiados)-> ZdCl01.dbf: 1 registo depois do único que o "
+                        "cabeçalho conta")},
+    };
     EscreveRequeridos();
     const std::vector<CampoTeste> campos{{"CODI", 'C', 5}};
     const QString fonte = Fonte(QStringLiteral("ZdCl01.dbf"));
-    Escreve(QStringLiteral("ZdCl01.dbf"), campos, {{QStringLiteral("C1")}, {QStringLiteral("C2")}});
-    // Appended where the end-of-file byte stood, which follows them.
-    CortaFicheiro(fonte, QFileInfo(fonte).size() - 1);
-    AcrescentaAoFicheiro(fonte, RegistosDbf(campos, {{QStringLiteral("C3")}, {QStringLiteral("C4")}, {QStringLiteral("C5")}})
-                                    + QByteArray("\x1A", 1));
-    Executa();
-    ASSERT_EQ(UltimaMensagem(), Fim);
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.linha.toStdString());
+        std::vector<std::vector<QVariant>> contados, alem;
+        for (const QString &v : c.contados)
+            contados.push_back({v});
+        for (const QString &v : c.alem)
+            alem.push_back({v});
+        Escreve(QStringLiteral("ZdCl01.dbf"), campos, contados);
+        // Appended where the end-of-file byte stood, which follows them.
+        CortaFicheiro(fonte, QFileInfo(fonte).size() - 1);
+        AcrescentaAoFicheiro(fonte, RegistosDbf(campos, alem) + QByteArray("\x1A", 1));
+        janela.mensagens.clear();
+        janela.relatorio.clear();
+        Executa();
+        ASSERT_EQ(UltimaMensagem(), Fim);
 
-    AbreStaging();
-    EXPECT_EQ(Conta(staging, QStringLiteral("ZdCl01")), 2);
-    const QString linha = QStringLiteral("Registos Além do Cabeçalho (não copiados)-> ZdCl01.dbf: 3 registo(s) depois dos 2 "
-                                         "que o cabeçalho conta");
-    EXPECT_EQ(janela.LinhasRelatorio(), QStringList{linha});
-    EXPECT_TRUE(LinhasFicheiroRelatorio().contains(linha)) << LinhasFicheiroRelatorio().join(QLatin1Char('\n')).toStdString();
+        AbreStaging();
+        EXPECT_EQ(Conta(staging, QStringLiteral("ZdCl01")), c.contados.size());
+        staging.Fecha();
+        EXPECT_EQ(janela.LinhasRelatorio(), QStringList{c.linha});
+        EXPECT_TRUE(LinhasFicheiroRelatorio().contains(c.linha)) << LinhasFicheiroRelatorio().join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 // Field names that cannot name the staging table's columns are refused with

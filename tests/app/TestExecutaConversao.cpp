@@ -267,8 +267,9 @@ TEST_F(ExecucaoConversao, CarregaAsDefinicoesDoParamGeral)
 }
 
 // A CasaDec that is not a number is a data error: the run ends before the
-// question with the error number and description, and the row ticked named
-// as not converted; the same words end the report, in its box and its file.
+// question with the error number and description, which names the setting
+// and what it should hold, and the row ticked named as not converted; the
+// same words end the report, in its box and its file.
 TEST_F(ExecucaoConversao, CasaDecQueNaoENumeroTerminaAntesDaPergunta)
 {
     struct Caso {
@@ -276,8 +277,12 @@ TEST_F(ExecucaoConversao, CasaDecQueNaoENumeroTerminaAntesDaPergunta)
         QString mensagem;
     };
     const Caso casos[] = {
-        {QStringLiteral("x"), QStringLiteral("13\nTipos incompatíveis\nA linha \"Vendedores\" não foi convertida.")},
-        {Nulo, QStringLiteral("94\nUtilização inválida de Nulo\nA linha \"Vendedores\" não foi convertida.")},
+        {QStringLiteral("x"), QStringLiteral("13\nTipos incompatíveis: a definição CasaDec da tabela ParamGeral (Parâmetros "
+                                             "Gerais) tem \"x\"; deve ter um número inteiro, as casas decimais dos valores "
+                                             "(0 para 2).\nA linha \"Vendedores\" não foi convertida.")},
+        {Nulo, QStringLiteral("94\nUtilização inválida de Nulo: a definição CasaDec da tabela ParamGeral (Parâmetros "
+                              "Gerais) está vazia; deve ter um número inteiro, as casas decimais dos valores (0 para "
+                              "2).\nA linha \"Vendedores\" não foi convertida.")},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.mensagem.toStdString());
@@ -384,7 +389,8 @@ TEST_F(ExecucaoConversao, VerificacoesAntesDaPergunta)
 }
 
 // An error that a converter does not handle ends the whole run with its number
-// and description; what was written before it stays written.
+// and description, and the row it ended and those ticked after it named;
+// what was written before it stays written.
 TEST_F(ExecucaoConversao, ErroNumConversorTerminaACorrida)
 {
     Espia();
@@ -407,7 +413,9 @@ TEST_F(ExecucaoConversao, ErroNumConversorTerminaACorrida)
     ASSERT_EQ(chamadas.size(), 3u); // the balances row never runs
     EXPECT_EQ(janela.linhasSeleccionadas, (std::vector<int>{0, 1}));
     ASSERT_EQ(janela.mensagens.size(), 2u);
-    EXPECT_EQ(janela.mensagens[1].texto, QStringLiteral("-2147217865\nInvalid object name 'ZDCL03'."));
+    EXPECT_EQ(janela.mensagens[1].texto,
+              QStringLiteral("-2147217865\nInvalid object name 'ZDCL03'.\nA linha \"Movimentos de Clientes/Produtos\" "
+                             "não foi concluída; a linha \"Saldos Iniciais de Clientes\" não foi convertida."));
     EXPECT_EQ(janela.mensagens[1].icone, Icone::Erro);
     EXPECT_EQ(Conta(destino, QStringLiteral("TabPostal"), QStringLiteral("Codigo = '1000'")), 1);
 }
@@ -425,13 +433,17 @@ TEST_F(ExecucaoConversao, OutroErroTambemTerminaACorridaComMensagem)
 
     EXPECT_EQ(chamadas.size(), 1u);
     ASSERT_EQ(janela.mensagens.size(), 2u);
-    EXPECT_EQ(janela.mensagens[1].texto, QString::number(ErrosBD::Generico) + QStringLiteral("\nvalor fora do intervalo"));
+    EXPECT_EQ(janela.mensagens[1].texto, QString::number(ErrosBD::Generico)
+                                             + QStringLiteral("\nvalor fora do intervalo\nA linha \"Movimentos de "
+                                                              "Clientes/Produtos\" não foi concluída; a linha \"Saldos "
+                                                              "Iniciais de Clientes\" não foi convertida."));
     EXPECT_EQ(janela.mensagens[1].icone, Icone::Erro);
 }
 
 // The error that ends the run is the last line of the report, in the file
-// and on top of the box, naming the row the run stopped on; a run ended by a
-// connection that did not open (its own message said why) says where.
+// and on top of the box, naming the row the run stopped on and the rows
+// ticked it leaves unconverted; a run ended by a connection that did not
+// open (its own message said why) says where.
 TEST_F(ExecucaoConversao, ErroQueTerminaACorridaFicaNoRelatorioComALinha)
 {
     struct Caso {
@@ -440,11 +452,12 @@ TEST_F(ExecucaoConversao, ErroQueTerminaACorridaFicaNoRelatorioComALinha)
         QString linha;
     };
     const QString inicio = QStringLiteral("Execução Terminada com Erro-> Saldos Iniciais de Clientes -> ");
+    const QString depois = QStringLiteral(". A linha \"Saldos Iniciais de Caixa\" não foi convertida.");
     const Caso casos[] = {
         {"database error", [] { throw ErroBD(19, QStringLiteral("UNIQUE constraint failed\n(ZdCl02, NumRegisto 3)")); },
-         inicio + QStringLiteral("Erro 19: UNIQUE constraint failed (ZdCl02, NumRegisto 3)")},
+         inicio + QStringLiteral("Erro 19: UNIQUE constraint failed (ZdCl02, NumRegisto 3)") + depois},
         {"other exception", [] { throw std::runtime_error("valor fora do intervalo"); },
-         inicio + QStringLiteral("Erro %1: valor fora do intervalo").arg(ErrosBD::Generico)},
+         inicio + QStringLiteral("Erro %1: valor fora do intervalo").arg(ErrosBD::Generico) + depois},
         {"connection not opened", [] { throw LigacoesNaoAbertas{}; },
          inicio + QStringLiteral("a ligação à base de dados não abriu")},
     };

@@ -300,7 +300,7 @@ TEST(EliminacaoComAtribuicoes, RelatorioNomeiaQuemPediu)
         {"rows 15 and 16 in one run",
          {&LinhaHistorico(u"MovCliente"), &LinhaHistorico(u"MovFornece")},
          {pedido(u"MovProduto_Inconsistencia", QStringLiteral("as linhas que lançou voltaram aos documentos de ")
-                                                   + Nome(u"MovCliente") + QStringLiteral(", ") + Nome(u"MovFornece")
+                                                   + Nome(u"MovCliente") + QStringLiteral(" e ") + Nome(u"MovFornece")
                                                    + QStringLiteral("; converta-a de novo para as que eles não tomarem.")),
           pedido(u"MovFornece_Atribui", QStringLiteral("foram eliminadas atribuições que converteu com os documentos de ")
                                             + Nome(u"MovFornece") + QLatin1Char('.')),

@@ -62,7 +62,7 @@ TEST(TrabalhosDesfeitos, Passo5NomeadoAteCorrerDeNovo)
     const QString nomeado = Cabecalho
                             + QStringLiteral("\n  Passo 5: 1ª Execução\n  Passo 5: 2ª Execução\n  Passo 5: 3ª Execução");
     const QString aviso = QStringLiteral("Uma eliminação de registos convertidos no Passo 3 desfez o que fizeram; execute "
-                                         "de novo, até ao fim: 1ª Execução, 2ª Execução, 3ª Execução.");
+                                         "de novo, até ao fim: 1ª Execução, 2ª Execução e 3ª Execução.");
     EXPECT_TRUE(Fim(eliminada).endsWith(nomeado)) << Fim(eliminada).toStdString();
     // The rows the message asks for, then a row that needs nothing of them.
     QStringList pedidas;

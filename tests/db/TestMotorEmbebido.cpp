@@ -173,7 +173,7 @@ TEST_F(MotorEmbebido, ActualizacaoSemLinhaDaErro)
         r.Actualiza();
         ADD_FAILURE() << "sem erro";
     } catch (const ErroBD &e) {
-        EXPECT_TRUE(e.Descricao().startsWith(QStringLiteral("Row cannot be located for updating"))) << e.what();
+        EXPECT_TRUE(e.Descricao().startsWith(QStringLiteral("Não foi possível localizar a linha para a actualizar"))) << e.what();
     }
     r.MoveSeguinte();
     r.DefineValor(QStringLiteral("Nome"), QStringLiteral("Mudado"));

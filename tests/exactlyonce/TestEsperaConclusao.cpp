@@ -307,8 +307,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &i) { return std::to_string(i.index); });
 
 // Row 16 started and not finished: "Passo 5", "Passo 6" and the allocation
-// tabs each refuse in one box naming it, and change nothing; once it has
-// finished they run.
+// tabs each refuse in one box naming it, its words in the report's box and
+// file, and change nothing; once it has finished they run.
 TEST_F(EsperaConclusao, ComandosDepoisDaConversaoEsperam)
 {
     using Terceiros = JanelaConversor::Terceiros;
@@ -383,6 +383,9 @@ TEST_F(EsperaConclusao, ComandosDepoisDaConversaoEsperam)
         EXPECT_TRUE(janela.LinhasRelatorio().value(0).startsWith(QStringLiteral("Execução Terminada com Erro-> Não executado: ")
                                                                    + QString::fromUtf8(c.comando)))
             << janela.LinhasRelatorio().value(0).toStdString();
+        // And at the end of the report's file.
+        const QStringList ficheiro = LinhasFicheiroRelatorio();
+        EXPECT_EQ(ficheiro.value(ficheiro.size() - 1).toStdString(), janela.LinhasRelatorio().value(0).toStdString());
         const Fotografia depois = Fotografa(destino, {true, false});
         EXPECT_TRUE(depois == antes) << c.comando;
     }

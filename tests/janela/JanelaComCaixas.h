@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QProgressBar>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <deque>
@@ -37,6 +38,7 @@ public:
         int largura = 0;           // an input box's
         bool rotuloInteiro = true; // an input box's label shown whole
         QString estado, estadoFinal; // the status lines of "Passo 3" and "Passo 5" under it ("Passo 5"'s when shown)
+        QString separador;           // that of the tab shown, another tab's, when shown
         QPixmap imagem;
     };
     std::vector<Caixa> caixas;
@@ -48,10 +50,11 @@ public:
     // database: the status lines of "Passo 3" and "Passo 5" ("Passo 5"'s
     // when shown), and whether the bar showed that it waits (busy).
     struct Espera {
-        QString estado, estadoFinal;
+        QString estado, estadoFinal, separador;
         bool ocupada = false;
     };
     std::vector<Espera> esperas;
+    QPixmap imagemEspera; // the window at the first yield inside a wait
 
     JanelaComCaixas()
     {
@@ -68,12 +71,26 @@ public:
         FrmConversor::ProcessaEventos();
         if (estados.isEmpty() || estados.last() != lblStatus->text())
             estados << lblStatus->text();
-        if (EmEsperaBloqueio())
-            esperas.push_back({lblStatus->text(), EstadoFinalVisto(),
+        if (EmEsperaBloqueio()) {
+            esperas.push_back({lblStatus->text(), EstadoFinalVisto(), EstadoDoSeparadorVisto(),
                                prgBarra->minimum() == 0 && prgBarra->maximum() == 0});
+            if (imagemEspera.isNull())
+                imagemEspera = grab();
+        }
     }
 
     QString EstadoFinalVisto() const { return lblStatusFinal->isHidden() ? QString() : lblStatusFinal->text(); }
+
+    // The status line of the tab shown, when it is neither that of "Passo 3"
+    // nor that of "Passo 5", and shown.
+    QString EstadoDoSeparadorVisto() const
+    {
+        for (const QLabel *r : tabPagina->currentWidget()->findChildren<QLabel *>())
+            if (r != lblStatus && r != lblStatusFinal && r->objectName().startsWith(QStringLiteral("lblStatus"))
+                && !r->isHidden())
+                return r->text();
+        return QString();
+    }
 
     QStringList Textos() const
     {
@@ -116,6 +133,7 @@ private:
         c.tamanho = modal->size();
         c.estado = lblStatus->text();
         c.estadoFinal = EstadoFinalVisto();
+        c.separador = EstadoDoSeparadorVisto();
         for (QWidget *w : CaixasVisiveis(modal))
             c.outras << TextoCaixa(w);
         if (auto *m = qobject_cast<QMessageBox *>(modal)) {

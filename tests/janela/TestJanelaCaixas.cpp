@@ -173,7 +173,7 @@ TEST_F(CaixasDaJanela, CopiaQueNaoTerminouDitaPrimeiroESo)
     ASSERT_EQ(j->caixas.size(), 1u) << j->Textos().join(QLatin1Char('\n')).toStdString();
     const QString texto = TextoCopiaIncompleta(NomeStaging())
                           + QStringLiteral("\nAs linhas \"Tabela de Vendedores\", \"Movimentos de Clientes/Produtos\", "
-                                           "\"Movimentos de Fornecedores/Produtos\", \"Movimentos de Outros Credores \", "
+                                           "\"Movimentos de Fornecedores/Produtos\", \"Movimentos de Outros Credores\", "
                                            "\"Movimentos de Bancos e Pré-Datados\", \"Movimentos de Caixa\", "
                                            "\"Movimentos de Produtos - Directos\", \"Movimentos - Atribuições de Clientes\", "
                                            "\"Movimentos - Atribuições de Fornecedores\", "

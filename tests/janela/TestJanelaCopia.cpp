@@ -134,8 +134,9 @@ TEST_F(JanelaCopia, PastaSemOQueACopiaPrecisaRecusada)
         {"a file", QDir(fontes.path()).filePath(QStringLiteral("ZdCl01.dbf")), QStringLiteral("não é um directório")},
         {"empty folder", vazia, QStringLiteral("não tem ficheiros ZD*.dbf")},
         {"no ZD files", outras.filePath(QStringLiteral("outros")), QStringLiteral("não tem ficheiros ZD*.dbf")},
-        {"no ZdPr03", outras.filePath(QStringLiteral("semPr03")), QStringLiteral(": ZdPr03.dbf.")},
-        {"no ZdTb10 nor ZdTb11", outras.filePath(QStringLiteral("semTb")), QStringLiteral(": ZdTb10.dbf, ZdTb11.dbf.")},
+        {"no ZdPr03", outras.filePath(QStringLiteral("semPr03")), QStringLiteral("Falta um ficheiro obrigatório no Directório dos Ficheiros DBF")},
+        {"no ZdTb10 nor ZdTb11", outras.filePath(QStringLiteral("semTb")), QStringLiteral("Faltam ficheiros obrigatórios no Directório dos Ficheiros DBF")},
+        {"no ZdTb10 nor ZdTb11, named", outras.filePath(QStringLiteral("semTb")), QStringLiteral(": ZdTb10.dbf e ZdTb11.dbf.")},
     };
     const QStringList antes = Staging();
     ASSERT_TRUE(antes.contains(QStringLiteral("ZDCL01 2 1"))) << antes.join(QLatin1Char(',')).toStdString();

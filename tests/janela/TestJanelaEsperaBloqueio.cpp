@@ -13,6 +13,7 @@
 #include "support/StagingMovimentos.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -108,7 +109,9 @@ const QString Aguarda = QStringLiteral("A aguardar");
 // counts the seconds, up to the time-out, over a bar that shows it waits
 // rather than how far the command is; then one box, its first paragraph the
 // sentence of a locked database, the row or the command named, over a full
-// bar, with no wait left on either status line.
+// bar, with no wait left on any status line. "Passo 3" counts for its rows
+// alone, "Passo 5" for its procedures, "Passo 2", "Passo 6" and the
+// allocation tabs on status lines of their own.
 TEST_F(EsperaBloqueioJanela, CadaComandoEsperaEContaNaLinhaDeEstado)
 {
     FacturaFornecedor();
@@ -125,14 +128,16 @@ TEST_F(EsperaBloqueioJanela, CadaComandoEsperaEContaNaLinhaDeEstado)
     const QString linhaFornecedores = QStringLiteral("a linha \"Movimentos de Fornecedores/Produtos\" não foi concluída; "
                                                      "execute-a de novo");
     const QString comando = QStringLiteral("o comando não foi concluído; execute-o de novo");
+    enum Onde { Passo3, Passo5, Separador }; // the status line that counts: the last, the tab shown's own
     struct Caso {
         const char *nome;
         std::function<void()> executa;
         QString feito; // what the sentence says was left undone
-        bool passo5;   // counts on the status line of "Passo 5", not of "Passo 3"
+        Onde onde;
+        const char *imagem = nullptr; // the window as it waited, kept under that name
     };
     const Caso casos[] = {
-        {"row 16 with the delete option", [this] { Converte(LinhaFornecedores, true); }, linhaFornecedores, false},
+        {"row 16 with the delete option", [this] { Converte(LinhaFornecedores, true); }, linhaFornecedores, Passo3},
         {"row 16 without it, a new invoice to convert", [this] {
              Ligacao s;
              s.Abre(Servidor(), NomeStaging(), QStringLiteral("sa"), QString(), 30, 15);
@@ -141,16 +146,30 @@ TEST_F(EsperaBloqueioJanela, CadaComandoEsperaEContaNaLinhaDeEstado)
              InsereDocumentoFornecedor(s, QStringLiteral("ZDFR03"), d);
              s.Fecha();
              Converte(LinhaFornecedores, false);
-         }, linhaFornecedores, false},
+         }, linhaFornecedores, Passo3},
         {"\"1ª Execução\" of \"Passo 5\"", [this] {
              j->tabPagina->setCurrentIndex(4);
              QTest::mouseClick(j->cmdLimpaNulos, Qt::LeftButton);
-         }, comando, true},
+         }, comando, Passo5},
         {"the staging copy, seeding the target", [this] {
              j->tabPagina->setCurrentIndex(1);
              j->txtCaminho->setPlainText(fontes.path());
              QTest::mouseClick(j->cmdConverterDBF_SQL, Qt::LeftButton);
-         }, comando, false},
+         }, comando, Separador, "espera-passo2.png"},
+        {"\"Verificar\" of \"Passo 6\"", [this] {
+             j->tabPagina->setCurrentIndex(5);
+             QTest::mouseClick(j->cmdVerAtribCli, Qt::LeftButton);
+         }, comando, Separador},
+        {"the clients' allocations", [this] {
+             j->tabPagina->setCurrentIndex(6);
+             j->txtClienteAtrib->setText(QStringLiteral("0000000025"));
+             QTest::mouseClick(j->cmdAtribuiIndirect, Qt::LeftButton);
+         }, comando, Separador},
+        {"the suppliers' allocations", [this] {
+             j->tabPagina->setCurrentIndex(7);
+             j->txtForneceAtrib->setText(QStringLiteral("F1"));
+             QTest::mouseClick(j->cmdAtribuiIndirectFOR, Qt::LeftButton);
+         }, comando, Separador},
     };
     const QRegularExpression contagem = Contagem();
     struct Limite {
@@ -163,6 +182,7 @@ TEST_F(EsperaBloqueioJanela, CadaComandoEsperaEContaNaLinhaDeEstado)
         Bloqueia(outra);
         j->caixas.clear();
         j->esperas.clear();
+        j->imagemEspera = QPixmap();
 
         c.executa();
         outra.AnulaTransaccao();
@@ -172,7 +192,7 @@ TEST_F(EsperaBloqueioJanela, CadaComandoEsperaEContaNaLinhaDeEstado)
         int contado = -1;
         QStringList vistos;
         for (const JanelaComCaixas::Espera &e : j->esperas) {
-            const QString &linha = c.passo5 ? e.estadoFinal : e.estado;
+            const QString &linha = c.onde == Passo5 ? e.estadoFinal : c.onde == Separador ? e.separador : e.estado;
             vistos << linha;
             const QRegularExpressionMatch m = contagem.match(linha);
             if (m.hasMatch()) {
@@ -180,9 +200,14 @@ TEST_F(EsperaBloqueioJanela, CadaComandoEsperaEContaNaLinhaDeEstado)
                 contado = m.captured(1).toInt();
             }
             EXPECT_TRUE(e.ocupada);
-            if (c.passo5) {
+            if (c.onde != Passo3) {
                 EXPECT_FALSE(e.estado.contains(Aguarda)) << "\"Passo 3\": " << e.estado.toStdString();
             }
+        }
+        if (c.imagem) {
+            ASSERT_FALSE(j->imagemEspera.isNull());
+            ASSERT_TRUE(QDir().mkpath(PastaEcras()));
+            j->imagemEspera.save(QDir(PastaEcras()).filePath(QString::fromLatin1(c.imagem)));
         }
         EXPECT_GE(contado, 1) << vistos.join(QStringLiteral(" | ")).toStdString();
         ASSERT_FALSE(j->caixas.empty());
@@ -196,6 +221,7 @@ TEST_F(EsperaBloqueioJanela, CadaComandoEsperaEContaNaLinhaDeEstado)
         EXPECT_EQ(fim.valor, fim.maximo);
         EXPECT_FALSE(fim.estado.contains(Aguarda)) << fim.estado.toStdString();
         EXPECT_FALSE(fim.estadoFinal.contains(Aguarda)) << fim.estadoFinal.toStdString();
+        EXPECT_FALSE(fim.separador.contains(Aguarda)) << fim.separador.toStdString();
         EXPECT_FALSE(j->lblStatus->text().contains(Aguarda));
         if (&c == casos) {
             ASSERT_TRUE(QDir().mkpath(PastaEcras()));

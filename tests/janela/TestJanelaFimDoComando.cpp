@@ -269,7 +269,7 @@ TEST_F(FimDoComando, ErroQueTerminaOComandoFicaNoRelatorio)
              nulo = Valor(destino, QStringLiteral("select max(NumRegisto) from MovProduto")).toInt();
              j->tabPagina->setCurrentIndex(4);
              QTest::mouseClick(j->cmdCalculaPrecos, Qt::LeftButton);
-         }, {InicioErroFinal + QStringLiteral("3ª Execução -> Erro 94: Utilização inválida de Nulo Linha de MovProduto com NumRegisto ")}},
+         }, {InicioErroFinal + QStringLiteral("Passo 5, 3ª Execução -> Erro 94: Utilização inválida de Nulo Linha de MovProduto com NumRegisto ")}},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
@@ -319,7 +319,9 @@ TEST_F(FimDoComando, NovaCopiaRecusadaNumaSoMensagem)
 
     ASSERT_EQ(j->caixas.size(), 1u);
     const QString fim = j->caixas.front().texto;
-    EXPECT_TRUE(fim.startsWith(FimConversao)) << fim.toStdString();
+    // Both refused: it does not open as a run that converted them.
+    EXPECT_FALSE(fim.startsWith(FimConversao)) << fim.toStdString();
+    EXPECT_TRUE(fim.contains(QStringLiteral("Linhas não convertidas:\n"))) << fim.toStdString();
     for (const char *linha : {"Movimentos de Bancos e Pré-Datados", "Movimentos de Caixa"}) {
         EXPECT_TRUE(fim.contains(QString::fromUtf8(linha))) << linha << " | " << fim.toStdString();
         EXPECT_EQ(j->Relatorio().split(QStringLiteral("\r\n")).filter(QStringLiteral("Não Convertido-> ") + QString::fromUtf8(linha)).size(), 1)

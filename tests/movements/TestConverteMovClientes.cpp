@@ -398,7 +398,9 @@ TEST_F(MovClientes, DataInvalidaNomeiaALinha)
 
     ASSERT_EQ(janela.mensagens.size(), 2u);
     EXPECT_EQ(janela.mensagens[1].texto,
-              QStringLiteral("13\nData inválida \"31/02/2005\" na tabela ZdCl03, NumRegisto %1").arg(n));
+              QStringLiteral("13\nData inválida \"31/02/2005\" na tabela ZdCl03, NumRegisto %1\nA linha \"Movimentos de "
+                             "Clientes/Produtos\" não foi concluída.")
+                  .arg(n));
     EXPECT_EQ(Conta(destino, QStringLiteral("MovCliente")), 1);
     EXPECT_EQ(Convertido(QStringLiteral("ZDCL03"), n), QStringLiteral("N"));
 

@@ -482,7 +482,9 @@ TEST_F(MovFornecedores, EliminarNasDuasLinhasDeixaCadaDocumentoUmaVez)
     }
     const QStringList retomadas = janela.LinhasRelatorio().filter(U("Linhas Retomadas-> "));
     ASSERT_EQ(retomadas.size(), 1) << janela.relatorio.toStdString();
-    EXPECT_TRUE(retomadas[0].endsWith(U("voltam aos documentos de MOVFORNECE."))) << retomadas[0].toStdString();
+    // One line, said as one.
+    EXPECT_TRUE(retomadas[0].startsWith(U("Linhas Retomadas-> 1 linha de "))) << retomadas[0].toStdString();
+    EXPECT_TRUE(retomadas[0].endsWith(U(" volta aos documentos de MOVFORNECE."))) << retomadas[0].toStdString();
     EXPECT_EQ(janela.LinhasRelatorio().filter(U("Documentos de MOVFORNECE")).size() + 1, janela.LinhasRelatorio().size())
         << janela.relatorio.toStdString();
 }

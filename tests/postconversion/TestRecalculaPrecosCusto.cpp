@@ -114,7 +114,8 @@ TEST_F(RecalculaPrecosCustoTeste, EntradaDeQuantidadeZeroFicaENomeiaSe)
     EXPECT_EQ(Precos(depois), QStringLiteral("12/12/12"));
     EXPECT_EQ(Precos(saida), QStringLiteral("12/12/12"));
     EXPECT_EQ(UltimosPrecos(QStringLiteral("A")), QStringLiteral("12/12"));
-    EXPECT_TRUE(janela.estadoFinal.startsWith(QStringLiteral("FIM de Calculo de preços\r\n1 entrada(s) com quantidade 0")))
+    EXPECT_TRUE(janela.estadoFinal.startsWith(QStringLiteral("FIM de Calculo de preços\r\n1 entrada com quantidade 0 sem preço de custo, não "
+                                                               "actualizada (NumRegisto ")))
         << janela.estadoFinal.toStdString();
     EXPECT_TRUE(janela.estadoFinal.contains(QStringLiteral("(NumRegisto %1)").arg(zero)));
     EXPECT_TRUE(janela.estadosFinais.filter(QStringLiteral("Quantidade 0")).join(QString()).contains(QStringLiteral("NumRegisto %1").arg(zero)));

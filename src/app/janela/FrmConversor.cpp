@@ -1,7 +1,8 @@
 // The window's frame: its tabs and the progress bar under them, the handlers
 // connected at start, the running of a command, and the message boxes. Each
 // tab is built, with its part of the seam, in a file of its own (TabPasso*.cpp,
-// TabAtribuicoes.cpp); the bar and the captions in Progresso.cpp.
+// TabAtribuicoes.cpp); the bar and the captions in Progresso.cpp; the tabs'
+// notices in AvisosSeparadores.cpp.
 #include "app/janela/FrmConversor.h"
 
 #include "app/Comandos.h"
@@ -131,6 +132,7 @@ FrmConversor::FrmConversor(QWidget *pai)
         }
     });
     lblStatus->installEventFilter(this);
+    LigaLeituraAvisos();
 
     LigaComando(cmdConverterDBF_SQL, ConverteDbfParaSql);
     LigaComando(cmdConverteTabela, ExecutaConversao);
@@ -145,31 +147,6 @@ FrmConversor::~FrmConversor()
 {
     cursorPedido_ = false;
     AplicaCursor();
-}
-
-QLabel *FrmConversor::CriaAvisoSeparador(Separador separador)
-{
-    QLabel *aviso = Rotulo(QString(), true);
-    aviso->setObjectName(QStringLiteral("lblAvisoSeparador%1").arg(static_cast<int>(separador)));
-    aviso->setFrameShape(QFrame::Box);
-    QPalette cores = aviso->palette();
-    cores.setColor(QPalette::WindowText, QColor(0x80, 0, 0));
-    aviso->setPalette(cores);
-    aviso->setVisible(false);
-    lblAvisoSeparador[static_cast<int>(separador)] = aviso;
-    return aviso;
-}
-
-void FrmConversor::DefineAvisoSeparador(Separador separador, const QString &texto)
-{
-    QLabel *aviso = lblAvisoSeparador[static_cast<int>(separador)];
-    aviso->setText(texto);
-    aviso->setVisible(!texto.isEmpty());
-}
-
-QString FrmConversor::AvisoSeparador(Separador separador) const
-{
-    return lblAvisoSeparador[static_cast<int>(separador)]->text();
 }
 
 void FrmConversor::LigaComando(QPushButton *botao, void (*comando)())

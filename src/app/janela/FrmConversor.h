@@ -126,6 +126,14 @@ public:
     QProgressBar *prgBarra = nullptr;
     // "Passo 1"
     QLabel *lblVersao = nullptr;
+    // The status lines of the tabs whose commands show no progress of their
+    // own ("Passo 2", "Passo 4", "Passo 6", the allocation tabs): hidden,
+    // they show what a wait for a locked database says.
+    QLabel *lblStatusDBF = nullptr;
+    QLabel *lblStatusTiposMov = nullptr;
+    QLabel *lblStatusAtrib = nullptr;
+    QLabel *lblStatusAtribui = nullptr;
+    QLabel *lblStatusAtribuiFOR = nullptr;
     // "Passo 2"
     QLineEdit *txtDestinoServidor = nullptr;
     QLineEdit *txtDestinoLogin = nullptr;
@@ -193,6 +201,9 @@ protected:
     bool MostraPergunta(const QString &texto, Icone icone, const QString &titulo) override;
     QString MostraPedeTexto(const QString &pergunta, const QString &titulo, const QString &defeito) override;
     bool eventFilter(QObject *objecto, QEvent *evento) override;
+    // Opened with the connection fields filled, the tabs show what the
+    // target they name holds for them to do again.
+    void showEvent(QShowEvent *evento) override;
     // Closed while a command runs, the window stays and says why: the
     // command goes on to its end.
     void closeEvent(QCloseEvent *evento) override;
@@ -209,6 +220,17 @@ private:
     QWidget *CriaAtribuicoes(bool clientes);
     // The notice of a tab, hidden while it says nothing.
     QLabel *CriaAvisoSeparador(Separador separador);
+    // The tabs' notices read from the target the connection fields name,
+    // when they name another than the notices were last read from
+    // (AvisosSeparadores.cpp).
+    void LeAvisosSeparadores();
+    void LigaLeituraAvisos();
+    // A status line in the style of lblStatusFinal (framed, "...", hidden
+    // until a command shows it), that many lines high.
+    QLabel *CriaEstadoSeparador(const QString &nome, int linhas = 2);
+    // The status line of the tab of that index, lblStatus and lblStatusFinal
+    // apart; none for "Passo 1".
+    QLabel *EstadoDoSeparador(int pagina) const;
     QTreeWidget *ListaAtribuicoes(Terceiros lado) const;
     QPlainTextEdit *RelatorioAtribuicaoEcra(Terceiros lado) const;
     void LigaComando(QPushButton *botao, void (*comando)());
@@ -260,6 +282,12 @@ private:
     TextoEstado estadoAntesDaEspera_;
     QString estadoFinalAntesDaEspera_;
     bool estadoFinalVisivelAntesDaEspera_ = false;
+    QLabel *esperaNoSeparador_ = nullptr; // the status line of another tab that counts
+    QString separadorAntesDaEspera_;
+    bool separadorVisivelAntesDaEspera_ = false;
+    // The target the tabs' notices were read from: server, database, login
+    // and a hash of the password, as the fields named them then.
+    QString avisosLidosDe_;
     QPointer<QMessageBox> avisoFecho_; // the box that says a command runs, while it is open
     bool estadoCortado_ = false; // the label shows the start of the caption only
     QElapsedTimer passagem_;     // the loop's last pass during a yield

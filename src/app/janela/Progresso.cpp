@@ -5,13 +5,14 @@
 
 #include "app/janela/Progresso.h"
 
+#include "app/janela/Controlos.h"
 #include "app/janela/FrmConversor.h"
-
 #include "common/GuardaComando.h"
 #include "db/EsperaBloqueio.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFrame>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
@@ -189,15 +190,20 @@ void FrmConversor::MostraEspera(const QString &texto)
 {
     if (!emEspera_) {
         emEspera_ = true;
-        // The count goes where the command shows how far it is: on the status
-        // line of its tab, that of "Passo 5" for its procedures and that of
-        // "Passo 3" for the others (no other tab has one), and on that of
-        // "Passo 3" too when the command writes it.
+        // The count goes on the status line of the command's tab, where the
+        // user looks (that of "Passo 5" for its procedures, that of "Passo 3"
+        // for its rows and for a command of no tab), and on that of "Passo 3"
+        // too when the command writes it.
         esperaNoEstadoFinal_ = paginaComando_ == SeparadorPasso5;
-        esperaNoEstado_ = !esperaNoEstadoFinal_ || estadoUsado_;
+        esperaNoSeparador_ = EstadoDoSeparador(paginaComando_);
+        esperaNoEstado_ = (!esperaNoEstadoFinal_ && !esperaNoSeparador_) || estadoUsado_;
         estadoAntesDaEspera_ = estado_;
         estadoFinalAntesDaEspera_ = estadoFinal_;
         estadoFinalVisivelAntesDaEspera_ = !lblStatusFinal->isHidden();
+        if (esperaNoSeparador_) {
+            separadorAntesDaEspera_ = esperaNoSeparador_->text();
+            separadorVisivelAntesDaEspera_ = !esperaNoSeparador_->isHidden();
+        }
         // How far the command is says nothing while it waits: the bar shows
         // that it waits.
         prgBarra->setUpdatesEnabled(false);
@@ -217,6 +223,12 @@ void FrmConversor::MostraEspera(const QString &texto)
             estadoFinalPendente_ = true;
         }
         lblStatusFinal->setVisible(true);
+    }
+    // Once a second: painted with the loop's next pass.
+    if (esperaNoSeparador_) {
+        if (esperaNoSeparador_->text() != texto)
+            esperaNoSeparador_->setText(texto);
+        esperaNoSeparador_->setVisible(true);
     }
     // The busy bar moves with the loop's next pass.
     prgBarra->update();
@@ -241,6 +253,11 @@ void FrmConversor::FimDaEspera()
         estadoFinal_ = std::exchange(estadoFinalAntesDaEspera_, QString());
         estadoFinalPendente_ = true;
         lblStatusFinal->setVisible(estadoFinalVisivelAntesDaEspera_);
+    }
+    if (esperaNoSeparador_) {
+        esperaNoSeparador_->setText(std::exchange(separadorAntesDaEspera_, QString()));
+        esperaNoSeparador_->setVisible(separadorVisivelAntesDaEspera_);
+        esperaNoSeparador_ = nullptr;
     }
     esperaNoEstado_ = esperaNoEstadoFinal_ = false;
     // The bar as the command left it.
@@ -323,4 +340,31 @@ void FrmConversor::ProcessaEventos()
     AplicaCursor();
     QCoreApplication::processEvents();
     passagem_.start();
+}
+
+QLabel *FrmConversor::CriaEstadoSeparador(const QString &nome, int linhas)
+{
+    QLabel *estado = Rotulo(QStringLiteral("..."), true);
+    estado->setObjectName(nome);
+    estado->setFrameShape(QFrame::Box);
+    estado->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    estado->setMinimumHeight(linhas * estado->fontMetrics().lineSpacing() + 6);
+    // Its place stays kept while it is hidden, so that showing it moves nothing.
+    QSizePolicy politica = estado->sizePolicy();
+    politica.setRetainSizeWhenHidden(true);
+    estado->setSizePolicy(politica);
+    estado->setVisible(false);
+    return estado;
+}
+
+QLabel *FrmConversor::EstadoDoSeparador(int pagina) const
+{
+    switch (pagina) {
+    case 1: return lblStatusDBF;
+    case 3: return lblStatusTiposMov;
+    case 5: return lblStatusAtrib;
+    case 6: return lblStatusAtribui;
+    case 7: return lblStatusAtribuiFOR;
+    default: return nullptr;
+    }
 }

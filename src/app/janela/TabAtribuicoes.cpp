@@ -45,6 +45,9 @@ QWidget *FrmConversor::CriaAtribuicoes(bool clientes)
     // Every report line would otherwise stay in the undo history.
     relatorio->setUndoRedoEnabled(false);
     v->addWidget(relatorio, 1);
+    QLabel *estado = CriaEstadoSeparador(clientes ? QStringLiteral("lblStatusAtribui") : QStringLiteral("lblStatusAtribuiFOR"));
+    v->addWidget(estado);
+    (clientes ? lblStatusAtribui : lblStatusAtribuiFOR) = estado;
     if (clientes) {
         txtClienteAtrib = codigo;
         cmdAtribuiIndirect = botao;

@@ -134,6 +134,8 @@ QWidget *FrmConversor::CriaPasso2()
     colunas->addLayout(direita, 1);
 
     v->addLayout(colunas, 1);
+    lblStatusDBF = CriaEstadoSeparador(QStringLiteral("lblStatusDBF"));
+    v->addWidget(lblStatusDBF);
     CamposDosComandos({txtDestinoServidor, txtDestinoLogin, txtDestinoPassword, txtDestinoBD, fraProdutos, txtCaminho});
     return pagina;
 }

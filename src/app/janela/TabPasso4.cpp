@@ -72,6 +72,8 @@ QWidget *FrmConversor::CriaPasso4()
     ComTextoQuebrado(cmdActTipoMov, QStringLiteral("Actualizar Tipo Movimento"), 100);
     linha->addWidget(cmdActTipoMov, 0, Qt::AlignBottom);
     v->addLayout(linha);
+    lblStatusTiposMov = CriaEstadoSeparador(QStringLiteral("lblStatusTiposMov"));
+    v->addWidget(lblStatusTiposMov);
     CamposDosComandos({oselModulo, oselAfectaIva, oselAfectaCli, oselAfectaFor, oselAfectaStk, oselAfectaBan,
                        oselAfectaCaixa});
     return pagina;

@@ -8,7 +8,6 @@
 #include "postconversion/ComandosPosConversao.h"
 
 #include <QCheckBox>
-#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -90,16 +89,7 @@ QWidget *FrmConversor::CriaPasso5()
     v->addStretch(1);
     v->addWidget(CriaAvisoSeparador(Separador::Passo5));
 
-    lblStatusFinal = Rotulo(QStringLiteral("..."), true);
-    lblStatusFinal->setObjectName(QStringLiteral("lblStatusFinal"));
-    lblStatusFinal->setFrameShape(QFrame::Box);
-    lblStatusFinal->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblStatusFinal->setMinimumHeight(3 * lblStatusFinal->fontMetrics().lineSpacing() + 6);
-    // Its place stays kept while it is hidden, so that showing it moves nothing.
-    QSizePolicy politica = lblStatusFinal->sizePolicy();
-    politica.setRetainSizeWhenHidden(true);
-    lblStatusFinal->setSizePolicy(politica);
-    lblStatusFinal->setVisible(false);
+    lblStatusFinal = CriaEstadoSeparador(QStringLiteral("lblStatusFinal"), 3);
     v->addWidget(lblStatusFinal);
 
     // Sets the works' end dates; the window never shows it.

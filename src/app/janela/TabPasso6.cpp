@@ -86,6 +86,8 @@ QWidget *FrmConversor::CriaPasso6()
     bloco(true);
     bloco(false);
     v->addWidget(CriaAvisoSeparador(Separador::Passo6));
+    lblStatusAtrib = CriaEstadoSeparador(QStringLiteral("lblStatusAtrib"));
+    v->addWidget(lblStatusAtrib);
     // Both lists show every column they have.
     LarguraParaColunas(lvwAtribFornece);
     lvwAtribClientes->setMinimumWidth(lvwAtribFornece->minimumWidth());
