@@ -2,6 +2,7 @@
 
 #include "common/AcessoDados.h"
 #include "common/Janela.h"
+#include "common/Texto.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
 #include "exactlyonce/AvisosExecucao.h"
@@ -52,10 +53,7 @@ QString EntreAspas(const QStringList &chaves)
     QStringList nomes;
     for (const QString &c : chaves)
         nomes << QLatin1Char('"') + NomeLinhaTabelas(c) + QLatin1Char('"');
-    if (nomes.size() < 2)
-        return nomes.join(QString());
-    const QString ultimo = nomes.takeLast();
-    return nomes.join(QStringLiteral(", ")) + QStringLiteral(" e ") + ultimo;
+    return ListaComE(nomes);
 }
 
 // After a new copy: the rows interrupted, and the copy made since.
