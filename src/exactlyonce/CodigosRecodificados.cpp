@@ -1,5 +1,6 @@
 #include "exactlyonce/CodigosRecodificados.h"
 
+#include "common/Texto.h"
 #include "db/Ligacao.h"
 #include "db/Registos.h"
 
@@ -10,15 +11,6 @@ namespace {
 
 const QString Tabela = QStringLiteral("ProdutosRecodificados");
 
-// A code as the target compares codes: case and trailing blanks aside.
-QString Chave(const QString &codigo)
-{
-    qsizetype n = codigo.size();
-    while (n > 0 && codigo.at(n - 1) == QLatin1Char(' '))
-        --n;
-    return codigo.left(n).toUpper();
-}
-
 } // namespace
 
 CodigosRecodificados::CodigosRecodificados(const std::vector<Recodificacao> &recodificacoes)
@@ -27,7 +19,7 @@ CodigosRecodificados::CodigosRecodificados(const std::vector<Recodificacao> &rec
     // code the replay has moved one to: the inverse of actual_.
     QHash<QString, QString> dono;
     for (const Recodificacao &r : recodificacoes) {
-        const QString antigo = Chave(r.antigo), novo = Chave(r.novo);
+        const QString antigo = ChaveComoBD(r.antigo), novo = ChaveComoBD(r.novo);
         if (antigo.isEmpty() || novo.isEmpty())
             continue;
         QString produto = antigo;
@@ -36,7 +28,7 @@ CodigosRecodificados::CodigosRecodificados(const std::vector<Recodificacao> &rec
             dono.remove(antigo);
         } else if (const auto a = actual_.constFind(antigo); a != actual_.cend()) {
             // Its own code held again (converted under it since): this move is the newest.
-            dono.remove(Chave(a.value()));
+            dono.remove(ChaveComoBD(a.value()));
         }
         // The recoding found the new code free: whoever the replay left there is not.
         if (const auto d = dono.constFind(novo); d != dono.cend()) {
@@ -69,7 +61,7 @@ QString CodigosRecodificados::Actual(const QString &codigo) const
 {
     if (actual_.isEmpty())
         return codigo;
-    const auto a = actual_.constFind(Chave(codigo));
+    const auto a = actual_.constFind(ChaveComoBD(codigo));
     return a == actual_.cend() ? codigo : a.value();
 }
 

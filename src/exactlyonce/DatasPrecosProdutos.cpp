@@ -1,6 +1,7 @@
 #include "exactlyonce/DatasPrecosProdutos.h"
 
 #include "common/Montante.h"
+#include "common/Texto.h"
 #include "db/ComandoPreparado.h"
 #include "db/Dialecto.h"
 #include "db/Esquema.h"
@@ -358,10 +359,18 @@ void RepoePrecosProdutos(Ligacao &destino, const QString &seccaoEliminada, const
         destino.Executa(QStringLiteral("delete from DatasPrecosProdutos where NumRegisto = ?"), {QVariant(n)});
 }
 
+QSet<QString> ProdutosComEntradas(Ligacao &destino)
+{
+    QSet<QString> r;
+    if (!destino.ExisteTabela(NomeTabela))
+        return r;
+    for (const auto &v : destino.Preparado(QStringLiteral("select distinct Codigo from DatasPrecosProdutos")).Consulta({}))
+        r.insert(ChaveComoBD(v[0].toString()));
+    return r;
+}
+
 void PrecosDasEntradasDoProduto(Ligacao &destino, const QString &codigo)
 {
-    if (!destino.ExisteTabela(NomeTabela))
-        return;
     destino
         .Preparado(QStringLiteral("update DatasPrecosProdutos set UltPrecoCompra=(select UltPrecoCompra from Produtos "
                                   "where Codigo=?), UltPrecoCusto=(select UltPrecoCusto from Produtos where Codigo=?), "

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -55,10 +56,14 @@ std::optional<PrecosEntrada> PrecosDaSaida(Ligacao &destino, const QString &codi
 // of them set gets those of its latest entry left, or those it had before.
 void RepoePrecosProdutos(Ligacao &destino, const QString &seccao, const QString &cliForRetomadas);
 
-// The product `codigo` inserted again by its master row (its delete took it):
-// what it holds now is what it has before any entry, and its prices those of
-// its latest entry still in the target, as a delete of a row of entries
-// leaves them. Nothing when the table records none of it.
+// The products the table records (their codes as the server compares them:
+// ChaveComoBD); none when it is missing.
+QSet<QString> ProdutosComEntradas(Ligacao &destino);
+
+// The product `codigo`, which the table records, inserted again by its
+// master row (its delete took it): what it holds now is what it has before
+// any entry, and its prices those of its latest entry still in the target,
+// as a delete of a row of entries leaves them.
 void PrecosDasEntradasDoProduto(Ligacao &destino, const QString &codigo);
 
 // A recoding of product codes, in its transaction: each product it recodes

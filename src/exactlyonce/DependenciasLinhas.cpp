@@ -2,6 +2,7 @@
 
 #include "db/Esquema.h"
 #include "db/Ligacao.h"
+#include "common/Texto.h"
 #include "db/Registos.h"
 #include "exactlyonce/AvisosExecucao.h"
 #include "exactlyonce/ConverterDeNovo.h"
@@ -412,44 +413,42 @@ QString MotivoRecusaEliminacao(Ligacao &destino, const QString &chave)
     return {};
 }
 
-bool TemValoresMantidos(const QString &chave, const QString &tabela)
-{
-    return !DadosAlheios(chave, tabela, Volta::Mantida).empty();
-}
-
-void RepoeValoresMantidos(Ligacao &destino, const QString &chave, const QString &tabela, const QString &codigo)
+ValoresAReporDaLinha::ValoresAReporDaLinha(Ligacao &destino, const QString &chave, const QString &tabela)
+    : destino_(destino), tabela_(tabela)
 {
     for (Dado d : DadosAlheios(chave, tabela, Volta::Mantida)) {
         if (d == Dado::PrecosProdutos) {
-            PrecosDasEntradasDoProduto(destino, codigo);
+            comEntradas_ = ProdutosComEntradas(destino);
             continue;
         }
         if (d != Dado::PontosClientes || !destino.ExisteTabela(TabelaMantidos))
             continue;
-        const QString t = QLatin1String(De(d).tabela);
-        std::vector<std::pair<const char *, QVariant>> valores;
-        {
-            Registos r;
-            r.Abre(destino, QStringLiteral("select Coluna, Valor from ValoresMantidos where Tabela = ? and Codigo = ?"),
-                   Registos::Modo::LeituraCompleta, {t, codigo});
-            for (; !r.Fim(); r.MoveSeguinte()) {
-                // Only a column of the declaration is named in a statement.
-                const QString coluna = r.Valor(0).toString();
-                const auto c = std::find_if(std::begin(ColunasPontos), std::end(ColunasPontos), [&](const char *x) {
-                    return coluna.compare(QLatin1String(x), Qt::CaseInsensitive) == 0;
-                });
-                if (c != std::end(ColunasPontos))
-                    valores.emplace_back(*c, r.Valor(1));
-            }
+        Registos r;
+        r.Abre(destino, QStringLiteral("select Codigo, Coluna, Valor from ValoresMantidos where Tabela = ?"),
+               Registos::Modo::LeituraCompleta, {QLatin1String(De(d).tabela)});
+        for (; !r.Fim(); r.MoveSeguinte()) {
+            // Only a column of the declaration is named in a statement.
+            const QString coluna = r.Valor(1).toString();
+            const auto c = std::find_if(std::begin(ColunasPontos), std::end(ColunasPontos), [&](const char *x) {
+                return coluna.compare(QLatin1String(x), Qt::CaseInsensitive) == 0;
+            });
+            if (c != std::end(ColunasPontos))
+                valores_[ChaveComoBD(r.Valor(0).toString())].emplace_back(*c, r.Valor(2));
         }
-        if (valores.empty())
-            continue;
-        for (const auto &[coluna, valor] : valores)
-            destino.Executa(QStringLiteral("update ") + t + QStringLiteral(" set ") + QLatin1String(coluna)
-                                + QStringLiteral(" = ? where Codigo = ?"),
-                            {valor, codigo});
-        destino.Executa(QStringLiteral("delete from ValoresMantidos where Tabela = ? and Codigo = ?"), {t, codigo});
     }
+}
+
+void ValoresAReporDaLinha::Repoe(const QString &codigo) const
+{
+    const QString k = ChaveComoBD(codigo);
+    if (comEntradas_.contains(k))
+        PrecosDasEntradasDoProduto(destino_, codigo);
+    // Those it kept go when the row ends (DescartaValoresMantidos).
+    if (const auto v = valores_.constFind(k); v != valores_.cend())
+        for (const auto &[coluna, valor] : v.value())
+            destino_.Executa(QStringLiteral("update ") + tabela_ + QStringLiteral(" set ") + QLatin1String(coluna)
+                                 + QStringLiteral(" = ? where Codigo = ?"),
+                             {valor, codigo});
 }
 
 void DescartaValoresMantidos(Ligacao &destino, const QString &chave)

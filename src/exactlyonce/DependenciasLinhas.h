@@ -1,7 +1,13 @@
 #pragma once
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+
+#include <utility>
+#include <vector>
 
 class Ligacao;
 
@@ -31,10 +37,24 @@ void RegistaTabelaEsvaziada(Ligacao &destino, const QString &chave, const QStrin
 // Work of others it would remove that converting again cannot bring back.
 QString MotivoRecusaEliminacao(Ligacao &destino, const QString &chave);
 
-// The row `chave` inserted a row of `tabela` under `codigo` (its unit still
-// open): what another's work had set on the row its delete removed, and the
-// row's delete kept, is set again.
-void RepoeValoresMantidos(Ligacao &destino, const QString &chave, const QString &tabela, const QString &codigo);
+// What the master row `chave` gives back to the rows of `tabela` it inserts
+// again, of what another's work had set on them and its delete kept (a
+// client's loyalty settings; a product's prices, which follow its entries):
+// read once, as the row's section starts.
+class ValoresAReporDaLinha {
+public:
+    ValoresAReporDaLinha(Ligacao &destino, const QString &chave, const QString &tabela);
+    // Whether a row inserted may take something back: its insert and that go as one unit.
+    bool Algum() const { return !valores_.isEmpty() || !comEntradas_.isEmpty(); }
+    // The row `codigo` was inserted, its unit still open.
+    void Repoe(const QString &codigo) const;
+
+private:
+    Ligacao &destino_;
+    QString tabela_;
+    QHash<QString, std::vector<std::pair<const char *, QVariant>>> valores_; // by the code, as the server compares it
+    QSet<QString> comEntradas_;
+};
 
 // The rows whose output the row or command `chave` reads that must run
 // first (keys, in the table list's order): those a delete asked again (or
@@ -58,9 +78,6 @@ QStringList TabelasAcertadas(const QString &chave);
 // The program's table of what a delete keeps; created where missing, before
 // the delete's transaction.
 void PreparaValoresMantidos(Ligacao &destino);
-// Whether the row `chave` gives back, on the rows of `tabela` it inserts,
-// what another's work had set on them (RepoeValoresMantidos).
-bool TemValoresMantidos(const QString &chave, const QString &tabela);
 // The row `chave` reached its end: what it kept for rows it did not insert
 // again (gone from the source) is dropped.
 void DescartaValoresMantidos(Ligacao &destino, const QString &chave);

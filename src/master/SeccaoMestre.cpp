@@ -132,7 +132,8 @@ void PercorreSeccaoMestre(ContextoMestre &ctx, const SeccaoMestre &s)
                     s.origemActualizavel ? Registos::Modo::Actualizacao : Registos::Modo::Leitura);
 
     // What its delete kept for a row goes with the row, whole.
-    const bool mantidos = TemValoresMantidos(ctx.Tabela, destino);
+    const ValoresAReporDaLinha aRepor(ctx.destino, ctx.Tabela, destino);
+    const bool mantidos = aRepor.Algum();
     for (; !ctx.origem.Fim(); ctx.origem.MoveSeguinte()) {
         janela.AvancaBarra();
         janela.ProcessaEventos();
@@ -170,7 +171,7 @@ void PercorreSeccaoMestre(ContextoMestre &ctx, const SeccaoMestre &s)
                         s.preencheColunas(ctx.origem, novo, codigo);
                 });
                 if (inserido && mantidos)
-                    RepoeValoresMantidos(ctx.destino, ctx.Tabela, destino, codigo);
+                    aRepor.Repoe(codigo);
             } catch (...) {
                 if (mantidos)
                     ctx.destino.AnulaUnidade();
